@@ -1,0 +1,143 @@
+// machine.hpp -- the state the services keep, and the narrow seam to a back end.
+//
+// Everything that passes between the lesson's procedures lives here: the page of
+// colour numbers, the keys waiting to be read, the program clock and the tune
+// still queued. A Backend (the window, or the headless replay) sees this state
+// at two moments only: when the clock reaches the deadline the back end asked
+// for, and whenever the program polls the keyboard.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <limits>
+
+#include "platform/key_code.hpp"
+#include "platform/program_time.hpp"
+
+namespace pl {
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+
+// The 16 colours, as red, green, blue.
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+inline constexpr std::array<Rgb, 16> kPalette = {{
+    {0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170},
+    {170, 0, 0}, {170, 0, 170}, {170, 85, 0}, {170, 170, 170},
+    {85, 85, 85}, {85, 85, 255}, {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+}};
+
+// The page: one colour number 0-15 a pixel, row by row from the top left.
+struct FrameBuffer {
+    std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
+    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * kScreenWidth + x)]; }
+};
+
+// Keys typed and not yet read, oldest first. Bounded, so that a held key cannot
+// grow memory without end: when it is full the newest key is dropped.
+class KeyQueue {
+public:
+    static constexpr std::size_t kCapacity = 256;
+    // False when the queue was full and the key was dropped.
+    bool push(KeyCode key);
+    bool empty() const { return m_count == 0; }
+    bool full() const { return m_count == kCapacity; }
+    std::size_t size() const { return m_count; }
+    KeyCode pop();  // the empty KeyCode when nothing waits
+    void clear() { m_first = 0; m_count = 0; }
+
+private:
+    std::array<KeyCode, kCapacity> m_keys{};
+    std::size_t m_first = 0;
+    std::size_t m_count = 0;
+};
+
+// One item the tone generator plays: a square wave of `frequency` Hz, or silence
+// when it is 0, from `start` for `duration` (both in program time).
+struct ToneItem {
+    ProgramTime start;
+    ProgramTime duration;
+    std::uint32_t frequency;
+    std::uint32_t units;  // the item's length in the music notation's units
+    ProgramTime end() const { return start + duration; }
+};
+
+// Told of every item the moment it is queued, in order: the window's speaker and
+// the replay tool's WAV and tone list are fed from here.
+class ToneListener {
+public:
+    virtual ~ToneListener() = default;
+    virtual void toneQueued(ToneItem const& item) = 0;
+};
+
+class Machine;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // The program clock has reached machine.deadline(). The back end may show
+    // the page, pace program time to real time, take keys from the desktop and
+    // set the next deadline. Called from inside any service call.
+    virtual void deadlineReached(Machine& machine) = 0;
+    // The program polls the keyboard; called before the oldest key is taken.
+    // The back end puts keys typed meanwhile into machine.keys(); it may wait
+    // here while none is waiting, and may advance the clock as it waits.
+    virtual void keyboardPolled(Machine& machine) = 0;
+};
+
+// Thrown by a back end to end the program at once from inside any service call
+// (the window was closed, or a replay has used up its keys). The program's
+// procedures hold nothing that needs more than their destructors to release.
+struct ProgramStop {
+    enum class Reason { closed, waitingForKey };
+    Reason reason;
+};
+
+class Machine {
+public:
+    explicit Machine(Backend& backend) : m_backend(&backend) {}
+    Machine(Machine const&) = delete;
+    Machine& operator=(Machine const&) = delete;
+
+    FrameBuffer& page() { return m_page; }
+    FrameBuffer const& page() const { return m_page; }
+    KeyQueue& keys() { return m_keys; }
+    Backend& backend() { return *m_backend; }
+
+    ProgramTime now() const { return m_now; }
+    // Program time passes: every service call spends its cost here.
+    void spend(ProgramTime cost) {
+        m_now += cost;
+        if (m_now >= m_deadline) m_backend->deadlineReached(*this);
+    }
+    // Program time moves on to `t` (never back): waiting for the tune, or the
+    // window catching up with real time while the program waits for a key.
+    void advanceTo(ProgramTime t) {
+        if (t > m_now) spend(t - m_now);
+    }
+    ProgramTime deadline() const { return m_deadline; }
+    void setDeadline(ProgramTime t) { m_deadline = t; }
+
+    // Counts changes to the page, so that a back end can tell whether it must show it again.
+    std::uint64_t pageVersion() const { return m_pageVersion; }
+    void pageChanged() { ++m_pageVersion; }
+
+    ToneListener* toneListener() const { return m_toneListener; }
+    void setToneListener(ToneListener* listener) { m_toneListener = listener; }
+
+private:
+    Backend* m_backend;
+    FrameBuffer m_page{};
+    KeyQueue m_keys;
+    ProgramTime m_now = 0;
+    ProgramTime m_deadline = std::numeric_limits<ProgramTime>::max();
+    std::uint64_t m_pageVersion = 0;
+    ToneListener* m_toneListener = nullptr;
+};
+
+}  // namespace pl

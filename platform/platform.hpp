@@ -1,0 +1,34 @@
+// platform.hpp -- the services every screen of the lesson is drawn, keyed and
+// played through, handed down by reference from runProgram. No globals.
+#pragma once
+
+#include "platform/cp866.hpp"
+#include "platform/graphics_screen.hpp"
+#include "platform/keyboard_input.hpp"
+#include "platform/machine.hpp"
+#include "platform/music_player.hpp"
+
+namespace pl {
+
+class Platform {
+public:
+    explicit Platform(Backend& backend)
+        : m_machine(backend), screen(m_machine), keyboard(m_machine), music(m_machine) {}
+    Platform(Platform const&) = delete;
+    Platform& operator=(Platform const&) = delete;
+
+    Machine& machine() { return m_machine; }
+
+    // One pass of a counted empty loop: it does nothing but take program time.
+    void delayPass() { m_machine.spend(kServiceCosts.delayPass); }
+
+private:
+    Machine m_machine;
+
+public:
+    GraphicsScreen screen;
+    KeyboardInput keyboard;
+    MusicPlayer music;
+};
+
+}  // namespace pl
