@@ -76,6 +76,15 @@ public:
 };
 
 class Machine;
+struct ServiceCall;
+
+// Told of every service call the program makes, before it takes effect: tests
+// count frames and passes with it. Nothing is told when no observer is set.
+class CallObserver {
+public:
+    virtual ~CallObserver() = default;
+    virtual void serviceCalled(ServiceCall const& call) = 0;
+};
 
 class Backend {
 public:
@@ -129,6 +138,8 @@ public:
 
     ToneListener* toneListener() const { return m_toneListener; }
     void setToneListener(ToneListener* listener) { m_toneListener = listener; }
+    CallObserver* callObserver() const { return m_callObserver; }
+    void setCallObserver(CallObserver* observer) { m_callObserver = observer; }
 
 private:
     Backend* m_backend;
@@ -138,6 +149,7 @@ private:
     ProgramTime m_deadline = std::numeric_limits<ProgramTime>::max();
     std::uint64_t m_pageVersion = 0;
     ToneListener* m_toneListener = nullptr;
+    CallObserver* m_callObserver = nullptr;
 };
 
 }  // namespace pl
