@@ -65,7 +65,7 @@ struct Utf8Literal {
 // Decodes the UTF-8 literal and encodes it in CP866; with `out` null it only counts.
 // Throwing here makes the literal fail to compile.
 template <std::size_t N>
-consteval std::size_t encode(Utf8Literal<N> const& s, char* out) {
+constexpr std::size_t encode(Utf8Literal<N> const& s, char* out) {
     std::size_t count = 0;
     std::size_t i = 0;
     while (i + 1 < N) {  // the literal's last byte is its terminating NUL

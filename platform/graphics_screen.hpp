@@ -34,8 +34,8 @@ enum class LineEnd { next, stay };
 // A circle's optional arc (radians, counter-clockwise from the right, pi/2 up)
 // and aspect. Without angles the whole circle is drawn.
 struct CircleShape {
-    std::optional<float> start;
-    std::optional<float> end;
+    std::optional<float> start{};
+    std::optional<float> end{};
     float aspect = 1.0f;
 };
 

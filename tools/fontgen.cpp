@@ -1,0 +1,157 @@
+// fontgen.cpp -- reads the console font (PSF 1 or 2, gzip-compressed) and writes
+// the 256 glyphs of code page 866 as C++ initialisers for platform/font.cpp.
+//
+// Each CP866 code is mapped to its Unicode character and through the font's
+// Unicode table to a glyph. The few characters the font lacks get the obvious
+// block pattern, or a blank.
+#include <zlib.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.hpp"
+
+namespace {
+
+using Glyph = std::array<std::uint8_t, 16>;
+
+std::vector<std::uint8_t> readGzip(char const* path) {
+    std::vector<std::uint8_t> data;
+    gzFile f = gzopen(path, "rb");
+    if (f == nullptr) return data;
+    std::uint8_t buffer[4096];
+    int n = 0;
+    while ((n = gzread(f, buffer, sizeof buffer)) > 0) data.insert(data.end(), buffer, buffer + n);
+    gzclose(f);
+    return data;
+}
+
+std::uint32_t le32(std::vector<std::uint8_t> const& d, std::size_t at) {
+    return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<std::uint32_t>(d[at + 3]) << 24);
+}
+
+// Decodes one UTF-8 character of a PSF2 table; returns false at a separator.
+bool nextUtf8(std::vector<std::uint8_t> const& d, std::size_t& at, char32_t& u) {
+    std::uint8_t const b = d[at];
+    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : 3;
+    u = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k <= extra && at + k < d.size(); ++k) u = (u << 6) | (d[at + k] & 0x3F);
+    at += static_cast<std::size_t>(extra) + 1;
+    return true;
+}
+
+Glyph fallback(char32_t u) {
+    Glyph g{};
+    for (int y = 0; y < 16; ++y) {
+        switch (u) {
+        case 0x2584: g[y] = y >= 8 ? 0xFF : 0x00; break;  // lower half block
+        case 0x2580: g[y] = y < 8 ? 0xFF : 0x00; break;   // upper half block
+        case 0x258C: g[y] = 0xF0; break;                  // left half block
+        case 0x2590: g[y] = 0x0F; break;                  // right half block
+        case 0x2593: g[y] = (y % 2 == 0) ? 0xDD : 0x77; break;  // dark shade
+        case 0x2592: g[y] = (y % 2 == 0) ? 0xAA : 0x55; break;  // medium shade
+        case 0x2591: g[y] = (y % 2 == 0) ? 0x88 : 0x22; break;  // light shade
+        case 0x2588: g[y] = 0xFF; break;                  // full block
+        default: g[y] = 0x00; break;                      // a blank
+        }
+    }
+    return g;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: fontgen FONT.psf.gz OUTPUT.inc\n");
+        return 2;
+    }
+    std::vector<std::uint8_t> const d = readGzip(argv[1]);
+    if (d.size() < 4) {
+        std::fprintf(stderr, "fontgen: cannot read the font %s\n", argv[1]);
+        return 1;
+    }
+    std::size_t glyphCount = 0, height = 0, bytesPerGlyph = 0, glyphsAt = 0, tableAt = 0;
+    bool psf2 = false, hasTable = false;
+    if (d[0] == 0x36 && d[1] == 0x04) {
+        glyphCount = (d[2] & 0x01) ? 512 : 256;
+        hasTable = (d[2] & 0x02) != 0;
+        height = d[3];
+        bytesPerGlyph = height;
+        glyphsAt = 4;
+    } else if (d.size() >= 32 && le32(d, 0) == 0x864AB572u) {
+        psf2 = true;
+        glyphsAt = le32(d, 8);
+        hasTable = (le32(d, 12) & 1) != 0;
+        glyphCount = le32(d, 16);
+        bytesPerGlyph = le32(d, 20);
+        height = le32(d, 24);
+        if (le32(d, 28) != 8) {
+            std::fprintf(stderr, "fontgen: the font is not 8 pixels wide\n");
+            return 1;
+        }
+    } else {
+        std::fprintf(stderr, "fontgen: %s is not a PSF font\n", argv[1]);
+        return 1;
+    }
+    tableAt = glyphsAt + glyphCount * bytesPerGlyph;
+    if (height != 16 || !hasTable || tableAt > d.size()) {
+        std::fprintf(stderr, "fontgen: the font must be 8x16 with a Unicode table\n");
+        return 1;
+    }
+
+    // Unicode character -> glyph index, from the font's table.
+    std::map<char32_t, std::size_t> glyphOf;
+    std::size_t at = tableAt;
+    for (std::size_t glyph = 0; glyph < glyphCount && at < d.size(); ++glyph) {
+        bool inSequence = false;
+        if (!psf2) {
+            while (at + 1 < d.size()) {
+                char32_t const u = d[at] | (d[at + 1] << 8);
+                at += 2;
+                if (u == 0xFFFF) break;
+                if (u == 0xFFFE) inSequence = true;
+                else if (!inSequence) glyphOf.emplace(u, glyph);
+            }
+        } else {
+            while (at < d.size()) {
+                if (d[at] == 0xFF) { ++at; break; }
+                if (d[at] == 0xFE) { ++at; inSequence = true; continue; }
+                char32_t u = 0;
+                nextUtf8(d, at, u);
+                if (!inSequence) glyphOf.emplace(u, glyph);
+            }
+        }
+    }
+
+    std::FILE* out = std::fopen(argv[2], "w");
+    if (out == nullptr) {
+        std::fprintf(stderr, "fontgen: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    std::fprintf(out, "// Generated by tools/fontgen.cpp from %s. Do not edit.\n", argv[1]);
+    int missing = 0;
+    for (int code = 0; code < 256; ++code) {
+        char32_t const u = pl::kCp866ToUnicode[static_cast<std::size_t>(code)];
+        Glyph g{};
+        auto const found = glyphOf.find(code == 0 ? char32_t{0x20} : u);
+        if (found != glyphOf.end()) {
+            for (std::size_t y = 0; y < 16; ++y) g[y] = d[glyphsAt + found->second * bytesPerGlyph + y];
+        } else {
+            g = fallback(u);
+            ++missing;
+            // The control codes' pictures are never printed; only real characters are reported.
+            if (code >= 0x20)
+                std::fprintf(stderr, "fontgen: CP866 0x%02X (U+%04X) is not in the font: %s\n", code,
+                         static_cast<unsigned>(u), g == Glyph{} ? "blank" : "block pattern");
+        }
+        std::fprintf(out, "{{");
+        for (std::size_t y = 0; y < 16; ++y) std::fprintf(out, "0x%02X%s", g[y], y + 1 < 16 ? "," : "");
+        std::fprintf(out, "}}, // 0x%02X U+%04X\n", code, static_cast<unsigned>(u));
+    }
+    std::fclose(out);
+    return 0;
+}
