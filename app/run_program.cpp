@@ -1,19 +1,38 @@
-// run_program.cpp -- placeholder until the spine lands: a single prompt.
+// run_program.cpp -- the lesson's flow: start, title picture, then the menu and
+// the chosen screen in turn until "ВЫХОД".
+//
+// Each screen ends with returnToMenuOnEsc and then returns, and the loop here
+// shows the menu again. The pages come in the same order as if every screen
+// called the menu from inside itself, but the call chain stays flat however
+// long a lesson runs: nothing is pending but runProgram and the current screen.
 #include "app/program.hpp"
+
+#include "app/menu.hpp"
+#include "screens/screens.hpp"
+#include "simulation/simulation.hpp"
 
 namespace pl {
 
 int runProgram(Platform& p) {
     p.screen.clearScreen();
-    p.screen.enterGraphicsMode();
-    returnToMenuOnEsc(p, 50);
-    return 0;
+    p.screen.enterGraphicsMode();  // clears the page again; foreground 15
+    showTitleScreen(p);
+    for (;;) {
+        switch (showMainMenu(p)) {
+        case MenuChoice::fullStatement: showFullStatement(p); break;
+        case MenuChoice::shortStatement: showShortStatement(p); break;
+        case MenuChoice::mathModel: showMathModel(p); break;
+        case MenuChoice::demonstration: showDemonstration(p); break;
+        case MenuChoice::exit: return 0;  // the menu stays on the page without its marker
+        }
+    }
 }
 
 void returnToMenuOnEsc(Platform& p, int promptColumn) {
     p.screen.setForeground(14);
     p.screen.moveCursor(28, promptColumn);
     p.screen.printText("Для выхода в меню нажмите Esc"_cp866);
+    // Every key but Esc is read and dropped; the prompt stays.
     while (!p.keyboard.pollKey().isCharacter(kEscape)) {
     }
 }
