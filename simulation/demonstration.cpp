@@ -1,0 +1,20 @@
+// demonstration.cpp -- menu item 4: the shot at the right speed, always a hit.
+#include "app/program.hpp"
+#include "platform/cp866.hpp"
+#include "simulation/shot.hpp"
+#include "simulation/simulation.hpp"
+
+namespace pl {
+
+void showDemonstration(Platform& p) {
+    p.screen.clearScreen();
+    p.screen.enterGraphicsMode();
+    drawFiringRange(p);
+    p.screen.setForeground(7);
+    p.screen.moveCursor(1, 34);
+    p.screen.printText("ДЕМОНСТРАЦИЯ"_cp866, LineEnd::next);
+    runDemonstrationShot(p);
+    returnToMenuOnEsc(p, 50);
+}
+
+}  // namespace pl

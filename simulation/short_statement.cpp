@@ -1,0 +1,120 @@
+// short_statement.cpp -- menu item 2: the givens in short form, the typed
+// speed, and the user's own shot at that speed.
+//
+// The screen sets colour 13 for its givens and leaves it set through the
+// flight page: every drawing and text that names no colour uses it.
+#include <cmath>
+
+#include "app/program.hpp"
+#include "platform/cp866.hpp"
+#include "simulation/shot.hpp"
+#include "simulation/simulation.hpp"
+#include "simulation/speed_entry.hpp"
+
+namespace pl {
+
+namespace {
+
+constexpr std::size_t kSpeedLength = 3;
+
+// A digit or the point. The key is compared as text, so the NUL that leads a
+// key without a character sorts below "0" and is refused.
+bool acceptedInSpeed(KeyCode const& key) {
+    std::string_view const text = key.text();
+    return (text >= "0" && text <= "9") || text == ".";
+}
+
+// The marks of the givens, drawn into the blanks left for them on rows 6 and 7.
+void drawGivenSymbols(Platform& p) {
+    p.screen.drawCircle({59.0f, 80.0f}, 2.0f);      // the degree sign after "60"
+    p.screen.drawCircle({3.0f, 92.0f}, 2.0f);       // the loop of alpha
+    p.screen.drawLine({5.0f, 92.0f}, {9.0f, 81.0f});   // its rising stroke
+    p.screen.drawLine({5.0f, 90.0f}, {13.0f, 93.0f});  // its tail
+    drawSpeedSymbol(p, 100.0f);                     // the v of the asked-for speed
+}
+
+}  // namespace
+
+std::string readSpeedText(Platform& p) {
+    float echoColumn = 44.0f;
+    std::string speedText;
+    for (;;) {
+        KeyCode key = p.keyboard.pollKey();
+        while (key.isEmpty()) key = p.keyboard.pollKey();
+        if (acceptedInSpeed(key)) {
+            p.screen.moveCursor(10, static_cast<int>(std::nearbyint(echoColumn)));
+            if (speedText.size() < kSpeedLength) {
+                p.screen.printText(key.text(), LineEnd::stay);
+                speedText += key.text();
+                echoColumn = static_cast<float>(echoColumn + 1.0f);
+            }
+        }
+        if (key.isCharacter(kEnter) && speedText.size() == kSpeedLength) return speedText;
+    }
+}
+
+float speedFromText(std::string_view text) {
+    // The digits read so far as a whole number, and how many of them follow the point.
+    double digits = 0.0;
+    int decimals = 0;
+    bool pointSeen = false;
+    for (char const c : text) {
+        if (c == '.') {
+            if (pointSeen) break;
+            pointSeen = true;
+        } else if (c >= '0' && c <= '9') {
+            digits = digits * 10.0 + (c - '0');
+            if (pointSeen) ++decimals;
+        } else {
+            break;
+        }
+    }
+    // Whole numbers of a few digits and their powers of ten are exact in
+    // double, so one division gives the nearest double to the decimal value.
+    double divisor = 1.0;
+    for (int i = 0; i < decimals; ++i) divisor *= 10.0;
+    return static_cast<float>(digits / divisor);
+}
+
+void drawSpeedSymbol(Platform& p, float loopY) {
+    auto const below = [loopY](long double dy) { return static_cast<float>(loopY + dy); };
+    p.screen.drawCircle({4.0f, loopY}, 2.0f, kCurrentColour, {.aspect = 2.0f});
+    p.screen.drawLine({4.0f, below(2.0L)}, {4.0f, below(12.0L)});
+    p.screen.drawLine({4.0f, below(12.0L)}, {10.0f, below(-1.0L)});
+    p.screen.drawLine({4.0f, below(1.0L)}, {2.0f, below(5.0L)});
+}
+
+void showShortStatement(Platform& p) {
+    p.screen.clearScreen();
+    p.screen.enterGraphicsMode();
+    p.screen.setForeground(14);
+    p.screen.moveCursor(1, 30);
+    p.screen.printText("КРАТКОЕ УСЛОВИЕ"_cp866, LineEnd::next);
+
+    // The H is Latin; the blanks leave room for the hand-drawn alpha and v.
+    p.screen.setForeground(13);
+    p.screen.moveCursor(5, 1);
+    p.screen.printText(" H = 1000 м"_cp866, LineEnd::next);
+    p.screen.printText("   = 60"_cp866, LineEnd::next);
+    p.screen.printText("   = ?"_cp866, LineEnd::next);
+    drawGivenSymbols(p);
+
+    p.screen.moveCursor(10, 20);
+    p.screen.printText("Введите скорость (м/с):"_cp866, LineEnd::next);
+    p.screen.printText("                         (три знака)"_cp866, LineEnd::next);
+
+    float const speed = speedFromText(readSpeedText(p));
+
+    // The flight page: the label "v = speed" on row 1, over the black of its cells.
+    p.screen.clearScreen();
+    p.screen.enterGraphicsMode();
+    drawFiringRange(p);
+    p.screen.printText("  ="_cp866, LineEnd::stay);
+    p.screen.printNumber(speed);
+    drawSpeedSymbol(p, 3.0f);
+    runUserShot(p, speed);
+
+    returnToMenuOnEsc(p, 51);
+}
+
+}  // namespace pl
