@@ -47,8 +47,8 @@ inline constexpr std::array<char32_t, 256> kCp866ToUnicode = [] {
 // Control characters below 0x20 stand for themselves.
 constexpr int unicodeToCp866(char32_t u) {
     if (u < 0x80) return static_cast<int>(u);
-    for (int c = 0x80; c < 256; ++c)
-        if (kCp866ToUnicode[c] == u) return c;
+    for (int c = 0; c < 256; ++c)
+        if (kCp866ToUnicode[static_cast<std::size_t>(c)] == u) return c;
     return -1;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/keyboard_input.hpp"
 #include "platform/machine.hpp"
 #include "platform/music_player.hpp"
+#include "platform/service_call.hpp"
 
 namespace pl {
 

@@ -1,0 +1,101 @@
+// sdl_backend.hpp -- the window: the page on screen, keys from the desktop, the
+// tune through the sound device, and program time paced to real time.
+//
+// The program runs on the window's thread and never waits for the window: the
+// back end gets control at program-time deadlines it sets a little ahead, and
+// at every poll of the keyboard. There it shows the page when a frame is due,
+// takes the desktop's events, feeds the speaker and, when the program has run
+// ahead of the wall clock, waits in the desktop's event queue until real time
+// catches up. A program that only polls waits there for an event or the next
+// frame, so waiting for a key costs no processor time.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/machine.hpp"
+#include "platform/sdl/pace_clock.hpp"
+#include "platform/sdl/sdl_keys.hpp"
+#include "platform/sdl/speaker.hpp"
+
+namespace pl::sdl {
+
+// No window could be opened; what() is the line to report.
+struct WindowError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class SdlAudioSink;
+
+class SdlBackend : public Backend {
+public:
+    // Opens the window (throws WindowError when there is no display) and the
+    // sound (without a device the lesson runs silently, with the same timing).
+    SdlBackend();
+    ~SdlBackend() override;
+    SdlBackend(SdlBackend const&) = delete;
+    SdlBackend& operator=(SdlBackend const&) = delete;
+
+    // Takes the machine's clock and its tune; call once, before the program runs.
+    void attach(Machine& machine);
+
+    void deadlineReached(Machine& machine) override;
+    void keyboardPolled(Machine& machine) override;
+
+    SDL_Window* window() const { return m_window; }
+    std::uint64_t framesShown() const { return m_framesShown; }
+    bool hasSound() const { return m_sink != nullptr; }
+    PaceClock const& clock() const { return m_clock; }
+
+private:
+    void release();
+    void openSound();
+    void closeSound();
+    void createTexture();
+
+    void service(Machine& machine);
+    void pace(Machine& machine);
+    void idleWait(Machine& machine);
+    void setNextDeadline(Machine& machine);
+
+    void pumpEvents(Machine& machine);
+    void waitForEvents(Machine& machine, int timeoutMs);
+    void handle(SDL_Event const& event, Machine& machine);
+    void command(WindowCommand command, Machine& machine);
+    void stopIfClosed();
+
+    bool pageDirty(Machine const& machine) const;
+    void showIfDue(Machine& machine, WallTime wall);
+    void show(Machine& machine, WallTime wall);
+    int msUntilFrame(Machine const& machine, WallTime wall) const;
+    void updateTitle();
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    bool m_videoStarted = false;
+    std::uint32_t m_palette[16] = {};
+
+    KeyTranslator m_keys;
+    PaceClock m_clock;
+    Speaker m_speaker;
+    std::unique_ptr<SdlAudioSink> m_sink;
+
+    WallTime m_frameInterval = 0;
+    WallTime m_nextFrame = 0;
+    std::uint64_t m_shownVersion = ~std::uint64_t{0};
+    bool m_needsRedraw = true;
+    std::uint64_t m_framesShown = 0;
+
+    std::uint64_t m_pollVersion = 0;
+    int m_emptyPolls = 0;
+    bool m_closed = false;
+};
+
+// The steady clock the window paces by.
+WallTime wallNow();
+
+}  // namespace pl::sdl

@@ -1,0 +1,172 @@
+// sdl_keys.cpp -- the one table from desktop keys to the lesson's KeyCodes.
+#include "platform/sdl/sdl_keys.hpp"
+
+#include <cstdint>
+
+#include "platform/cp866.hpp"
+
+namespace pl::sdl {
+namespace {
+
+// Keys that give no character of their own, by the desktop's key code, so that
+// a remapped key (Caps Lock made Esc, say) means what its user made it.
+// Space is here and not taken from the text, so that it arrives exactly once.
+struct KeyEntry {
+    SDL_Keycode sym;
+    KeyCode key;
+};
+constexpr KeyEntry kKeyTable[] = {
+    {SDLK_ESCAPE, KeyCode::character(kEscape)},
+    {SDLK_RETURN, KeyCode::character(kEnter)},
+    {SDLK_RETURN2, KeyCode::character(kEnter)},
+    {SDLK_KP_ENTER, KeyCode::character(kEnter)},
+    {SDLK_BACKSPACE, KeyCode::character(kBackspace)},
+    {SDLK_TAB, KeyCode::character(kTab)},
+    {SDLK_SPACE, KeyCode::character(kSpace)},
+    {SDLK_UP, KeyCode::extended(scan::kUp)},
+    {SDLK_DOWN, KeyCode::extended(scan::kDown)},
+    {SDLK_LEFT, KeyCode::extended(scan::kLeft)},
+    {SDLK_RIGHT, KeyCode::extended(scan::kRight)},
+    {SDLK_HOME, KeyCode::extended(scan::kHome)},
+    {SDLK_END, KeyCode::extended(scan::kEnd)},
+    {SDLK_PAGEUP, KeyCode::extended(scan::kPageUp)},
+    {SDLK_PAGEDOWN, KeyCode::extended(scan::kPageDown)},
+    {SDLK_INSERT, KeyCode::extended(scan::kInsert)},
+    {SDLK_DELETE, KeyCode::extended(scan::kDelete)},
+    {SDLK_F1, KeyCode::extended(scan::kF1 + 0)},
+    {SDLK_F2, KeyCode::extended(scan::kF1 + 1)},
+    {SDLK_F3, KeyCode::extended(scan::kF1 + 2)},
+    {SDLK_F4, KeyCode::extended(scan::kF1 + 3)},
+    {SDLK_F5, KeyCode::extended(scan::kF1 + 4)},
+    {SDLK_F10, KeyCode::extended(scan::kF1 + 9)},
+    {SDLK_F12, KeyCode::extended(scan::kF12)},
+    // F6-F9 and F11 belong to the window (see windowCommand).
+};
+
+// The keypad, by physical key: its character when NumLock is on (whatever the
+// layout's text says: a Russian layout types "," on the decimal key), its
+// navigation key when NumLock is off (0: none, as for the middle key).
+struct KeypadEntry {
+    SDL_Scancode scancode;
+    std::uint8_t character;
+    std::uint8_t navigation;
+};
+constexpr KeypadEntry kKeypadTable[] = {
+    {SDL_SCANCODE_KP_0, '0', scan::kInsert},   {SDL_SCANCODE_KP_1, '1', scan::kEnd},
+    {SDL_SCANCODE_KP_2, '2', scan::kDown},     {SDL_SCANCODE_KP_3, '3', scan::kPageDown},
+    {SDL_SCANCODE_KP_4, '4', scan::kLeft},     {SDL_SCANCODE_KP_5, '5', 0},
+    {SDL_SCANCODE_KP_6, '6', scan::kRight},    {SDL_SCANCODE_KP_7, '7', scan::kHome},
+    {SDL_SCANCODE_KP_8, '8', scan::kUp},       {SDL_SCANCODE_KP_9, '9', scan::kPageUp},
+    {SDL_SCANCODE_KP_PERIOD, '.', scan::kDelete},
+};
+
+bool isEnter(SDL_Keycode sym) { return sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_RETURN2; }
+
+// The window's own keys; they never reach the program. Toggles ignore the
+// desktop's repeats (holding F11 must not flicker); the single step repeats.
+WindowCommand windowCommand(SDL_KeyboardEvent const& key, bool& taken) {
+    SDL_Keycode const sym = key.keysym.sym;
+    bool const alt = (key.keysym.mod & KMOD_ALT) != 0;
+    taken = true;
+    if (alt && isEnter(sym)) return key.repeat ? WindowCommand::none : WindowCommand::toggleFullScreen;
+    if (alt && sym == SDLK_F4) return WindowCommand::close;
+    switch (sym) {
+    case SDLK_F11: return key.repeat ? WindowCommand::none : WindowCommand::toggleFullScreen;
+    case SDLK_PAUSE: return key.repeat ? WindowCommand::none : WindowCommand::togglePause;
+    case SDLK_F6: return WindowCommand::step;
+    case SDLK_F7: return key.repeat ? WindowCommand::none : WindowCommand::slower;
+    case SDLK_F8: return key.repeat ? WindowCommand::none : WindowCommand::faster;
+    case SDLK_F9: return key.repeat ? WindowCommand::none : WindowCommand::normalPace;
+    default: break;
+    }
+    taken = false;
+    return WindowCommand::none;
+}
+
+// Decodes one UTF-8 sequence at text[i], moving i past it; U+FFFD for a bad one.
+char32_t nextCodePoint(char const* text, std::size_t& i) {
+    auto const byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char const b = byte(i++);
+    if (b < 0x80) return b;
+    std::size_t extra = 0;
+    char32_t u = 0;
+    if ((b & 0xE0) == 0xC0) { extra = 1; u = b & 0x1F; }
+    else if ((b & 0xF0) == 0xE0) { extra = 2; u = b & 0x0F; }
+    else if ((b & 0xF8) == 0xF0) { extra = 3; u = b & 0x07; }
+    else return 0xFFFD;
+    for (std::size_t k = 0; k < extra; ++k) {
+        if ((byte(i) & 0xC0) != 0x80) return 0xFFFD;  // also stops at the terminating NUL
+        u = (u << 6) | (byte(i++) & 0x3F);
+    }
+    return u;
+}
+
+}  // namespace
+
+KeyTranslation KeyTranslator::translate(SDL_Event const& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN: return keyDown(event.key);
+    case SDL_TEXTINPUT: return textInput(event.text);
+    default: return {};
+    }
+}
+
+KeyTranslation KeyTranslator::keyDown(SDL_KeyboardEvent const& key) {
+    KeyTranslation out;
+    m_keypadTextPending = false;
+
+    bool taken = false;
+    out.command = windowCommand(key, taken);
+    if (taken) return out;
+
+    for (KeypadEntry const& entry : kKeypadTable) {
+        if (entry.scancode != key.keysym.scancode) continue;
+        // As on the PC, Shift turns the keypad to the other meaning for as long as it is held.
+        bool const numLock = (key.keysym.mod & KMOD_NUM) != 0;
+        bool const shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+        if (numLock != shift) {
+            out.add(KeyCode::character(entry.character));
+            m_keypadTextPending = true;
+        } else if (entry.navigation != 0) {
+            out.add(KeyCode::extended(entry.navigation));
+        }
+        return out;
+    }
+
+    for (KeyEntry const& entry : kKeyTable) {
+        if (entry.sym == key.keysym.sym) {
+            out.add(entry.key);
+            break;
+        }
+    }
+    return out;
+}
+
+KeyTranslation KeyTranslator::textInput(SDL_TextInputEvent const& text) {
+    KeyTranslation out;
+    bool const afterKeypad = m_keypadTextPending;
+    m_keypadTextPending = false;
+
+    std::size_t i = 0;
+    std::size_t characters = 0;
+    KeyTranslation typed;
+    while (i < sizeof text.text && text.text[i] != '\0') {
+        char32_t const u = nextCodePoint(text.text, i);
+        ++characters;
+        if (u == U' ') continue;  // taken from the key-down
+        if (u > 0x20 && u < 0x7F) {
+            typed.add(KeyCode::character(static_cast<std::uint8_t>(u)));
+        } else if (u >= 0x80) {
+            int const code = unicodeToCp866(u);
+            if (code >= 0x80) typed.add(KeyCode::character(static_cast<std::uint8_t>(code)));
+        }
+    }
+    // The keypad's own text: one digit, "." or "," right after its key-down.
+    if (afterKeypad && characters == 1 && typed.count == 1) {
+        std::uint8_t const c = typed.keys[0].code();
+        if ((c >= '0' && c <= '9') || c == '.' || c == ',') return out;
+    }
+    return typed;
+}
+
+}  // namespace pl::sdl

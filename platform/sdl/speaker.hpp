@@ -1,0 +1,68 @@
+// speaker.hpp -- the window's speaker: the tone generator's samples, in step
+// with program time, handed to an audio sink.
+//
+// The samples are rendered on the program's own thread, exactly up to the
+// sample of the program's present moment, and queued to the device, which
+// plays them a fixed lead later. So the tune follows program time: it stops
+// while the program is paused, a step lets 1/30 s of it sound, and every item
+// lasts the samples the replay tool's WAV gives it. At another pace the samples
+// are stretched or thinned by the pace (as a tape played slower or faster), so
+// that the device is fed as fast as it plays.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/machine.hpp"
+#include "platform/square_wave.hpp"
+
+namespace pl::sdl {
+
+// Where the samples go: the audio device's queue, or a test's buffer.
+class AudioSink {
+public:
+    virtual ~AudioSink() = default;
+    // Samples queued and not yet played.
+    virtual std::size_t queuedSamples() const = 0;
+    virtual void queue(std::int16_t const* samples, std::size_t count) = 0;
+};
+
+class Speaker : public ToneListener {
+public:
+    // `lead`: samples of silence put ahead of the sound whenever the device has
+    // (nearly) run dry, so that it never runs dry between two feeds.
+    explicit Speaker(AudioSink* sink = nullptr, std::size_t lead = 2048);
+
+    // No sink: the samples are passed over, with the same timing.
+    void setSink(AudioSink* sink, std::size_t lead = 2048) {
+        m_sink = sink;
+        m_lead = lead;
+    }
+    AudioSink* sink() const { return m_sink; }
+
+    void toneQueued(ToneItem const& item) override { m_wave.add(item); }
+
+    // log2 of the pace (see PaceClock).
+    void setPaceShift(int shift) { m_paceShift = shift; }
+
+    // Renders and queues the samples up to the one at program time `now`.
+    void followTo(ProgramTime now);
+
+    // Items are still to be played: the window must keep feeding the device.
+    bool sounding() const { return !m_wave.idle(); }
+    // The next sample to render, counted in program samples from program time 0.
+    std::uint64_t position() const { return m_wave.position(); }
+
+private:
+    void queueStretched(std::uint64_t first, std::size_t count);
+
+    SquareWave m_wave;
+    AudioSink* m_sink;
+    std::size_t m_lead;
+    int m_paceShift = 0;
+    std::vector<std::int16_t> m_program;
+    std::vector<std::int16_t> m_device;
+};
+
+}  // namespace pl::sdl

@@ -1,0 +1,181 @@
+// The music notation, the queue of 38 items and the tone timing.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "platform/square_wave.hpp"
+#include "support/page_fixture.hpp"
+
+namespace pl {
+namespace {
+
+using testing::Bench;
+
+constexpr std::string_view kVictoryTune = "MBo1l2ddL8dl2dp16 fl4 eeddc+l2d";
+
+class Recorder : public ToneListener {
+public:
+    void toneQueued(ToneItem const& item) override { items.push_back(item); }
+    std::vector<ToneItem> items;
+};
+
+TEST(MusicNotation, TheVictoryTuneHasItsTwentyThreeItems) {
+    MusicSettings settings;
+    std::vector<MusicItem> const items = parseMusic(kVictoryTune, settings);
+    // D D D(eighth) D, rest, F E E D D C# D: tone then its eighth of silence.
+    std::vector<MusicItem> const expected = {
+        {147, 350}, {0, 50}, {147, 350}, {0, 50}, {147, 87}, {0, 12}, {147, 350}, {0, 50},
+        {0, 50},
+        {175, 350}, {0, 50}, {165, 175}, {0, 25}, {165, 175}, {0, 25}, {147, 175}, {0, 25},
+        {147, 175}, {0, 25}, {139, 175}, {0, 25}, {147, 350}, {0, 50}};
+    EXPECT_EQ(items, expected);
+    std::uint32_t units = 0;
+    ProgramTime duration = 0;
+    for (MusicItem const& item : items) {
+        units += item.units;
+        duration += musicItemDuration(item.units);
+    }
+    EXPECT_EQ(units, 3149u);
+    EXPECT_EQ(duration, 4718 * kMusicTick);
+    EXPECT_NEAR(toSeconds(duration), 8.098, 0.001);
+    EXPECT_TRUE(settings.background);
+    EXPECT_EQ(settings.octave, 1);
+    EXPECT_EQ(settings.length, 2);
+}
+
+TEST(MusicNotation, FrequenciesShiftDownFromOctaveSixWithRounding) {
+    struct Case { std::string_view tune; std::uint32_t frequency; };
+    for (Case c : {Case{"o1c+", 139}, {"o1d", 147}, {"o1e", 165}, {"o1f", 175}, {"o6c", 4186},
+                   {"o6b", 7902}, {"o4a", 1760}, {"O2 C", 262}, {"o3d-", 554}, {"o3c#", 554}, {"c", 1047}, {"n34", 440}})
+    {
+        MusicSettings settings;
+        auto const items = parseMusic(c.tune, settings);
+        ASSERT_FALSE(items.empty()) << c.tune;
+        EXPECT_EQ(items[0].frequency, c.frequency) << c.tune;
+    }
+}
+
+TEST(MusicNotation, LengthsTempoAndArticulation) {
+    struct Case { std::string_view tune; std::vector<MusicItem> items; };
+    Case const cases[] = {
+        {"c", {{1047, 175}, {0, 25}}},             // a quarter at 120: 200 units
+        {"c8.", {{1047, 131}, {0, 18}}},            // a dotted eighth: 150 units
+        {"t60 c", {{1047, 350}, {0, 50}}},
+        {"ml c", {{1047, 200}}},
+        {"ms c", {{1047, 150}, {0, 50}}},
+        {"p4", {{0, 200}}},
+        {"l16 c", {{1047, 43}, {0, 6}}},
+        {"xyz! c ?", {{1047, 175}, {0, 25}}},       // unknown characters are skipped
+        {"o99 l0 c", {{4186, 700}, {0, 100}}},  // octave held at 6, length at 1
+        {"t99999999999999999 c", {{1047, 82}, {0, 11}}},           // tempo held at 255
+    };
+    for (Case const& c : cases) {
+        MusicSettings settings;
+        EXPECT_EQ(parseMusic(c.tune, settings), c.items) << c.tune;
+    }
+}
+
+TEST(MusicPlayer, SettingsAreKeptFromOnePlayToTheNext) {
+    Bench b;
+    Recorder tones;
+    b.p.machine().setToneListener(&tones);
+    b.p.music.playMusic("MB o2 l8");
+    b.p.music.playMusic("c");
+    ASSERT_EQ(tones.items.size(), 2u);
+    EXPECT_EQ(tones.items[0].frequency, 262u);
+    EXPECT_EQ(tones.items[0].units, 87u);
+}
+
+TEST(MusicPlayer, ABackgroundTuneReturnsAtOnceAndPlaysOnTheTimerTicks) {
+    Bench b;
+    Recorder tones;
+    b.p.machine().setToneListener(&tones);
+    b.p.machine().advanceTo(12345);
+    ProgramTime const before = b.p.machine().now();
+    b.p.music.playMusic(kVictoryTune);
+    EXPECT_LT(b.p.machine().now() - before, microseconds(1000));
+    ASSERT_EQ(tones.items.size(), 23u);
+    EXPECT_EQ(tones.items[0].start % kMusicTick, 0u);
+    EXPECT_GE(tones.items[0].start, before);
+    for (std::size_t i = 1; i < tones.items.size(); ++i) EXPECT_EQ(tones.items[i].start, tones.items[i - 1].end());
+    EXPECT_EQ(tones.items.back().end() - tones.items[0].start, 4718 * kMusicTick);
+    EXPECT_EQ(b.p.music.queuedItems(), 23u);
+}
+
+TEST(MusicPlayer, AForegroundTuneReturnsWhenTheQueueHasDrained) {
+    Bench b;
+    b.p.music.playMusic("MF o1 l2 d");
+    EXPECT_EQ(b.p.machine().now(), b.p.music.queueEnd());
+    EXPECT_EQ(b.p.music.queuedItems(), 0u);
+}
+
+TEST(MusicPlayer, PlayingAgainWaitsUntilTheLastItemFitsAndLeavesNoGap) {
+    Bench b;
+    Recorder tones;
+    b.p.machine().setToneListener(&tones);
+    b.p.music.playMusic(kVictoryTune);
+    b.p.music.playMusic(kVictoryTune);
+    ASSERT_EQ(tones.items.size(), 46u);
+    // The second tune's 23rd item fits when the first tune's eighth item (index 7)
+    // starts: then 15 of its items are still queued.
+    EXPECT_EQ(b.p.machine().now(), tones.items[7].start);
+    EXPECT_EQ(b.p.music.queuedItems(), 38u);
+    EXPECT_EQ(tones.items[23].start, tones.items[22].end());
+    // With 15 items left the next tune fits at once.
+    Bench c;
+    c.p.music.playMusic(kVictoryTune);
+    c.p.machine().advanceTo(c.p.music.queueEnd() - 1);
+    ProgramTime const before = c.p.machine().now();
+    c.p.music.playMusic(kVictoryTune);
+    EXPECT_LT(c.p.machine().now() - before, microseconds(1000));
+}
+
+TEST(MusicPlayer, TenHoursOfTunesStartOnTheirTicksWithoutDrift) {
+    Bench b;
+    Recorder tones;
+    b.p.machine().setToneListener(&tones);
+    ProgramTime const tenHours = 10 * 3600 * kTimeUnitsPerSecond;
+    ProgramTime next = 0;
+    int plays = 0;
+    while (b.p.machine().now() < tenHours) {
+        b.p.machine().advanceTo(next);
+        b.p.music.playMusic(kVictoryTune);
+        ++plays;
+        next += 197 * kTimeUnitsPerSecond + 12'345'678;  // every 3 min 17 s and a bit
+    }
+    EXPECT_GE(plays, 180);
+    for (std::size_t i = 0; i < tones.items.size(); ++i) {
+        ASSERT_EQ(tones.items[i].start % kMusicTick, 0u) << i;
+        if (i % 23 != 0) ASSERT_EQ(tones.items[i].start, tones.items[i - 1].end()) << i;
+        else ASSERT_EQ(tones.items[i + 22].end() - tones.items[i].start, 4718 * kMusicTick);
+    }
+    // At the end of the day an item still lasts its exact time in samples, to the sample.
+    ToneItem const& last = tones.items.back();
+    double const exact = toSeconds(last.duration) * kSampleRate;
+    EXPECT_NEAR(static_cast<double>(sampleAt(last.end()) - sampleAt(last.start)), exact, 1.0);
+}
+
+TEST(SquareWave, ItemsBecomeSamplesOfTheirFrequency) {
+    SquareWave wave;
+    ToneItem const tone{0, musicItemDuration(350), 147, 350};
+    ToneItem const rest{tone.end(), musicItemDuration(50), 0, 50};
+    wave.add(tone);
+    wave.add(rest);
+    std::vector<std::int16_t> samples(wave.endSample());
+    wave.render(samples.data(), samples.size());
+    std::uint64_t const toneSamples = sampleAt(tone.end());
+    EXPECT_NEAR(static_cast<double>(toneSamples), 525 * 2048.0 / 1193180.0 * 48000, 1.0);
+    // Zero crossings: two per period.
+    int crossings = 0;
+    for (std::uint64_t i = 1; i < toneSamples; ++i)
+        if ((samples[i - 1] > 0) != (samples[i] > 0)) ++crossings;
+    double const seconds = static_cast<double>(toneSamples) / kSampleRate;
+    EXPECT_NEAR(crossings / 2.0 / seconds, 147.0, 1.0);
+    for (std::uint64_t i = toneSamples; i < samples.size(); ++i) ASSERT_EQ(samples[i], 0) << i;
+    int peak = 0;
+    for (auto s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_EQ(peak, kSpeakerAmplitude);
+}
+
+}  // namespace
+}  // namespace pl
