@@ -1,0 +1,51 @@
+// page_tables.cpp -- walks a page's string table and drawing list.
+#include "screens/page_tables.hpp"
+
+namespace pl {
+
+void printStrings(GraphicsScreen& screen, std::span<PageString const> strings, int first, int last) {
+    for (PageString const& s : strings) {
+        if (s.order < first || s.order > last) continue;
+        if (s.placesCursor) screen.moveCursor(s.row, s.column);
+        screen.printText(s.text, LineEnd::next);
+    }
+}
+
+void drawMark(GraphicsScreen& screen, PageMark const& mark) {
+    MarkShape const& shape = markShape(mark.kind);
+    CircleShape ring{};
+    ring.aspect = shape.ringAspect;
+    if (shape.ringArcEnd) {
+        ring.start = 0.0f;
+        ring.end = shape.ringArcEnd;
+    }
+    screen.drawCircle(mark.anchor, kMarkRingRadius, mark.ringColour, ring);
+    for (int i = 0; i < shape.strokeCount; ++i) {
+        MarkStroke const& s = shape.strokes[static_cast<std::size_t>(i)];
+        // The anchors and offsets are whole pixels, so these sums are exact.
+        PixelPoint const from{mark.anchor.x + static_cast<float>(s.fromX), mark.anchor.y + static_cast<float>(s.fromY)};
+        PixelPoint const to{mark.anchor.x + static_cast<float>(s.toX), mark.anchor.y + static_cast<float>(s.toY)};
+        screen.drawLine(from, to, mark.strokeColour);
+    }
+}
+
+namespace {
+
+struct PrimitiveDrawer {
+    GraphicsScreen& screen;
+    void operator()(PageMark const& m) const { drawMark(screen, m); }
+    void operator()(PageLine const& l) const { screen.drawLine(l.from, l.to, l.colour, l.shape); }
+    void operator()(PageCircle const& c) const { screen.drawCircle(c.centre, c.radius, c.colour, c.shape); }
+    void operator()(PageFill const& f) const { screen.floodFill(f.seed, f.paint, f.border); }
+};
+
+}  // namespace
+
+void drawItems(GraphicsScreen& screen, std::span<PageItem const> items, int first, int last) {
+    for (PageItem const& row : items) {
+        if (row.item < first || row.item > last) continue;
+        std::visit(PrimitiveDrawer{screen}, row.primitive);
+    }
+}
+
+}  // namespace pl
