@@ -77,6 +77,13 @@ TEST(Demonstration, LastPageShowsTitleOutcomePromptAndExplosion) {
     EXPECT_EQ(page.at(230, 50 - 37), 3);
     EXPECT_EQ(page.at(230, 50 + 37), 3);
 
+    // The shells' trail is a brown band along the parabola: each new shell's
+    // fill starts on an earlier brown ring or in red, and so paints nothing.
+    EXPECT_EQ(page.at(100, 268), 6);
+    EXPECT_EQ(page.at(150, 167), 6);
+    EXPECT_EQ(page.at(200, 91), 6);
+    EXPECT_EQ(countColour(page, 4), 0);
+
     // The ground, the barrel and the corner.
     EXPECT_EQ(page.at(300, 477), 6);
     EXPECT_EQ(page.at(8, 477), 6);
@@ -177,7 +184,14 @@ TEST_P(UserTry, HitsOrMissesAsTheSpeedSays) {
         EXPECT_TRUE(explosion.empty());
         EXPECT_EQ(outcomeOrder(log.calls), (std::vector<std::string>{text(kMissText)}));
         EXPECT_TRUE(cellsShow(p.screen.page(), 12, 35, kMissText, 13));
+        // The plane's grey body stays where the last frame left it, without
+        // its outline: on the page up to 165 m/s, beyond its right edge from 235 on.
+        if (tc.speed <= 165.0f)
+            EXPECT_EQ(p.screen.pixel(static_cast<int>(std::lround(planes.back().from.x)), 50), 7);
+        else
+            EXPECT_EQ(countColour(p.screen.page(), 7), 0);
     }
+    EXPECT_EQ(countColour(p.screen.page(), 8), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, UserTry,
