@@ -363,50 +363,62 @@ void GraphicsScreen::floodFill(PixelPoint seed, int paint, int border) {
     if (px[*sy * kScreenWidth + *sx] == borderColour) return;
 
     // A run is a stretch of one row between border pixels. Each run is painted;
-    // a run whose painting changed some pixel is searched on, above and below.
+    // a run whose painting changed some pixel is searched on in the rows above
+    // and below: in the row it came from only where it overhangs the run that
+    // found it, since the rest of that row is the finder itself.
     struct Run {
         int left, right, y;
+        int dy;                      // the row it was found from lies at y - dy (0: the seed's run)
+        int fromLeft, fromRight;     // the run that found it
     };
     std::vector<Run> pending;
     std::uint64_t painted = 0;
-    // Widens the run containing (x, y) to its borders and paints it; returns true
-    // if that changed a pixel. `right` receives the run's right end.
+    std::array<std::uint8_t, kScreenWidth> paintRow;
+    paintRow.fill(paintColour);
+    // Widens the run containing (x, y) to its borders and paints it; true if
+    // that changed a pixel.
     auto paintRun = [&](int x, int y, int& left, int& right) {
         std::uint8_t* row = px + y * kScreenWidth;
-        left = x;
-        while (left > 0 && row[left - 1] != borderColour) --left;
-        right = x;
-        while (right < kScreenWidth - 1 && row[right + 1] != borderColour) ++right;
-        bool changed = false;
-        for (int i = left; i <= right; ++i) {
-            changed |= row[i] != paintColour;
-            row[i] = paintColour;
-        }
-        painted += static_cast<std::uint64_t>(right - left + 1);
-        return changed;
+        auto const* before = static_cast<std::uint8_t const*>(memrchr(row, borderColour, static_cast<std::size_t>(x)));
+        left = before == nullptr ? 0 : static_cast<int>(before - row) + 1;
+        auto const* after = static_cast<std::uint8_t const*>(
+            std::memchr(row + x, borderColour, static_cast<std::size_t>(kScreenWidth - x)));
+        right = after == nullptr ? kScreenWidth - 1 : static_cast<int>(after - row) - 1;
+        auto const length = static_cast<std::size_t>(right - left + 1);
+        if (std::memcmp(row + left, paintRow.data(), length) == 0) return false;
+        std::memset(row + left, paintColour, length);
+        painted += length;
+        return true;
     };
-    auto searchRow = [&](int y, int from, int to) {
+    auto searchRow = [&](Run const& from, int y, int first, int last) {
         if (y < 0 || y >= kScreenHeight) return;
         std::uint8_t const* row = px + y * kScreenWidth;
-        int x = from;
-        while (x <= to) {
+        int x = first;
+        while (x <= last) {
             if (row[x] == borderColour) {
                 ++x;
                 continue;
             }
             int left = 0, right = 0;
-            if (paintRun(x, y, left, right)) pending.push_back({left, right, y});
+            if (paintRun(x, y, left, right)) pending.push_back({left, right, y, y - from.y, from.left, from.right});
             x = right + 2;  // right + 1 is a border pixel (or the page's edge)
         }
     };
     int left = 0, right = 0;
-    if (paintRun(static_cast<int>(*sx), static_cast<int>(*sy), left, right))
-        pending.push_back({left, right, static_cast<int>(*sy)});
+    int const seedY = static_cast<int>(*sy);
+    if (paintRun(static_cast<int>(*sx), seedY, left, right)) pending.push_back({left, right, seedY, 0, 0, -1});
     while (!pending.empty()) {
         Run const run = pending.back();
         pending.pop_back();
-        searchRow(run.y - 1, run.left, run.right);
-        searchRow(run.y + 1, run.left, run.right);
+        if (run.dy == 0) {
+            searchRow(run, run.y - 1, run.left, run.right);
+            searchRow(run, run.y + 1, run.left, run.right);
+            continue;
+        }
+        searchRow(run, run.y + run.dy, run.left, run.right);
+        // Back towards the finder's row, where this run overhangs the finder.
+        searchRow(run, run.y - run.dy, run.left, std::min(run.right, run.fromLeft - 1));
+        searchRow(run, run.y - run.dy, std::max(run.left, run.fromRight + 1), run.right);
     }
     m.pageChanged();
     m.spend(kServiceCosts.fillPixel * painted);
