@@ -207,6 +207,7 @@ TEST(RunProgram, HundredThousandVisitsKeepStackAndHeapFlat) {
     // clears the page at least once.
     EXPECT_GE(watch.clears, 2u + 2u * kVisits);
     EXPECT_LT(watch.highest - watch.lowest, 64u * 1024u) << "the call chain grew";
+    EXPECT_GT(watch.blocksEarly, 0) << "the heap count is not live";
     EXPECT_LE(watch.mostBlocksLate, watch.blocksEarly + 16) << "the heap grew";
     EXPECT_TRUE(menuStands(p.screen.page(), 14));
     EXPECT_FALSE(markerShown(p.screen.page()));
