@@ -16,6 +16,12 @@ constexpr std::string_view kPrompt = "Для выхода в меню нажми
 
 std::string text(std::string_view cp866) { return "text:" + std::string(cp866); }
 
+class Tones : public ToneListener {
+public:
+    void toneQueued(ToneItem const& item) override { items.push_back(item); }
+    std::vector<ToneItem> items;
+};
+
 // A cleared page with the firing range on it, as both screens start a flight.
 void prepareRange(Platform& p) {
     p.screen.clearScreen();
@@ -88,6 +94,23 @@ TEST(Demonstration, LastPageShowsTitleOutcomePromptAndExplosion) {
     EXPECT_EQ(page.at(300, 477), 6);
     EXPECT_EQ(page.at(8, 477), 6);
     EXPECT_EQ(page.at(1, 1), 3);
+}
+
+// Nothing survives from one visit to the next but the tune, which the second
+// visit's tune queues behind.
+TEST(Demonstration, TwoVisitsDrawTheSamePageAndQueueTheTunesInTurn) {
+    HeadlessBackend backend(parseKeyScript("esc esc"));
+    Platform p(backend);
+    Tones tones;
+    p.machine().setToneListener(&tones);
+    FlightLog log(p);
+    showDemonstration(p);
+    FrameBuffer const first = p.screen.page();
+    showDemonstration(p);
+    EXPECT_EQ(first.pixels, p.screen.page().pixels);
+    EXPECT_EQ(callsWhere(log.calls, isPlaneOutline).size(), 2u * 1151u);
+    ASSERT_EQ(tones.items.size(), 46u);
+    EXPECT_EQ(tones.items[23].start, tones.items[22].end());
 }
 
 TEST(Demonstration, CornerShowsTheSkyAfterTheFirstPass) {
@@ -222,12 +245,6 @@ TEST(UserTry, PlaneKeepsAboveTheShellAt200AndStaysAtTheEdgeAt0) {
             ASSERT_EQ(planes[i].from.x, speed == 0.0f ? 0.0f : shells[i].from.x) << "frame " << i + 1;
     }
 }
-
-class Tones : public ToneListener {
-public:
-    void toneQueued(ToneItem const& item) override { items.push_back(item); }
-    std::vector<ToneItem> items;
-};
 
 // The victory tune in octave 1 at tempo 120: D D D(eighth) D, a sixteenth
 // rest, F (halves but the one eighth), E E D D C-sharp (quarters), D (half).
