@@ -178,6 +178,10 @@ struct UserTryCase {
     float lastShellX;
 };
 
+void PrintTo(UserTryCase const& c, std::ostream* os) {
+    *os << "speed " << c.speed << (c.hit ? ", a hit" : ", a miss") << " after " << c.frames << " frames";
+}
+
 class UserTry : public testing::TestWithParam<UserTryCase> {};
 
 // Every speed strictly between 165 and 235 hits in pass 1152; every other
