@@ -1,0 +1,181 @@
+// make_icon.cpp -- draws the title picture through the lesson itself and writes
+// the desktop icon: the aeroplane alone, on a transparent square, as RGBA PNGs.
+//
+//     pl-make-icon OUTPUT_DIR SIZE...
+//
+// writes OUTPUT_DIR/projectile-lesson-SIZE.png for each SIZE. The lesson runs
+// on the headless back end with no keys, so it stops at the title screen's
+// first wait for the space bar, with the whole picture and its prompt drawn.
+// The aeroplane is every non-sky pixel joined to the fuselage; the sky, the
+// prompt and everything else become transparent. Downscaling is a box filter
+// (each icon pixel is the area-weighted mean of the page pixels it covers, in
+// premultiplied alpha), so the one-pixel green outline survives as a darker rim.
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/program.hpp"
+#include "platform/headless/headless_backend.hpp"
+#include "platform/platform.hpp"
+
+namespace {
+
+constexpr int kSky = 9;  // the title picture's light blue
+// The seed of the title picture's dark-grey fill: a point inside the fuselage.
+constexpr int kFuselageX = 557;
+constexpr int kFuselageY = 250;
+
+pl::FrameBuffer drawTitlePicture() {
+    pl::HeadlessBackend backend;  // no keys: the run stops at the first wait
+    pl::Platform p(backend);
+    try {
+        pl::runProgram(p);
+    } catch (pl::ProgramStop const&) {
+    }
+    return p.machine().page();
+}
+
+// Premultiplied RGBA, 0-1 each.
+using Rgba = std::array<double, 4>;
+
+struct Image {
+    int side = 0;
+    std::vector<Rgba> pixels;  // row by row
+    Rgba& at(int x, int y) { return pixels[static_cast<std::size_t>(y * side + x)]; }
+    Rgba const& at(int x, int y) const { return pixels[static_cast<std::size_t>(y * side + x)]; }
+};
+
+// The aeroplane: the non-sky pixels 8-connected to the fuselage. Returns a
+// square image holding it centred, with a margin of 1/32 of the side.
+Image cutOutAeroplane(pl::FrameBuffer const& page) {
+    std::vector<bool> plane(page.pixels.size(), false);
+    std::vector<std::pair<int, int>> stack{{kFuselageX, kFuselageY}};
+    int left = pl::kScreenWidth, right = -1, top = pl::kScreenHeight, bottom = -1;
+    if (page.at(kFuselageX, kFuselageY) == kSky) throw std::runtime_error("the title picture has no fuselage");
+    while (!stack.empty()) {
+        auto const [x, y] = stack.back();
+        stack.pop_back();
+        if (x < 0 || y < 0 || x >= pl::kScreenWidth || y >= pl::kScreenHeight) continue;
+        std::size_t const i = static_cast<std::size_t>(y * pl::kScreenWidth + x);
+        if (plane[i] || page.pixels[i] == kSky) continue;
+        plane[i] = true;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dx != 0 || dy != 0) stack.push_back({x + dx, y + dy});
+    }
+
+    int const width = right - left + 1, height = bottom - top + 1;
+    int const extent = std::max(width, height);
+    Image square;
+    square.side = extent + 2 * (extent / 32);
+    square.pixels.assign(static_cast<std::size_t>(square.side) * static_cast<std::size_t>(square.side), Rgba{});
+    int const offsetX = (square.side - width) / 2, offsetY = (square.side - height) / 2;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            if (!plane[static_cast<std::size_t>(y * pl::kScreenWidth + x)]) continue;
+            pl::Rgb const c = pl::kPalette[page.at(x, y)];
+            square.at(x - left + offsetX, y - top + offsetY) = {c.r / 255.0, c.g / 255.0, c.b / 255.0, 1.0};
+        }
+    return square;
+}
+
+// The share of source pixel `s` in the span [from, to) of source coordinates.
+double overlap(int s, double from, double to) {
+    return std::max(0.0, std::min(to, s + 1.0) - std::max(from, static_cast<double>(s)));
+}
+
+Image boxScale(Image const& source, int side) {
+    double const scale = static_cast<double>(source.side) / side;
+    Image result;
+    result.side = side;
+    result.pixels.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), Rgba{});
+    for (int y = 0; y < side; ++y) {
+        double const y0 = y * scale, y1 = (y + 1) * scale;
+        for (int x = 0; x < side; ++x) {
+            double const x0 = x * scale, x1 = (x + 1) * scale;
+            Rgba sum{};
+            for (int sy = static_cast<int>(y0); sy < std::min(source.side, static_cast<int>(std::ceil(y1))); ++sy) {
+                double const wy = overlap(sy, y0, y1);
+                for (int sx = static_cast<int>(x0); sx < std::min(source.side, static_cast<int>(std::ceil(x1))); ++sx) {
+                    double const w = wy * overlap(sx, x0, x1);
+                    Rgba const& p = source.at(sx, sy);
+                    for (int k = 0; k < 4; ++k) sum[k] += w * p[k];
+                }
+            }
+            for (double& v : sum) v /= scale * scale;
+            result.at(x, y) = sum;
+        }
+    }
+    return result;
+}
+
+void writeRgbaPng(std::string const& path, Image const& image) {
+    std::vector<png_byte> rows(static_cast<std::size_t>(image.side) * static_cast<std::size_t>(image.side) * 4);
+    for (int y = 0; y < image.side; ++y)
+        for (int x = 0; x < image.side; ++x) {
+            Rgba const& p = image.at(x, y);
+            png_byte* out = &rows[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.side) + static_cast<std::size_t>(x)) * 4];
+            double const alpha = std::clamp(p[3], 0.0, 1.0);
+            for (int k = 0; k < 3; ++k) {
+                double const straight = alpha > 0 ? p[k] / alpha : 0.0;
+                out[k] = static_cast<png_byte>(std::lround(std::clamp(straight, 0.0, 1.0) * 255.0));
+            }
+            out[3] = static_cast<png_byte>(std::lround(alpha * 255.0));
+        }
+
+    std::string const temporary = path + ".part";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) throw std::runtime_error("cannot write " + temporary);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        std::remove(temporary.c_str());
+        throw std::runtime_error("cannot encode " + path);
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.side), static_cast<png_uint_32>(image.side), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < image.side; ++y)
+        png_write_row(png, &rows[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.side) * 4]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    bool const closed = std::fclose(file) == 0;
+    if (!closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: pl-make-icon OUTPUT_DIR SIZE...\n");
+        return 2;
+    }
+    try {
+        Image const aeroplane = cutOutAeroplane(drawTitlePicture());
+        for (int i = 2; i < argc; ++i) {
+            int const side = std::atoi(argv[i]);
+            if (side <= 0 || side > aeroplane.side) throw std::runtime_error(std::string("bad icon size ") + argv[i]);
+            writeRgbaPng(std::string(argv[1]) + "/projectile-lesson-" + std::to_string(side) + ".png",
+                         boxScale(aeroplane, side));
+        }
+    } catch (std::exception const& e) {
+        std::fprintf(stderr, "pl-make-icon: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
