@@ -67,7 +67,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
                 if (std::holds_alternative<SnapshotToken>(token))
                     throw std::invalid_argument("snapshots cannot be taken with --type-ahead");
     } catch (std::exception const& e) {
-        err << "projectile-replay: " << e.what() << "\n" << kUsage << "\n";
+        err << "projectile-replay: " << e.what() << " (see --help)\n";
         return 2;
     }
 
