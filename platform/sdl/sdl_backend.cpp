@@ -314,8 +314,14 @@ void SdlBackend::command(WindowCommand command, Machine& machine) {
         m_needsRedraw = true;
         return;
     }
-    case WindowCommand::togglePause: m_clock.togglePause(machine.now(), wall); break;
-    case WindowCommand::step: m_clock.step(machine.now()); return;
+    case WindowCommand::togglePause:
+        m_clock.togglePause(machine.now(), wall);
+        m_speaker.expectBreak();
+        break;
+    case WindowCommand::step:
+        m_clock.step(machine.now());
+        m_speaker.expectBreak();
+        return;
     case WindowCommand::slower: m_clock.setPaceShift(m_clock.paceShift() - 1, machine.now(), wall); break;
     case WindowCommand::faster: m_clock.setPaceShift(m_clock.paceShift() + 1, machine.now(), wall); break;
     case WindowCommand::normalPace: m_clock.setPaceShift(0, machine.now(), wall); break;

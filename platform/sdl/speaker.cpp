@@ -20,14 +20,17 @@ void Speaker::followTo(ProgramTime now) {
     if (m_sink == nullptr || m_wave.idle()) {
         // Nothing but silence to come: the device plays its own.
         m_wave.skipTo(target);
+        m_continuous = false;
         return;
     }
-    // The device ran dry (the program was paused, or held up): start again a lead ahead.
+    // The device (nearly) ran dry: start again a lead ahead.
     std::size_t const queued = m_sink->queuedSamples();
     if (queued < m_lead / 8) {
-        m_device.assign(m_lead - queued, 0);
+        if (m_continuous) m_lead = std::min(m_lead * 4, std::max(m_lead, kLongestLead));
+        m_device.assign(m_lead - std::min(queued, m_lead), 0);
         m_sink->queue(m_device.data(), m_device.size());
     }
+    m_continuous = true;
     while (m_wave.position() < target) {
         std::uint64_t const first = m_wave.position();
         auto const count = static_cast<std::size_t>(std::min<std::uint64_t>(target - first, kChunk));

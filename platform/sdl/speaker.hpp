@@ -30,8 +30,13 @@ public:
 
 class Speaker : public ToneListener {
 public:
+    static constexpr std::size_t kLongestLead = 16384;  // about 0.34 s
+
     // `lead`: samples of silence put ahead of the sound whenever the device has
-    // (nearly) run dry, so that it never runs dry between two feeds.
+    // (nearly) run dry, so that it never runs dry between two feeds. A device
+    // that runs dry while it is fed without a break plays faster than program
+    // time runs (SDL's dummy and disk drivers wait whole milliseconds per
+    // buffer), or the program was held up: the lead grows, up to kLongestLead.
     explicit Speaker(AudioSink* sink = nullptr, std::size_t lead = 2048);
 
     // No sink: the samples are passed over, with the same timing.
@@ -45,6 +50,10 @@ public:
 
     // log2 of the pace (see PaceClock).
     void setPaceShift(int shift) { m_paceShift = shift; }
+    // The program was paused or stepped: the device may run dry, as it should.
+    void expectBreak() { m_continuous = false; }
+    // Samples of silence put ahead of the sound when the device runs dry.
+    std::size_t lead() const { return m_lead; }
 
     // Renders and queues the samples up to the one at program time `now`.
     void followTo(ProgramTime now);
@@ -61,6 +70,7 @@ private:
     AudioSink* m_sink;
     std::size_t m_lead;
     int m_paceShift = 0;
+    bool m_continuous = false;  // fed without a break since the lead was last put in
     std::vector<std::int16_t> m_program;
     std::vector<std::int16_t> m_device;
 };

@@ -74,7 +74,7 @@ std::vector<ToneRun> tonesIn(std::vector<std::int16_t> const& s) {
 // Plays the tune in a machine and feeds the speaker every 1.5 ms of program
 // time, as the window does, while the device plays what that time is worth.
 struct Feed {
-    explicit Feed(int paceShift, std::size_t drainAtStep = 0) : tap(speaker) {
+    explicit Feed(int paceShift, std::size_t drainAtStep = 0, double deviceRate = 1.0) : tap(speaker) {
         speaker.setSink(&device, kLead);
         speaker.setPaceShift(paceShift);
         HeadlessBackend backend;
@@ -82,14 +82,15 @@ struct Feed {
         p.machine().setToneListener(&tap);
         p.music.playMusic(kVictoryTune);
         ProgramTime const step = microseconds(1500);
-        double const devicePerStep = 72.0 * std::ldexp(1.0, -paceShift);
+        double const devicePerStep = 72.0 * std::ldexp(1.0, -paceShift) * deviceRate;
         double owed = 0;
         for (std::size_t n = 1; p.machine().now() < p.music.queueEnd() + step; ++n) {
             p.machine().advanceTo(p.machine().now() + step);
             if (n == drainAtStep) {
                 drainedAt = device.samples.size();
                 positionAtDrain = speaker.position();
-                device.play(device.samples.size());  // the device ran dry (a pause, say)
+                speaker.expectBreak();  // the window paused the program,
+                device.play(device.samples.size());  // and the device ran dry meanwhile
             }
             speaker.followTo(p.machine().now());
             owed += devicePerStep;
@@ -169,6 +170,16 @@ TEST(Speaker, ADeviceThatRanDryGetsALeadAndTheTuneGoesOnWhereItWas) {
                             b.begin() + static_cast<std::ptrdiff_t>(at + kLead), [](std::int16_t v) { return v == 0; }));
     EXPECT_TRUE(std::equal(a.begin() + static_cast<std::ptrdiff_t>(at), a.end(),
                            b.begin() + static_cast<std::ptrdiff_t>(at + kLead)));
+}
+
+TEST(Speaker, ADeviceThatPlaysFasterThanProgramTimeGetsALongerLead) {
+    Feed const fast(0, 0, 1.016);  // SDL's dummy driver: 1024 samples every 21 ms, not 21.33
+    EXPECT_EQ(fast.speaker.lead(), 4 * kLead);
+    // The first lead runs out once, 2.7 s in; the longer one lasts the tune.
+    EXPECT_EQ(tonesIn(fast.device.samples).size(), std::size(kNotes) + 1);
+
+    Feed const paused(0, 2000);  // running dry in a pause is no reason for more
+    EXPECT_EQ(paused.speaker.lead(), kLead);
 }
 
 TEST(Speaker, SilenceIsLeftToTheDeviceAndNoSinkKeepsTheSameTime) {
