@@ -77,6 +77,32 @@ inline std::vector<std::string> outcomeOrder(std::vector<LoggedCall> const& log)
     return order;
 }
 
+// The page as the first frame starts and as the second starts, i.e. after the
+// first pass; the run is stopped there. `run` starts the flight on `p`.
+struct FirstPass {
+    FrameBuffer before{};
+    FrameBuffer after{};
+    int frames = 0;
+};
+inline FirstPass pagesAroundFirstPass(Platform& p, FlightLog& log, std::function<void()> const& run) {
+    FirstPass pass;
+    log.onCall = [&](ServiceCall const& c) {
+        if (!isPlaneOutline(c)) return;
+        ++pass.frames;
+        if (pass.frames == 1) pass.before = p.screen.page();
+        if (pass.frames == 2) {
+            pass.after = p.screen.page();
+            throw ProgramStop{ProgramStop::Reason::closed};
+        }
+    };
+    try {
+        run();
+    } catch (ProgramStop const&) {
+    }
+    log.onCall = nullptr;
+    return pass;
+}
+
 // The colours found in the 8x16 pixels of one text cell.
 inline std::set<int> cellColours(FrameBuffer const& page, int row, int column) {
     std::set<int> colours;

@@ -118,18 +118,8 @@ TEST(Demonstration, CornerShowsTheSkyAfterTheFirstPass) {
     Platform p(backend);
     prepareRange(p);
     FlightLog log(p);
-    int planes = 0;
-    FrameBuffer before{}, afterFirstPass{};
-    log.onCall = [&](ServiceCall const& c) {
-        if (!isPlaneOutline(c)) return;
-        ++planes;
-        if (planes == 1) before = p.screen.page();
-        if (planes == 2) {
-            afterFirstPass = p.screen.page();
-            throw ProgramStop{ProgramStop::Reason::closed};
-        }
-    };
-    EXPECT_THROW(runDemonstrationShot(p), ProgramStop);
+    auto const [before, afterFirstPass, frames] = pagesAroundFirstPass(p, log, [&] { runDemonstrationShot(p); });
+    ASSERT_EQ(frames, 2);
 
     // The first pass drew its shell in the corner and covered it again.
     auto const shells = callsWhere(log.calls, isShellRing);

@@ -115,19 +115,8 @@ TEST(UserTryCorner, IsBlackUnderTheLabelAfterTheFirstPass) {
     HeadlessBackend backend(parseKeyScript("2 0 0 enter"));
     Platform p(backend);
     FlightLog log(p);
-    int planes = 0;
-    FrameBuffer before{}, afterFirstPass{};
-    log.onCall = [&](ServiceCall const& c) {
-        if (!isPlaneOutline(c)) return;
-        ++planes;
-        if (planes == 1) before = p.screen.page();
-        if (planes == 2) {
-            afterFirstPass = p.screen.page();
-            throw ProgramStop{ProgramStop::Reason::closed};
-        }
-    };
-    EXPECT_THROW(showShortStatement(p), ProgramStop);
-    ASSERT_EQ(planes, 2);
+    auto const [before, afterFirstPass, frames] = pagesAroundFirstPass(p, log, [&] { showShortStatement(p); });
+    ASSERT_EQ(frames, 2);
     EXPECT_EQ(afterFirstPass.at(0, 0), 0);
     EXPECT_EQ(countColour(afterFirstPass, 4, 0, 0, 7, 15), 0);  // no red of the shell
     EXPECT_EQ(countColour(afterFirstPass, 6, 0, 0, 7, 15), 0);  // nor its brown ring
