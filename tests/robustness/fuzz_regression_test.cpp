@@ -1,0 +1,77 @@
+// fuzz_regression_test.cpp -- the fuzz targets' checks in every build: the
+// stored seeds and past faults (fuzz/corpus/, fuzz/regressions/), and a fixed
+// run of pseudo-random inputs, through the same decoding the fuzzers use.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fuzz/drawing_check.hpp"
+#include "fuzz/music_check.hpp"
+#include "fuzz/program_check.hpp"
+
+namespace pl {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string check(std::string const& target, std::vector<std::uint8_t> const& input) {
+    if (target == "music") return fuzz::checkTunes({reinterpret_cast<char const*>(input.data()), input.size()});
+    if (target == "drawing") {
+        fuzz::FuzzInput in(input.data(), input.size());
+        return fuzz::checkDrawingCalls(in);
+    }
+    return fuzz::checkProgramRun(input.data(), input.size());
+}
+
+std::vector<fs::path> storedInputs(std::string const& target) {
+    std::vector<fs::path> files;
+    for (char const* folder : {"corpus", "regressions"}) {
+        fs::path const dir = fs::path(PL_SOURCE_DIR) / "fuzz" / folder / target;
+        if (!fs::is_directory(dir)) continue;
+        for (auto const& entry : fs::directory_iterator(dir))
+            if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    return files;
+}
+
+class StoredFuzzInputs : public testing::TestWithParam<std::string> {};
+
+TEST_P(StoredFuzzInputs, PassEveryCheck) {
+    auto const files = storedInputs(GetParam());
+    EXPECT_FALSE(files.empty()) << "no seeds for " << GetParam();
+    for (fs::path const& file : files) {
+        std::ifstream stream(file, std::ios::binary);
+        std::vector<std::uint8_t> const input{std::istreambuf_iterator<char>(stream), {}};
+        EXPECT_EQ(check(GetParam(), input), "") << file;
+    }
+}
+
+// A fixed run of inputs from a seeded generator, so that builds without clang
+// (and the sanitizer build) run the checks on more than the seeds.
+TEST_P(StoredFuzzInputs, FixedPseudoRandomInputsPassEveryCheck) {
+    std::string const target = GetParam();
+    int const count = target == "program" ? 150 : 1500;
+    std::size_t const longest = target == "program" ? 60 : 400;
+    std::mt19937 random(20240611);
+    for (int i = 0; i < count; ++i) {
+        std::vector<std::uint8_t> input(random() % longest);
+        for (auto& b : input) b = static_cast<std::uint8_t>(random());
+        if (target == "music")  // mostly the notation's own letters, digits and signs
+            for (auto& b : input)
+                if (b < 192) b = static_cast<std::uint8_t>("ABCDEFGLMNOPTSBF<>+-#.0123456789 |\n"[b % 35]);
+        std::string const fault = check(target, input);
+        ASSERT_EQ(fault, "") << "input " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzz, StoredFuzzInputs, testing::Values("music", "drawing", "program"),
+                         [](auto const& info) { return info.param; });
+
+}  // namespace
+}  // namespace pl
