@@ -372,6 +372,7 @@ void GraphicsScreen::floodFill(PixelPoint seed, int paint, int border) {
         int fromLeft, fromRight;     // the run that found it
     };
     std::vector<Run> pending;
+    pending.reserve(64);
     std::uint64_t painted = 0;
     std::array<std::uint8_t, kScreenWidth> paintRow;
     paintRow.fill(paintColour);
@@ -385,7 +386,8 @@ void GraphicsScreen::floodFill(PixelPoint seed, int paint, int border) {
             std::memchr(row + x, borderColour, static_cast<std::size_t>(kScreenWidth - x)));
         right = after == nullptr ? kScreenWidth - 1 : static_cast<int>(after - row) - 1;
         auto const length = static_cast<std::size_t>(right - left + 1);
-        if (std::memcmp(row + left, paintRow.data(), length) == 0) return false;
+        // A pixel not yet of the paint colour at x settles it without comparing the run.
+        if (row[x] == paintColour && std::memcmp(row + left, paintRow.data(), length) == 0) return false;
         std::memset(row + left, paintColour, length);
         painted += length;
         return true;
