@@ -3,6 +3,7 @@
 // repeatable, so these are facts of the run, not timings of the machine.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "app/program.hpp"
@@ -22,10 +23,14 @@ public:
             if (!times.count(name) && probe(call)) times[name] = toSeconds(m_machine.now());
         if (call.op == ServiceOp::pollKey) polls.push_back(toSeconds(m_machine.now()));
     }
+    // The program time between two marks; printed, so that a run shows the pace.
     double seconds(std::string const& from, std::string const& to) const {
         EXPECT_TRUE(times.count(from)) << from;
         EXPECT_TRUE(times.count(to)) << to;
-        return times.at(to) - times.at(from);
+        if (!times.count(from) || !times.count(to)) return -1;
+        double const s = times.at(to) - times.at(from);
+        std::printf("  %s -> %s: %.4f s of program time\n", from.c_str(), to.c_str(), s);
+        return s;
     }
     std::map<std::string, double> times;
     std::vector<double> polls;
