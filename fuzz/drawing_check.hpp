@@ -105,9 +105,11 @@ inline std::string checkDrawingCalls(FuzzInput& in, int maxCalls = 64) {
                 Place const corners[] = {{a->x, a->y}, {b->x, b->y}, {a->x, b->y}, {b->x, a->y}};
                 int const count = shape == LineShape::line ? 2 : 4;
                 for (int i = 0; i < count; ++i)
-                    if (colourAt(corners[i]) != c)
+                    if (colourAt(corners[i]) != c) {
                         fault << "drawLine " << describe(from) << "-" << describe(to) << " shape " << int(shape)
                               << " left (" << corners[i].x << ", " << corners[i].y << ") not " << c;
+                        break;
+                    }
             }
             break;
         }
@@ -129,9 +131,11 @@ inline std::string checkDrawingCalls(FuzzInput& in, int maxCalls = 64) {
                 long const x = *centrePlace, y = *centreRow;
                 for (Place const q : {Place{x + *r, y}, Place{x - *r, y}, Place{x, y - *r}, Place{x, y + *r}}) {
                     if (q.x < 0 || q.x >= kScreenWidth || q.y < 0 || q.y >= kScreenHeight) continue;
-                    if (colourAt(q) != c)
+                    if (colourAt(q) != c) {
                         fault << "drawCircle " << describe(centre) << " r " << radius << " left (" << q.x << ", " << q.y
                               << ") not " << c;
+                        break;
+                    }
                 }
             }
             break;

@@ -61,6 +61,16 @@ struct WaitingPlace {
     int item = 1;        // in the menu: the item under the marker, 1-5
     int characters = 0;  // in the speed entry: the characters kept
 
+    char const* name() const {
+        switch (kind) {
+        case Kind::title: return "the title";
+        case Kind::menu: return "the menu";
+        case Kind::speedEntry: return "the speed entry";
+        case Kind::escPrompt: return "an Esc prompt";
+        }
+        return "";
+    }
+
     // False for the one key that would end the program: Enter on "ВЫХОД".
     bool wouldContinue(KeyCode key) const { return !(kind == Kind::menu && item == 5 && key.isCharacter(kEnter)); }
 
@@ -210,7 +220,9 @@ public:
 };
 
 TEST(KeyStorm, HundredThousandKeysThenTheClosingSequenceReachExit) {
-    for (std::uint32_t seed : {1u, 2u}) {
+    // Storms that leave the program in the menu on item 2, in an Esc prompt,
+    // and in the speed entry with one character kept.
+    for (std::uint32_t seed : {1u, 4u, 26u}) {
         SCOPED_TRACE(seed);
         WaitingPlace place;
         std::vector<KeyCode> keys = stormKeys(kStormKeys, seed, place);
@@ -240,9 +252,8 @@ TEST(KeyStorm, HundredThousandKeysThenTheClosingSequenceReachExit) {
             EXPECT_GT(count.clears, 200u);
             EXPECT_GT(count.tunes, 2u);
             std::cout << "seed " << seed << ": " << count.clears << " pages cleared, " << count.tunes
-                      << " tunes, " << toSeconds(p.machine().now()) << " s of program time; the storm ended in place "
-                      << static_cast<int>(place.kind) << " (item " << place.item << ", " << place.characters
-                      << " characters)\n";
+                      << " tunes, " << toSeconds(p.machine().now()) << " s of program time; the storm ended in "
+                      << place.name() << " (item " << place.item << ", " << place.characters << " characters)\n";
         }
         EXPECT_EQ(status, 0);
         // Every key typed was read in turn, up to the Enter that chose "ВЫХОД";
