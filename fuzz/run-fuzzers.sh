@@ -22,9 +22,15 @@ if ! command -v "$cxx" >/dev/null 2>&1; then
     exit 1
 fi
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
-    -DPL_FUZZ=ON -DPL_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target music_fuzz drawing_fuzz program_fuzz >/dev/null
+mkdir -p "$build/fuzz-logs"
+if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
+           -DPL_FUZZ=ON -DPL_BENCH=OFF &&
+       cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target music_fuzz drawing_fuzz program_fuzz
+     } >"$build/fuzz-logs/build.log" 2>&1; then
+    echo "run-fuzzers: building the fuzz targets failed:" >&2
+    tail -n 40 "$build/fuzz-logs/build.log" >&2
+    exit 1
+fi
 
 # name, longest input, time limit of one input (s). A whole-program input is at
 # most 40 keys: a few screens, well under a second even instrumented.
@@ -34,7 +40,7 @@ targets=(
     "program 128 30"
 )
 
-mkdir -p "$build/fuzz-artifacts" "$build/fuzz-logs"
+mkdir -p "$build/fuzz-artifacts"
 pids=()
 for entry in "${targets[@]}"; do
     read -r name maxlen limit <<<"$entry"
