@@ -188,7 +188,7 @@ void BM_WholeTour(benchmark::State& state) {
     std::uint64_t const pixels = tourPixels();
     auto page = std::make_unique<pl::FrameBuffer>();
     double const floorStart = cpuSeconds();
-    constexpr int kFloorRounds = 50;
+    constexpr int kFloorRounds = 500;
     for (int i = 0; i < kFloorRounds; ++i) memsetBytes(*page, pixels, i & 15);
     double const floorPerByte = (cpuSeconds() - floorStart) / (static_cast<double>(pixels) * kFloorRounds);
 
