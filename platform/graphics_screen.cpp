@@ -69,7 +69,10 @@ long steppedLine(FrameBuffer& page, long x0, long y0, long x1, long y1, int colo
     return major + 1;
 }
 
-long roundHalfEven(long double v) { return static_cast<long>(std::nearbyintl(v)); }
+// Rounds in the default mode, to nearest with ties to even. lrint stores
+// straight from the x87 register; a cast would switch the rounding mode twice.
+// Callers keep v within +-2^30.
+long roundHalfEven(long double v) { return std::lrint(v); }
 
 // Moves the ends of a line onto the page along the line: the coordinate that
 // reaches an edge lies on it, the other goes to the nearest integer. False
