@@ -6,7 +6,9 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace pl::sdl {
 namespace {
@@ -48,6 +50,44 @@ void installSignalHandlers() {
 void restoreSignalHandlers() {
     sigaction(SIGINT, &g_oldInterrupt, nullptr);
     sigaction(SIGTERM, &g_oldTerminate, nullptr);
+}
+
+// Starts SDL's video on a desktop driver. Left to itself SDL falls back to its
+// invisible offscreen driver when the display does not answer at once (a busy
+// X server refuses connections for a moment), and the lesson would then run
+// where nobody sees it. So the offscreen and dummy drivers are used only when
+// SDL_VIDEODRIVER asks for them, and a refused display is tried again briefly.
+bool startDesktopVideo() {
+    if (char const* asked = std::getenv("SDL_VIDEODRIVER"); asked != nullptr && *asked != '\0')
+        return SDL_Init(SDL_INIT_VIDEO) == 0;
+    std::vector<std::string> drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        std::string const name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        // Without a runtime folder there is no Wayland socket to find, and
+        // probing for one only adds the library's own complaint on stderr.
+        if (name == "wayland" && std::getenv("WAYLAND_DISPLAY") == nullptr && std::getenv("XDG_RUNTIME_DIR") == nullptr)
+            continue;
+        drivers.push_back(name);
+    }
+    std::string firstError;
+    auto start = [&](std::string const& name) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+        if (firstError.empty()) firstError = SDL_GetError();
+        return false;
+    };
+    for (std::string const& name : drivers)
+        if (start(name)) return true;
+    // An X display that is named but refused: a few more tries over a second.
+    char const* display = std::getenv("DISPLAY");
+    bool const hasX11 = std::find(drivers.begin(), drivers.end(), "x11") != drivers.end();
+    for (int attempt = 0; hasX11 && display != nullptr && *display != '\0' && attempt < 5; ++attempt) {
+        SDL_Delay(200);
+        if (start("x11")) return true;
+    }
+    SDL_SetError("%s", firstError.empty() ? "no video driver" : firstError.c_str());
+    return false;
 }
 
 // The largest whole scale at which the window, with room for its frame, fits
@@ -105,7 +145,7 @@ SdlBackend::SdlBackend() {
         release();
         throw WindowError(message);
     };
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) fail();
+    if (!startDesktopVideo()) fail();
     m_videoStarted = true;
 
     int const scale = initialScale();

@@ -46,13 +46,17 @@ check() {
     "$lesson" >"$work/$name.log" 2>&1 &
     lesson_pid=$!
     local window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --classname 'projectile-lesson' 2>/dev/null | head -n1)
+    # A loaded machine may take a while to start the program and map its window.
+    for _ in $(seq 300); do
+        window=$(xdotool search --classname 'projectile-lesson' 2>>"$work/xdotool.log" | head -n1)
         [ -n "$window" ] && break
+        kill -0 "$lesson_pid" 2>/dev/null || break
         sleep 0.1
     done
     if [ -z "$window" ]; then
-        echo "FAIL $name: no window appeared: $(cat "$work/$name.log")"
+        local status="still running"
+        if ! kill -0 "$lesson_pid" 2>/dev/null; then wait "$lesson_pid"; status="ended with status $?"; fi
+        echo "FAIL $name: no window appeared (the program $status): $(cat "$work/$name.log"); xdotool: $(tail -n3 "$work/xdotool.log")"
         failures=$((failures + 1))
         kill "$lesson_pid" 2>/dev/null; wait "$lesson_pid" 2>/dev/null; lesson_pid=""
         return
