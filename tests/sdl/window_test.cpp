@@ -286,9 +286,14 @@ TEST(LessonUnderXvfb, ShowsThePageExactlyAndAltF4EndsIt) {
         }
     } const reaper{child.pid};
     std::string const prefix = "DISPLAY=" + xvfb.display() + " timeout 20 xdotool ";
-    std::string window = run(prefix + "search --sync --class projectile-lesson 2>/dev/null");
-    window = window.substr(0, window.find('\n'));
-    ASSERT_FALSE(window.empty()) << "no window appeared";
+    // A busy X server may refuse a connection for a moment, so ask again.
+    std::string window;
+    for (int i = 0; i < 100 && window.empty(); ++i) {
+        window = run(prefix + "search --class projectile-lesson 2>/dev/null");
+        window = window.substr(0, window.find('\n'));
+        if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_FALSE(window.empty()) << "no window appeared; the program said: " << run("cat " + child.errFile);
     EXPECT_EQ(run(prefix + "getwindowname " + window), "projectile-lesson\n");
 
     std::string shot;
