@@ -7,19 +7,13 @@
 #include <vector>
 
 #include "platform/sdl/sdl_keys.hpp"
+#include "sdl/sdl_events.hpp"
 
 namespace pl::sdl {
 namespace {
 
 SDL_Event down(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, bool repeat = false) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.repeat = repeat ? 1 : 0;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.mod = mod;
-    return e;
+    return testing::keyDown(sym, scancode, mod, repeat);
 }
 
 SDL_Event up(SDL_Keycode sym, SDL_Scancode scancode) {
@@ -29,12 +23,7 @@ SDL_Event up(SDL_Keycode sym, SDL_Scancode scancode) {
     return e;
 }
 
-SDL_Event text(char const* utf8) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-    return e;
-}
+SDL_Event text(char const* utf8) { return testing::textInput(utf8); }
 
 KeyCode ch(std::uint8_t c) { return KeyCode::character(c); }
 KeyCode ext(std::uint8_t s) { return KeyCode::extended(s); }

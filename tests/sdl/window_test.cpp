@@ -23,6 +23,7 @@
 #include "platform/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "platform/sdl/sdl_backend.hpp"
+#include "sdl/sdl_events.hpp"
 
 namespace pl::sdl {
 namespace {
@@ -31,20 +32,8 @@ std::string const kLesson = std::string(PL_BINARY_DIR) + "/projectile-lesson";
 
 void pushEvent(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
-SDL_Event keyDown(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym = {scancode, sym, mod, 0};
-    return e;
-}
-
-SDL_Event textInput(char const* utf8) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-    return e;
-}
+using testing::keyDown;
+using testing::textInput;
 
 SDL_Event quitEvent() {
     SDL_Event e{};
