@@ -51,17 +51,4 @@ void PaceClock::setPaceShift(int shift, ProgramTime program, WallTime wall) {
     if (!m_paused) resync(program, wall);
 }
 
-std::string windowTitle(bool paused, int paceShift) {
-    std::string title = "projectile-lesson";
-    std::string state;
-    if (paused) state = "paused";
-    if (paceShift != 0) {
-        if (!state.empty()) state += ", ";
-        state += "×";
-        state += paceShift < 0 ? "1/" + std::to_string(1 << -paceShift) : std::to_string(1 << paceShift);
-    }
-    if (!state.empty()) title += " — " + state;
-    return title;
-}
-
 }  // namespace pl::sdl

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <string>
 
 #include "platform/program_time.hpp"
 
@@ -56,8 +55,5 @@ private:
     bool m_paused = false;
     ProgramTime m_stepUntil = 0;  // while paused: how far program time may go
 };
-
-// The window's title: the program's name, then the state a teacher set ("paused", "×1/4").
-std::string windowTitle(bool paused, int paceShift);
 
 }  // namespace pl::sdl

@@ -1,0 +1,44 @@
+// teacher_state.hpp -- what the teacher has set with the window's own keys
+// (pause, pace, sound), and how the window tells it: in its title, and in a
+// badge over a corner of the picture or of the black bars beside it.
+//
+// The badge is a small picture of its own, in the page's colours and glyphs,
+// laid over what the window presents; the lesson's page never holds it, so
+// the replay tool and every picture of the page are without it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pl::sdl {
+
+struct TeacherState {
+    bool paused = false;
+    int paceShift = 0;  // log2 of the pace, -3 to 3
+    bool muted = false;
+    bool normal() const { return !paused && paceShift == 0 && !muted; }
+    bool operator==(TeacherState const&) const = default;
+};
+
+// "Полёт снаряда", then the state: "Полёт снаряда — пауза, ×1/4, без звука".
+std::string windowTitle(TeacherState const& state);
+
+// The badge's words: "ПАУЗА  ×1/4  без звука"; empty at normal pace with sound.
+std::u32string badgeText(TeacherState const& state);
+
+// The badge drawn at one pixel a page pixel: colour numbers, row by row.
+struct BadgeImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+inline constexpr std::uint8_t kBadgeInk = 15;     // white
+inline constexpr std::uint8_t kBadgePaper = 1;    // blue
+inline constexpr std::uint8_t kBadgeFrame = 14;   // yellow
+// Text in 8x16 cells of the lesson's font ("×" drawn as the font lacks it),
+// on paper, within a one-pixel frame; empty for empty text.
+BadgeImage drawBadge(std::u32string const& text);
+
+}  // namespace pl::sdl
