@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/headless/files.hpp"
+#include "tools/replay/files.hpp"
 #include "platform/headless/headless_backend.hpp"
-#include "platform/headless/replay.hpp"
+#include "tools/replay/replay.hpp"
 
 namespace pl {
 namespace {

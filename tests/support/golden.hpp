@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/headless/files.hpp"
+#include "tools/replay/files.hpp"
 
 namespace pl::testing {
 

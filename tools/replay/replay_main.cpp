@@ -1,7 +1,7 @@
 // replay_main.cpp -- main() of projectile-replay.
 #include <iostream>
 
-#include "platform/headless/replay.hpp"
+#include "tools/replay/replay.hpp"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,5 +1,5 @@
 // files.cpp -- PNG through libpng, WAV and the tone list by hand (both are a few fixed fields).
-#include "platform/headless/files.hpp"
+#include "tools/replay/files.hpp"
 
 #include <png.h>
 

@@ -1,5 +1,5 @@
 // replay.cpp -- the replay tool's arguments, run and outputs.
-#include "platform/headless/replay.hpp"
+#include "tools/replay/replay.hpp"
 
 #include <cstdio>
 #include <optional>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "app/program.hpp"
-#include "platform/headless/files.hpp"
+#include "tools/replay/files.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/square_wave.hpp"
 
