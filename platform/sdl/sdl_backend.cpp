@@ -40,11 +40,19 @@ WallTime wallNow() {
         .count();
 }
 
-SdlBackend::SdlBackend() : m_video(windowTitle(false, 0)) {
+// The stop signals are caught from before the window opens (the comma
+// operator runs the install first), so that one sent while it opens still
+// ends the lesson as closing the window would.
+SdlBackend::SdlBackend(WindowOptions const& options)
+    : m_video((installSignalHandlers(), windowTitle(TeacherState{false, 0, options.muted})), options.fullScreen) {
     m_frameInterval = m_video.frameInterval();
+    m_speaker.setMuted(options.muted);
     SDL_StartTextInput();  // characters come from text input, per layout
-    installSignalHandlers();
     m_sink = openAudioDevice(m_speaker);
+}
+
+TeacherState SdlBackend::teacherState() const {
+    return TeacherState{m_clock.paused(), m_clock.paceShift(), m_speaker.muted()};
 }
 
 SdlBackend::~SdlBackend() {
@@ -105,7 +113,7 @@ void SdlBackend::pace(Machine& machine) {
         if (due != PaceClock::kNever && due < wall + kMillisecond) break;
         showIfDue(machine, wall);
         int timeout = due == PaceClock::kNever ? kLongestWaitMs : clampMs(due - wall, kLongestWaitMs);
-        if (pageDirty(machine)) timeout = std::min(timeout, msUntilFrame(machine, wall));
+        if (frameWanted(machine)) timeout = std::min(timeout, msUntilFrame(machine, wall));
         waitForEvents(machine, std::max(timeout, 1));
     }
     WallTime const wall = wallNow();
@@ -119,7 +127,7 @@ void SdlBackend::idleWait(Machine& machine) {
     WallTime const wall = wallNow();
     showIfDue(machine, wall);
     int timeout = kLongestWaitMs;
-    if (pageDirty(machine)) timeout = std::min(timeout, msUntilFrame(machine, wall));
+    if (frameWanted(machine)) timeout = std::min(timeout, msUntilFrame(machine, wall));
     if (m_speaker.sounding() && !m_clock.paused()) timeout = std::min(timeout, kSoundFeedMs);
     waitForEvents(machine, std::max(timeout, 1));
     machine.advanceTo(m_clock.target(wallNow()));
@@ -152,7 +160,7 @@ void SdlBackend::handle(SDL_Event const& event, Machine& machine) {
         return;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-        m_video.createTexture();
+        m_video.resetTextures();
         m_needsRedraw = true;
         return;
     case SDL_AUDIODEVICEREMOVED:
@@ -177,11 +185,15 @@ void SdlBackend::command(WindowCommand command, Machine& machine) {
     switch (command) {
     case WindowCommand::none: return;
     case WindowCommand::close: m_closed = true; return;
-    case WindowCommand::toggleFullScreen: {
+    case WindowCommand::toggleFullScreen:
         m_video.toggleFullScreen();
         m_needsRedraw = true;
         return;
-    }
+    case WindowCommand::toggleScaling:
+        m_video.toggleScaleMode();
+        m_needsRedraw = true;
+        return;
+    case WindowCommand::toggleMute: m_speaker.setMuted(!m_speaker.muted()); break;
     case WindowCommand::togglePause:
         m_clock.togglePause(machine.now(), wall);
         m_speaker.expectBreak();
@@ -195,6 +207,7 @@ void SdlBackend::command(WindowCommand command, Machine& machine) {
     case WindowCommand::normalPace: m_clock.setPaceShift(0, machine.now(), wall); break;
     }
     m_speaker.setPaceShift(m_clock.paceShift());
+    m_needsRedraw = true;  // the badge
     updateTitle();
 }
 
@@ -205,9 +218,7 @@ void SdlBackend::stopIfClosed() {
     throw ProgramStop{ProgramStop::Reason::closed};
 }
 
-void SdlBackend::updateTitle() {
-    m_video.setTitle(windowTitle(m_clock.paused(), m_clock.paceShift()));
-}
+void SdlBackend::updateTitle() { m_video.setTitle(windowTitle(teacherState())); }
 
 bool SdlBackend::pageDirty(Machine const& machine) const {
     return m_needsRedraw || machine.pageVersion() != m_shownVersion;
@@ -218,12 +229,16 @@ int SdlBackend::msUntilFrame(Machine const&, WallTime wall) const {
     return static_cast<int>((m_nextFrame - wall + kMillisecond - 1) / kMillisecond);
 }
 
+// A frame is wanted when the page or the window changed and somebody can see
+// it: nothing is shown while the window is minimised or hidden.
+bool SdlBackend::frameWanted(Machine const& machine) const { return pageDirty(machine) && m_video.visible(); }
+
 void SdlBackend::showIfDue(Machine& machine, WallTime wall) {
-    if (pageDirty(machine) && wall >= m_nextFrame) show(machine, wall);
+    if (wall >= m_nextFrame && frameWanted(machine)) show(machine, wall);
 }
 
 void SdlBackend::show(Machine& machine, WallTime wall) {
-    if (!m_video.present(machine.page())) return;
+    if (!m_video.present(machine.page(), teacherState())) return;
     m_shownVersion = machine.pageVersion();
     m_needsRedraw = false;
     ++m_framesShown;

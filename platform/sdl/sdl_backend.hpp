@@ -24,11 +24,17 @@
 
 namespace pl::sdl {
 
+// How the window starts.
+struct WindowOptions {
+    bool fullScreen = false;
+    bool muted = false;
+};
+
 class SdlBackend : public Backend {
 public:
     // Opens the window (throws WindowError when there is no display) and the
     // sound (without a device the lesson runs silently, with the same timing).
-    SdlBackend();
+    explicit SdlBackend(WindowOptions const& options = {});
     ~SdlBackend() override;
     SdlBackend(SdlBackend const&) = delete;
     SdlBackend& operator=(SdlBackend const&) = delete;
@@ -40,7 +46,9 @@ public:
     void keyboardPolled(Machine& machine) override;
 
     SDL_Window* window() const { return m_video.window(); }
+    Video const& video() const { return m_video; }
     std::uint64_t framesShown() const { return m_framesShown; }
+    TeacherState teacherState() const;
     bool hasSound() const { return m_sink != nullptr; }
     PaceClock const& clock() const { return m_clock; }
 
@@ -62,6 +70,7 @@ private:
     void showIfDue(Machine& machine, WallTime wall);
     void show(Machine& machine, WallTime wall);
     int msUntilFrame(Machine const& machine, WallTime wall) const;
+    bool frameWanted(Machine const& machine) const;
     void updateTitle();
 
     // Declared first: the window and SDL itself outlive the sound device.

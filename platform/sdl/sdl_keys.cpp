@@ -38,9 +38,7 @@ constexpr KeyEntry kKeyTable[] = {
     {SDLK_F3, KeyCode::extended(scan::kF1 + 2)},
     {SDLK_F4, KeyCode::extended(scan::kF1 + 3)},
     {SDLK_F5, KeyCode::extended(scan::kF1 + 4)},
-    {SDLK_F10, KeyCode::extended(scan::kF1 + 9)},
-    {SDLK_F12, KeyCode::extended(scan::kF12)},
-    // F6-F9 and F11 belong to the window (see windowCommand).
+    // F6-F12 belong to the window (see windowCommand).
 };
 
 // The keypad, by physical key: its character when NumLock is on (whatever the
@@ -77,6 +75,8 @@ WindowCommand windowCommand(SDL_KeyboardEvent const& key, bool& taken) {
     case SDLK_F7: return key.repeat ? WindowCommand::none : WindowCommand::slower;
     case SDLK_F8: return key.repeat ? WindowCommand::none : WindowCommand::faster;
     case SDLK_F9: return key.repeat ? WindowCommand::none : WindowCommand::normalPace;
+    case SDLK_F10: return key.repeat ? WindowCommand::none : WindowCommand::toggleMute;
+    case SDLK_F12: return key.repeat ? WindowCommand::none : WindowCommand::toggleScaling;
     default: break;
     }
     taken = false;

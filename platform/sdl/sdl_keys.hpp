@@ -2,9 +2,10 @@
 //
 // Characters come from text input, so that every layout types its own digits
 // and "."; keys without a character come from key-down events through one
-// table. The window keeps a few keys for itself (full screen, the teacher's
-// time controls, Alt+F4) and never hands them on. Nothing here needs a window:
-// the translator is fed events and answers with keys and window commands.
+// table. The window keeps a few keys for itself (full screen, scaling, the
+// teacher's time controls, sound, Alt+F4) and never hands them on. Nothing here
+// needs a window: the translator is fed events and answers with keys and
+// window commands.
 #pragma once
 
 #include <SDL.h>
@@ -26,6 +27,8 @@ enum class WindowCommand {
     slower,            // F7: half the pace
     faster,            // F8: twice the pace
     normalPace,        // F9
+    toggleMute,        // F10: sound off and on; the tune keeps its time
+    toggleScaling,     // F12: fill the screen, or whole-number factors only
 };
 
 // The outcome of one event: keys for the program's queue in typing order, and

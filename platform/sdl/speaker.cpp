@@ -51,6 +51,7 @@ void Speaker::queueStretched(std::uint64_t first, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i)
             if (((first + i) & mask) == 0) m_device.push_back(m_program[i]);
     }
+    if (m_muted) std::fill(m_device.begin(), m_device.end(), std::int16_t{0});
     if (!m_device.empty()) m_sink->queue(m_device.data(), m_device.size());
 }
 

@@ -52,6 +52,10 @@ public:
     void setPaceShift(int shift) { m_paceShift = shift; }
     // The program was paused or stepped: the device may run dry, as it should.
     void expectBreak() { m_continuous = false; }
+    // Muted, the device is fed silence in place of the tune, sample for sample,
+    // so the tune keeps its time and sounds again from where it has got to.
+    void setMuted(bool muted) { m_muted = muted; }
+    bool muted() const { return m_muted; }
     // Samples of silence put ahead of the sound when the device runs dry.
     std::size_t lead() const { return m_lead; }
 
@@ -70,6 +74,7 @@ private:
     AudioSink* m_sink;
     std::size_t m_lead;
     int m_paceShift = 0;
+    bool m_muted = false;
     bool m_continuous = false;  // fed without a break since the lead was last put in
     std::vector<std::int16_t> m_program;
     std::vector<std::int16_t> m_device;

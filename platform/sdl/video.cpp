@@ -1,9 +1,14 @@
-// video.cpp -- the window back end's picture: window, renderer, texture, presenting.
+// video.cpp -- the window back end's picture: window, renderer, textures, presenting.
 #include "platform/sdl/video.hpp"
 
+#include "platform/sdl/window_manager.hpp"
+
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace pl::sdl {
@@ -57,16 +62,72 @@ int initialScale() {
     return std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
 }
 
+// Whether the machine has a graphics device an accelerated renderer could use.
+// Without one, Mesa's OpenGL runs on the processor, and merely loading it costs
+// about 90 MB.
+bool mayHaveGraphicsProcessor() {
+    std::error_code error;
+    for (auto const& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        std::string const name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return std::filesystem::exists("/dev/nvidiactl", error);
+}
+
+// The OpenGL driver's own name for its renderer ("llvmpipe (LLVM 15.0.6, 256 bits)"),
+// or empty when the renderer is not OpenGL.
+std::string glRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return {};
+    using GetString = unsigned char const* (*)(unsigned int);
+    void* const symbol = SDL_GL_GetProcAddress("glGetString");
+    if (symbol == nullptr) return {};
+    GetString getString = nullptr;
+    std::memcpy(&getString, &symbol, sizeof getString);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    unsigned char const* name = getString(kGlRenderer);
+    return name == nullptr ? std::string() : std::string(reinterpret_cast<char const*>(name));
+}
+
+bool isSoftwareRasteriser(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char const* known : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (name.find(known) != std::string::npos) return true;
+    return false;
+}
+
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+    // Straight into the window's memory, not through a texture of another
+    // renderer (the environment variable of the same name still decides).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+SDL_Texture* makeTexture(SDL_Renderer* renderer, int access, int width, int height, SDL_ScaleMode scale) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, access, width, height);
+    if (texture == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture, scale);
+    return texture;
+}
+
+void destroy(SDL_Texture*& texture) {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    texture = nullptr;
+}
+
+// Page rows closer than this are redrawn as one run: fewer, larger copies.
+constexpr int kRunGap = 8;
+
 }  // namespace
 
-Video::Video(std::string const& title) {
-    // The desktop takes a title with "—" and "×" only in a UTF-8 character
+Video::Video(std::string const& title, bool fullScreen) {
+    // The desktop takes a title with "ё", "—" and "×" only in a UTF-8 character
     // locale. Only the character classes change: numbers print as before.
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "projectile-lesson");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // read when the texture is made
 
     auto const fail = [this] {
         std::string message = std::string("cannot open a window: ") + SDL_GetError();
@@ -76,22 +137,14 @@ Video::Video(std::string const& title) {
     if (!startDesktopVideo()) fail();
     m_videoStarted = true;
 
-    int const scale = initialScale();
-    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                kScreenWidth * scale, kScreenHeight * scale,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    createWindow(title);
     if (m_window == nullptr) fail();
-    SDL_SetWindowMinimumSize(m_window, kScreenWidth, kScreenHeight);
-
-    // No vsync: a present must not hold the program's clock for up to a frame;
-    // the window itself keeps to the display's rate.
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    if (m_renderer == nullptr) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    chooseRenderer(title);
     if (m_renderer == nullptr) fail();
-    SDL_RenderSetLogicalSize(m_renderer, kScreenWidth, kScreenHeight);
-    SDL_RenderSetIntegerScale(m_renderer, SDL_TRUE);
-    createTexture();
-    if (m_texture == nullptr) fail();
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m_renderer, &info) == 0) m_rendererName = info.name;
+    m_page = makeTexture(m_renderer, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight, SDL_ScaleModeNearest);
+    if (m_page == nullptr) fail();
 
     for (std::size_t i = 0; i < kPalette.size(); ++i)
         m_palette[i] = 0xFF000000u | (std::uint32_t{kPalette[i].r} << 16) | (std::uint32_t{kPalette[i].g} << 8) |
@@ -102,49 +155,240 @@ Video::Video(std::string const& title) {
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(m_window), &mode) == 0 && mode.refresh_rate > 0)
         refresh = mode.refresh_rate;
     m_frameInterval = 1'000'000'000 / refresh;
+    if (fullScreen) setFullScreen(true);
+    SDL_ShowWindow(m_window);
 }
 
 Video::~Video() { release(); }
 
+// Hidden until the renderer is chosen, which may take a second window.
+void Video::createWindow(std::string const& title) {
+    int const scale = initialScale();
+    Uint32 const flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
+                                kScreenHeight * scale, flags);
+    if (m_window != nullptr) SDL_SetWindowMinimumSize(m_window, kScreenWidth, kScreenHeight);
+}
+
+void Video::chooseRenderer(std::string const& title) {
+    char const* asked = std::getenv("SDL_RENDER_DRIVER");
+    bool const chosen = asked != nullptr && *asked != '\0';
+    if (chosen && std::strcmp(asked, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // No vsync: a present must not hold the program's clock for up to a frame;
+    // the window itself keeps to the display's rate.
+    if (chosen || mayHaveGraphicsProcessor()) {
+        m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+        if (m_renderer != nullptr && !chosen && isSoftwareRasteriser(glRendererName(m_renderer))) {
+            // A window that has had an OpenGL context starts afresh for the software renderer.
+            SDL_DestroyRenderer(m_renderer);
+            m_renderer = nullptr;
+            SDL_DestroyWindow(m_window);
+            createWindow(title);
+            if (m_window == nullptr) return;
+        }
+    }
+    if (m_renderer == nullptr) m_renderer = createSoftwareRenderer(m_window);
+}
+
 void Video::release() {
-    if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
+    destroyTextures();
+    destroy(m_page);
     if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
     if (m_window != nullptr) SDL_DestroyWindow(m_window);
-    m_texture = nullptr;
     m_renderer = nullptr;
     m_window = nullptr;
     if (m_videoStarted) SDL_Quit();
     m_videoStarted = false;
 }
 
-void Video::createTexture() {
-    if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
-    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                  kScreenHeight);
+void Video::destroyTextures() {
+    destroy(m_enlarged);
+    destroy(m_picture);
+    destroy(m_badge);
+    m_badgeState = {};
 }
 
-// The page through the palette into the texture, scaled by a whole factor onto black.
-bool Video::present(FrameBuffer const& page) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (m_texture == nullptr || SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0) return false;
-    std::uint8_t const* source = page.pixels.data();
-    for (int y = 0; y < kScreenHeight; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-        for (int x = 0; x < kScreenWidth; ++x) row[x] = m_palette[source[x] & 15];
-        source += kScreenWidth;
+void Video::resetTextures() {
+    destroyTextures();
+    destroy(m_page);
+    m_page = makeTexture(m_renderer, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight, SDL_ScaleModeNearest);
+    m_layoutStale = true;
+}
+
+bool Video::visible() const {
+    return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
+// The textures for an output of this size. Without render targets (or the
+// memory for them) the page is scaled straight onto the output, by nearest
+// neighbour.
+void Video::layout(int outputWidth, int outputHeight) {
+    destroy(m_enlarged);
+    destroy(m_picture);
+    m_outputWidth = outputWidth;
+    m_outputHeight = outputHeight;
+    m_fit = fitPicture(outputWidth, outputHeight, m_mode);
+    m_layoutStale = false;
+    m_wholePageDue = true;
+    if (m_page == nullptr) return;
+    bool const reduced = !m_fit.exact();
+    // The page is the reduction's source only when it is not enlarged first.
+    SDL_SetTextureScaleMode(m_page, reduced && m_fit.factor == 1 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (SDL_RenderTargetSupported(m_renderer) != SDL_TRUE) return;
+    m_picture = makeTexture(m_renderer, SDL_TEXTUREACCESS_TARGET, m_fit.width, m_fit.height, SDL_ScaleModeNearest);
+    if (m_picture != nullptr && reduced && m_fit.factor > 1) {
+        m_enlarged = makeTexture(m_renderer, SDL_TEXTUREACCESS_TARGET, m_fit.enlargedWidth(), m_fit.enlargedHeight(),
+                                 SDL_ScaleModeLinear);
+        if (m_enlarged == nullptr) destroy(m_picture);
     }
-    SDL_UnlockTexture(m_texture);
+}
+
+// The rows that differ from the page as last uploaded, as runs; all of them
+// when the textures are new.
+std::vector<RowSpan> Video::changedRows(FrameBuffer const& page) {
+    std::vector<RowSpan> runs;
+    if (m_wholePageDue) {
+        m_shown = page.pixels;
+        runs.push_back({0, kScreenHeight});
+        return runs;
+    }
+    for (int y = 0; y < kScreenHeight; ++y) {
+        std::size_t const offset = static_cast<std::size_t>(y) * kScreenWidth;
+        if (std::memcmp(&page.pixels[offset], &m_shown[offset], kScreenWidth) == 0) continue;
+        std::memcpy(&m_shown[offset], &page.pixels[offset], kScreenWidth);
+        if (!runs.empty() && runs.back().end() == y) ++runs.back().count;
+        else runs.push_back({y, 1});
+    }
+    return mergeRuns(std::move(runs), kRunGap);
+}
+
+// The rows through the palette into the page texture.
+bool Video::upload(FrameBuffer const& page, std::vector<RowSpan> const& rows) {
+    for (RowSpan const run : rows) {
+        SDL_Rect const area{0, run.first, kScreenWidth, run.count};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(m_page, &area, &pixels, &pitch) != 0) return false;
+        std::uint8_t const* source = &page.pixels[static_cast<std::size_t>(run.first) * kScreenWidth];
+        for (int y = 0; y < run.count; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+            for (int x = 0; x < kScreenWidth; ++x) row[x] = m_palette[source[x] & 15];
+            source += kScreenWidth;
+        }
+        SDL_UnlockTexture(m_page);
+        m_rowsUploaded += static_cast<std::uint64_t>(run.count);
+    }
+    return true;
+}
+
+// The parts of the picture that the changed rows touch: enlarged by nearest
+// neighbour, then, unless the enlargement is the picture, reduced linearly.
+void Video::redraw(std::vector<RowSpan> const& rows) {
+    Redraw const parts = redrawFor(m_fit, rows);
+    int const k = m_fit.factor;
+    SDL_Texture* source = m_page;
+    if (m_fit.exact() || m_enlarged != nullptr) {
+        SDL_Texture* target = m_fit.exact() ? m_picture : m_enlarged;
+        SDL_SetRenderTarget(m_renderer, target);
+        for (RowSpan const span : parts.enlarged) {
+            SDL_Rect const from{0, span.first / k, kScreenWidth, span.count / k};
+            SDL_Rect const to{0, span.first, m_fit.enlargedWidth(), span.count};
+            SDL_RenderCopy(m_renderer, m_page, &from, &to);
+        }
+        if (m_fit.exact()) return;
+        source = m_enlarged;
+    }
+    SDL_SetRenderTarget(m_renderer, m_picture);
+    for (RowSpan const span : parts.picture) {
+        RowSpan const rowsFrom = reducedFrom(m_fit, span);
+        SDL_Rect const from{0, rowsFrom.first, m_fit.enlargedWidth(), rowsFrom.count};
+        SDL_Rect const to{0, span.first, m_fit.width, span.count};
+        SDL_RenderCopy(m_renderer, source, &from, &to);
+    }
+}
+
+void Video::makeBadge(TeacherState const& state) {
+    destroy(m_badge);
+    m_badgeState = state;
+    BadgeImage const image = drawBadge(badgeText(state));
+    if (image.width == 0) return;
+    m_badge = makeTexture(m_renderer, SDL_TEXTUREACCESS_STATIC, image.width, image.height, SDL_ScaleModeNearest);
+    if (m_badge == nullptr) return;
+    std::vector<std::uint32_t> pixels(image.pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = m_palette[image.pixels[i] & 15];
+    SDL_UpdateTexture(m_badge, nullptr, pixels.data(), image.width * 4);
+    m_badgeWidth = image.width;
+    m_badgeHeight = image.height;
+}
+
+bool Video::present(FrameBuffer const& page, TeacherState const& state) {
+    int width = 0;
+    int height = 0;
+    if (m_page == nullptr || SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+        return false;
+    // The size is read again for every frame: entering or leaving full screen
+    // (with or without a window manager) and resizing all show up here.
+    if (m_layoutStale || width != m_outputWidth || height != m_outputHeight) layout(width, height);
+    std::vector<RowSpan> const rows = changedRows(page);
+    if (!upload(page, rows)) {
+        m_wholePageDue = true;
+        return false;
+    }
+    if (m_picture != nullptr) redraw(rows);
+    m_wholePageDue = false;
+    if (m_badge == nullptr ? !state.normal() : state != m_badgeState) makeBadge(state);
+
+    SDL_SetRenderTarget(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);  // the back buffer is undefined after a present; black is the letterbox
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+    SDL_Rect const picture{m_fit.x, m_fit.y, m_fit.width, m_fit.height};
+    SDL_RenderCopy(m_renderer, m_picture != nullptr ? m_picture : m_page, nullptr, &picture);
+    if (m_badge != nullptr) {
+        // In the top right corner of the output, at a whole factor of the picture's scale.
+        int const scale = std::max(1, m_fit.height / kScreenHeight);
+        int const margin = 4 * scale;
+        SDL_Rect const badge{width - m_badgeWidth * scale - margin, margin, m_badgeWidth * scale,
+                             m_badgeHeight * scale};
+        SDL_RenderCopy(m_renderer, m_badge, nullptr, &badge);
+    }
     SDL_RenderPresent(m_renderer);
     return true;
 }
 
-void Video::toggleFullScreen() {
-    bool const full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+bool Video::fullScreen() const {
+    return m_coversScreen || (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+// The desktop's full screen (no change of display mode) where a window manager
+// runs; without one, a frameless window of the screen's size in its place.
+void Video::setFullScreen(bool on) {
+    m_layoutStale = true;
+    if (on == fullScreen()) return;
+    if (!on && m_coversScreen) {
+        m_coversScreen = false;
+        SDL_SetWindowBordered(m_window, SDL_TRUE);
+        SDL_SetWindowSize(m_window, m_windowed.w, m_windowed.h);
+        SDL_SetWindowPosition(m_window, m_windowed.x, m_windowed.y);
+        return;
+    }
+    SDL_Rect screen;
+    if (on && !windowManagerRuns(m_window) &&
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(m_window)), &screen) == 0) {
+        m_coversScreen = true;
+        SDL_GetWindowPosition(m_window, &m_windowed.x, &m_windowed.y);
+        SDL_GetWindowSize(m_window, &m_windowed.w, &m_windowed.h);
+        SDL_SetWindowBordered(m_window, SDL_FALSE);
+        SDL_SetWindowPosition(m_window, screen.x, screen.y);
+        SDL_SetWindowSize(m_window, screen.w, screen.h);
+        SDL_RaiseWindow(m_window);
+        return;
+    }
+    SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Video::toggleScaleMode() {
+    m_mode = m_mode == ScaleMode::fill ? ScaleMode::whole : ScaleMode::fill;
+    m_layoutStale = true;
 }
 
 void Video::setTitle(std::string const& title) { SDL_SetWindowTitle(m_window, title.c_str()); }

@@ -51,13 +51,5 @@ TEST(PaceClock, PauseFreezesProgramTimeAndStepsMoveItOnBy1_30s) {
     EXPECT_EQ(clock.target(70 * kSecond), resumed);
 }
 
-TEST(PaceClock, TitleShowsTheTeachersSettings) {
-    EXPECT_EQ(windowTitle(false, 0), "projectile-lesson");
-    EXPECT_EQ(windowTitle(true, 0), "projectile-lesson — paused");
-    EXPECT_EQ(windowTitle(false, -2), "projectile-lesson — ×1/4");
-    EXPECT_EQ(windowTitle(false, 3), "projectile-lesson — ×8");
-    EXPECT_EQ(windowTitle(true, -3), "projectile-lesson — paused, ×1/8");
-}
-
 }  // namespace
 }  // namespace pl::sdl

@@ -68,11 +68,9 @@ std::vector<Case> const kCases = {
                           down(SDLK_PAGEUP, SDL_SCANCODE_PAGEUP), down(SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN),
                           down(SDLK_INSERT, SDL_SCANCODE_INSERT), down(SDLK_DELETE, SDL_SCANCODE_DELETE)},
      {ext(71), ext(79), ext(73), ext(81), ext(82), ext(83)}},
-    {"F1-F5, F10, F12", {down(SDLK_F1, SDL_SCANCODE_F1), down(SDLK_F2, SDL_SCANCODE_F2),
-                         down(SDLK_F3, SDL_SCANCODE_F3), down(SDLK_F4, SDL_SCANCODE_F4),
-                         down(SDLK_F5, SDL_SCANCODE_F5), down(SDLK_F10, SDL_SCANCODE_F10),
-                         down(SDLK_F12, SDL_SCANCODE_F12)},
-     {ext(59), ext(60), ext(61), ext(62), ext(63), ext(68), ext(134)}},
+    {"F1-F5", {down(SDLK_F1, SDL_SCANCODE_F1), down(SDLK_F2, SDL_SCANCODE_F2), down(SDLK_F3, SDL_SCANCODE_F3),
+               down(SDLK_F4, SDL_SCANCODE_F4), down(SDLK_F5, SDL_SCANCODE_F5)},
+     {ext(59), ext(60), ext(61), ext(62), ext(63)}},
     {"held keys repeat", {down(SDLK_DOWN, SDL_SCANCODE_DOWN), down(SDLK_DOWN, SDL_SCANCODE_DOWN, 0, true),
                           down(SDLK_5, SDL_SCANCODE_5, 0, true), text("5")},
      {ext(80), ext(80), ch('5')}},
@@ -122,6 +120,10 @@ std::vector<Case> const kCases = {
       down(SDLK_F7, SDL_SCANCODE_F7), down(SDLK_F7, SDL_SCANCODE_F7, 0, true), down(SDLK_F8, SDL_SCANCODE_F8),
       down(SDLK_F9, SDL_SCANCODE_F9), down(SDLK_PAUSE, SDL_SCANCODE_PAUSE, 0, true)},
      {}, {Cmd::togglePause, Cmd::step, Cmd::step, Cmd::slower, Cmd::faster, Cmd::normalPace}},
+    {"F10 mutes and F12 switches the scaling, once however long they are held",
+     {down(SDLK_F10, SDL_SCANCODE_F10), down(SDLK_F10, SDL_SCANCODE_F10, 0, true), down(SDLK_F12, SDL_SCANCODE_F12),
+      down(SDLK_F12, SDL_SCANCODE_F12, 0, true)},
+     {}, {Cmd::toggleMute, Cmd::toggleScaling}},
 };
 
 TEST(SdlKeys, EventsBecomeKeysInTypingOrder) {
