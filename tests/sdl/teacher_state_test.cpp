@@ -1,0 +1,86 @@
+// The teacher's state as the window tells it: the title, the badge's words and
+// the badge's picture; and the command line of projectile-lesson.
+#include <gtest/gtest.h>
+
+#include "platform/font.hpp"
+#include "platform/sdl/lesson_options.hpp"
+#include "platform/sdl/teacher_state.hpp"
+
+namespace pl::sdl {
+namespace {
+
+TEST(TeacherState, TitleAndBadgeNameEveryStateAndNothingAtNormalPace) {
+    struct Case {
+        TeacherState state;
+        char const* title;
+        std::u32string badge;
+    };
+    Case const cases[] = {
+        {{false, 0, false}, "Полёт снаряда", U""},
+        {{true, 0, false}, "Полёт снаряда — пауза", U"ПАУЗА"},
+        {{false, -1, false}, "Полёт снаряда — ×1/2", U"×1/2"},
+        {{false, 3, false}, "Полёт снаряда — ×8", U"×8"},
+        {{false, 0, true}, "Полёт снаряда — без звука", U"без звука"},
+        {{true, -3, true}, "Полёт снаряда — пауза, ×1/8, без звука", U"ПАУЗА  ×1/8  без звука"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(windowTitle(c.state), c.title);
+        EXPECT_EQ(badgeText(c.state), c.badge);
+        EXPECT_EQ(c.state.normal(), c.badge.empty());
+    }
+}
+
+TEST(TeacherState, TheBadgeIsTheFontsGlyphsOnPaperInAFrame) {
+    EXPECT_EQ(drawBadge(U"").width, 0);
+    BadgeImage const badge = drawBadge(U"П×");
+    ASSERT_EQ(badge.width, 2 * 8 + 8);
+    ASSERT_EQ(badge.height, 16 + 8);
+    for (int x = 0; x < badge.width; ++x) {
+        EXPECT_EQ(badge.at(x, 0), kBadgeFrame);
+        EXPECT_EQ(badge.at(x, badge.height - 1), kBadgeFrame);
+    }
+    // "П" is CP866 0x8F, drawn from the lesson's own font at (4, 4).
+    Glyph const& pe = kGlyphs[0x8F];
+    for (int row = 0; row < 16; ++row)
+        for (int col = 0; col < 8; ++col)
+            EXPECT_EQ(badge.at(4 + col, 4 + row), (pe[row] & (0x80 >> col)) ? kBadgeInk : kBadgePaper) << row << col;
+    // The multiplication sign, which the code page lacks, still shows.
+    int ink = 0;
+    for (int row = 0; row < 16; ++row)
+        for (int col = 0; col < 8; ++col) ink += badge.at(12 + col, 4 + row) == kBadgeInk;
+    EXPECT_GT(ink, 8);
+}
+
+TEST(LessonOptions, TheOptionsADesktopProgramsUsersExpect) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool help, version, fullScreen, muted;
+        std::string error;
+    };
+    Case const cases[] = {
+        {{}, false, false, false, false, ""},
+        {{"--fullscreen", "--mute"}, false, false, true, true, ""},
+        {{"--version"}, false, true, false, false, ""},
+        {{"-h"}, true, false, false, false, ""},
+        {{"--bogus", "--help"}, true, false, false, false, ""},  // --help wins anywhere
+        {{"--full"}, false, false, false, false, "unknown option '--full' (see --help)"},
+        {{"demo"}, false, false, false, false, "unexpected argument 'demo' (see --help)"},
+        {{"--mute", "\x1b[2J\n"}, false, false, false, true, "unexpected argument '\\x1B[2J\\x0A' (see --help)"},
+    };
+    for (Case const& c : cases) {
+        LessonOptions const o = parseLessonOptions(c.arguments);
+        EXPECT_EQ(o.help, c.help);
+        EXPECT_EQ(o.version, c.version);
+        EXPECT_EQ(o.fullScreen, c.fullScreen);
+        EXPECT_EQ(o.muted, c.muted);
+        EXPECT_EQ(o.error, c.error);
+    }
+    std::string const help = lessonHelp();
+    for (char const* word : {"--fullscreen", "--mute", "--help", "--version", "Alt+Enter, F11", "F12", "Pause", "F6",
+                             "F7, F8", "F9", "F10", "Esc", "Space"})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+}  // namespace
+}  // namespace pl::sdl
