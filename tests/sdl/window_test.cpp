@@ -1,7 +1,11 @@
-// The window itself: opened on SDL's dummy driver in this process, and the
-// projectile-lesson program run as a desktop would run it (no display, signals,
-// and under Xvfb a screenshot and Alt+F4).
+// The window itself: opened on SDL's dummy driver in this process (what it
+// presents, read back from the software renderer), and the projectile-lesson
+// program run as a desktop would run it: its command line, no display, signals
+// at any moment, and on private Xvfb servers screenshots of the window and of
+// full screen without a window manager, the badge, and a hidden window.
 #include <gtest/gtest.h>
+
+#include <SDL_syswm.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,11 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,7 +29,9 @@
 #include "app/program.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
+#include "platform/sdl/picture_fit.hpp"
 #include "platform/sdl/sdl_backend.hpp"
+#include "platform/sdl/video.hpp"
 #include "sdl/sdl_events.hpp"
 
 namespace pl::sdl {
@@ -82,7 +91,7 @@ TEST_F(DummyWindow, KeysReachTheProgramInTypingOrderAndTeacherKeysDoNot) {
     }
     EXPECT_EQ(keys, (std::vector<KeyCode>{KeyCode::character('2'), KeyCode::character('0'), KeyCode::character('.'),
                                           KeyCode::character(kEnter)}));
-    EXPECT_STREQ(SDL_GetWindowTitle(backend.window()), "projectile-lesson — ×2");
+    EXPECT_STREQ(SDL_GetWindowTitle(backend.window()), "Полёт снаряда — ×2");
     EXPECT_EQ(backend.clock().paceShift(), 1);
 }
 
@@ -110,7 +119,193 @@ TEST_F(DummyWindow, PauseHoldsProgramTimeAndF6StepsItBy1_30s) {
     EXPECT_LT(pausedAt, microseconds(3000));  // at the first deadline
     EXPECT_GE(p.machine().now(), stepEnd);
     EXPECT_LE(p.machine().now(), stepEnd + kServiceCosts.delayPass);
-    EXPECT_STREQ(SDL_GetWindowTitle(backend.window()), "projectile-lesson — paused");
+    EXPECT_STREQ(SDL_GetWindowTitle(backend.window()), "Полёт снаряда — пауза");
+}
+
+// --- What the window presents (software renderer, read back) ------------------
+
+// The output as 0xRRGGBB a pixel, row by row.
+std::vector<std::uint32_t> readOutput(Video const& video, int& width, int& height) {
+    SDL_GetRendererOutputSize(video.renderer(), &width, &height);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    SDL_RenderReadPixels(video.renderer(), nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4);
+    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+std::uint32_t rgb(std::uint8_t index) {
+    Rgb const c = kPalette[index];
+    return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+}
+
+// Pixels of an output of the page filled onto `width` x `height` that are
+// neither their page pixel's colour nor, where blocks of different colours
+// meet, a mix of the colours around it; the bars must be black.
+template <typename At>
+int unlikeScaledPage(int width, int height, At at, FrameBuffer const& page) {
+    PictureFit const fit = fitPicture(width, height, ScaleMode::fill);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t const got = at(x, y);
+            if (x < fit.x || x >= fit.x + fit.width || y < fit.y || y >= fit.y + fit.height) {
+                wrong += got != 0;
+                continue;
+            }
+            int const cx = static_cast<int>((x - fit.x + 0.5) * kScreenWidth / fit.width);
+            int const cy = static_cast<int>((y - fit.y + 0.5) * kScreenHeight / fit.height);
+            if (got == rgb(page.at(cx, cy))) continue;
+            bool mixed = true;
+            bool uniform = true;
+            for (int shift : {16, 8, 0}) {
+                int lo = 255, hi = 0;
+                for (int ny = std::max(cy - 1, 0); ny <= std::min(cy + 1, kScreenHeight - 1); ++ny)
+                    for (int nx = std::max(cx - 1, 0); nx <= std::min(cx + 1, kScreenWidth - 1); ++nx) {
+                        int const v = static_cast<int>(rgb(page.at(nx, ny)) >> shift & 0xFF);
+                        lo = std::min(lo, v);
+                        hi = std::max(hi, v);
+                    }
+                int const v = static_cast<int>(got >> shift & 0xFF);
+                mixed = mixed && v >= lo && v <= hi;
+                uniform = uniform && lo == hi;
+            }
+            wrong += !mixed || uniform;
+        }
+    return wrong;
+}
+
+// A page with something in every part: stripes of all colours, one pixel wide
+// columns and a checkerboard corner, so that any misplaced or blurred row shows.
+FrameBuffer testPage() {
+    FrameBuffer page;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            page.pixels[static_cast<std::size_t>(y * kScreenWidth + x)] =
+                static_cast<std::uint8_t>(x < 64 && y < 64 ? ((x + y) & 1) * 15 : (x / 7 + y / 5) % 16);
+    return page;
+}
+
+void resize(Video& video, int width, int height) {
+    SDL_SetWindowSize(video.window(), width, height);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+TEST_F(DummyWindow, AtAWholeFactorThePictureIsExactlyNearestNeighbourOnBlack) {
+    Video video("test", false);
+    ASSERT_EQ(video.rendererName(), "software");
+    resize(video, 1280, 1024);
+    FrameBuffer const page = testPage();
+    ASSERT_TRUE(video.present(page, {}));
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> const out = readOutput(video, w, h);
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 1024);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool const inPicture = y >= 32 && y < 992;
+            std::uint32_t const expected = inPicture ? rgb(page.at(x / 2, (y - 32) / 2)) : 0;
+            wrong += out[static_cast<std::size_t>(y * w + x)] != expected;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(DummyWindow, FillingBlendsOnlyBlockEdgesAndRedrawingChangedRowsGivesTheWholeRedrawsPicture) {
+    FrameBuffer const before = testPage();
+    FrameBuffer after = before;
+    // A few changed rows here and there, as a flight changes them.
+    for (int x = 100; x < 300; ++x) after.pixels[static_cast<std::size_t>(50 * kScreenWidth + x)] = 14;
+    for (int y = 200; y < 230; ++y) after.pixels[static_cast<std::size_t>(y * kScreenWidth + 320)] = 12;
+    after.pixels[static_cast<std::size_t>(479 * kScreenWidth + 639)] = 9;
+
+    for (auto [width, height] : {std::pair{1000, 700}, {1366, 768}, {1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        std::vector<std::uint32_t> step, whole;
+        int w = 0, h = 0;
+        std::uint64_t rowsForChange = 0;
+        {
+            Video video("test", false);
+            resize(video, width, height);
+            ASSERT_TRUE(video.present(before, {}));
+            std::uint64_t const first = video.rowsUploaded();
+            EXPECT_EQ(first, 480u);
+            ASSERT_TRUE(video.present(after, {}));
+            rowsForChange = video.rowsUploaded() - first;
+            step = readOutput(video, w, h);
+            // Unchanged page: nothing goes through the palette again.
+            ASSERT_TRUE(video.present(after, {}));
+            EXPECT_EQ(video.rowsUploaded(), first + rowsForChange);
+        }
+        EXPECT_LE(rowsForChange, 1u + 30u + 1u + 2u * 8u);  // the changed rows, and gaps of a few rows between
+        {
+            Video video("test", false);
+            resize(video, width, height);
+            ASSERT_TRUE(video.present(after, {}));
+            whole = readOutput(video, w, h);
+        }
+        // The same picture; SDL's fixed-point filter may round a mix by a level
+        // or two differently when it starts from another row.
+        ASSERT_EQ(step.size(), whole.size());
+        int largest = 0;
+        for (std::size_t i = 0; i < step.size(); ++i)
+            for (int shift : {16, 8, 0})
+                largest = std::max(largest, std::abs(static_cast<int>(step[i] >> shift & 0xFF) -
+                                                     static_cast<int>(whole[i] >> shift & 0xFF)));
+        EXPECT_LE(largest, 2) << "redrawing the changed rows differs from drawing the whole picture";
+
+        // Every pixel has its page pixel's colour, or lies where two blocks meet and
+        // mixes the colours around it; the bars are black.
+        EXPECT_EQ(unlikeScaledPage(w, h, [&](int x, int y) { return whole[static_cast<std::size_t>(y * w + x)]; }, after), 0);
+    }
+}
+
+TEST_F(DummyWindow, TheBadgeStandsInTheTopRightCornerOnlyWhileTheStateIsNotNormal) {
+    FrameBuffer page;
+    page.pixels.fill(2);
+    Video video("test", false);
+    resize(video, 1024, 768);
+    int w = 0, h = 0;
+    auto badgePixels = [&] {
+        std::vector<std::uint32_t> const out = readOutput(video, w, h);
+        int inCorner = 0, elsewhere = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (out[static_cast<std::size_t>(y * w + x)] == rgb(2)) continue;
+                (x >= w - 200 && y < 60 ? inCorner : elsewhere)++;
+            }
+        EXPECT_EQ(elsewhere, 0);
+        return inCorner;
+    };
+    ASSERT_TRUE(video.present(page, {}));
+    EXPECT_EQ(badgePixels(), 0);
+    ASSERT_TRUE(video.present(page, {true, 0, false}));
+    int const paused = badgePixels();
+    EXPECT_GT(paused, 1000);
+    ASSERT_TRUE(video.present(page, {true, -1, true}));
+    EXPECT_GT(badgePixels(), paused);  // "ПАУЗА  ×1/2  без звука" is longer
+    ASSERT_TRUE(video.present(page, {}));
+    EXPECT_EQ(badgePixels(), 0);
+}
+
+TEST_F(DummyWindow, F12SwitchesToWholeNumberScalingAndBack) {
+    SdlBackend backend;
+    Platform p(backend);
+    backend.attach(p.machine());
+    SDL_SetWindowSize(backend.window(), 1024, 768);
+    for (int i = 0; i < 20; ++i) p.delayPass();
+    auto fitAfterAFrame = [&] {
+        p.machine().pageChanged();
+        for (int i = 0; i < 20000 && backend.video().fit().width == 0; ++i) p.delayPass();
+        std::uint64_t const frames = backend.framesShown();
+        for (int i = 0; i < 200000 && backend.framesShown() == frames; ++i) p.delayPass();
+        return backend.video().fit();
+    };
+    EXPECT_EQ(fitAfterAFrame().width, 1024);
+    pushEvent(keyDown(SDLK_F12, SDL_SCANCODE_F12));
+    EXPECT_EQ(fitAfterAFrame().width, 640);
+    pushEvent(keyDown(SDLK_F12, SDL_SCANCODE_F12));
+    EXPECT_EQ(fitAfterAFrame().width, 1024);
 }
 
 // --- The program as a process -------------------------------------------------
@@ -118,30 +313,45 @@ TEST_F(DummyWindow, PauseHoldsProgramTimeAndF6StepsItBy1_30s) {
 struct Child {
     pid_t pid = -1;
     std::string errFile;
+    std::string outFile;
+    ~Child() {
+        if (!errFile.empty()) std::remove(errFile.c_str());
+        if (!outFile.empty()) std::remove(outFile.c_str());
+    }
 };
 
-// Starts projectile-lesson with `env` ("NAME=value" sets, "-NAME" unsets).
-Child startLesson(std::vector<std::string> const& env) {
-    Child child;
-    char name[] = "/tmp/pl-lesson-err-XXXXXX";
-    int const fd = mkstemp(name);
-    child.errFile = name;
-    child.pid = fork();
-    if (child.pid == 0) {
+// Starts projectile-lesson with `env` ("NAME=value" sets, "-NAME" unsets) and
+// `args`; with `ignoreInterrupt` it inherits SIGINT ignored, as from nohup.
+std::unique_ptr<Child> startLesson(std::vector<std::string> const& env, std::vector<std::string> const& args = {},
+                                   bool ignoreInterrupt = false) {
+    auto child = std::make_unique<Child>();
+    char errName[] = "/tmp/pl-lesson-err-XXXXXX";
+    char outName[] = "/tmp/pl-lesson-out-XXXXXX";
+    int const errFd = mkstemp(errName);
+    int const outFd = mkstemp(outName);
+    child->errFile = errName;
+    child->outFile = outName;
+    std::vector<char*> argv{const_cast<char*>(kLesson.c_str())};
+    for (std::string const& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    child->pid = fork();
+    if (child->pid == 0) {
         for (std::string const& e : env) {
             if (e[0] == '-') unsetenv(e.c_str() + 1);
             else putenv(const_cast<char*>(e.c_str()));
         }
-        dup2(fd, 2);
-        int const devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
-        execl(kLesson.c_str(), kLesson.c_str(), static_cast<char*>(nullptr));
+        if (ignoreInterrupt) signal(SIGINT, SIG_IGN);
+        dup2(errFd, 2);
+        dup2(outFd, 1);
+        execv(kLesson.c_str(), argv.data());
         _exit(127);
     }
-    close(fd);
+    close(errFd);
+    close(outFd);
     return child;
 }
 
+// The exit status, or -1 (and the process killed) if it has not ended in time.
 // The exit status, or -1 (and the process killed) if it has not ended in time.
 int waitForExit(Child const& child, int seconds) {
     for (int i = 0; i < seconds * 100; ++i) {
@@ -162,44 +372,104 @@ std::string readFile(std::string const& path) {
     return s.str();
 }
 
-// True once the process catches SIGINT and SIGTERM: its window is open.
-bool catchesStopSignals(pid_t pid) {
+// The process's signal mask of one kind ("SigCgt", "SigIgn") from /proc.
+unsigned long long signalMask(pid_t pid, std::string const& kind) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("SigCgt:", 0) != 0) continue;
-        unsigned long long const mask = std::stoull(line.substr(7), nullptr, 16);
-        return (mask >> (SIGINT - 1) & 1) && (mask >> (SIGTERM - 1) & 1);
+    while (std::getline(status, line))
+        if (line.rfind(kind + ":", 0) == 0) return std::stoull(line.substr(kind.size() + 1), nullptr, 16);
+    return 0;
+}
+bool has(unsigned long long mask, int signal) { return (mask >> (signal - 1) & 1) != 0; }
+
+// Waits until the program catches SIGTERM: the first moment a signal can mean
+// anything to it (before that it is still being loaded).
+bool waitUntilCatching(pid_t pid) {
+    for (int i = 0; i < 4000; ++i) {
+        if (has(signalMask(pid, "SigCgt"), SIGTERM)) return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return false;
 }
 
+int lines(std::string const& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
 TEST(LessonProcess, WithoutADisplayItSaysSoInOneLineAndEnds1) {
-    Child const child = startLesson({"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
-    EXPECT_EQ(waitForExit(child, 20), 1);
-    std::string const err = readFile(child.errFile);
-    std::remove(child.errFile.c_str());
+    auto const child = startLesson({"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(waitForExit(*child, 20), 1);
+    std::string const err = readFile(child->errFile);
     EXPECT_EQ(err.rfind("cannot open a window: ", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(lines(err), 1) << err;
 }
 
-TEST(LessonProcess, SigintAndSigtermEndItWithStatus0) {
-    for (int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
-        Child const child = startLesson({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
-        for (int i = 0; i < 2000 && !catchesStopSignals(child.pid); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        kill(child.pid, signal);
-        EXPECT_EQ(waitForExit(child, 20), 0) << readFile(child.errFile);
-        std::remove(child.errFile.c_str());
+TEST(LessonProcess, HelpAndVersionOpenNoWindowAndBadArgumentsEnd2) {
+    std::vector<std::string> const noDisplay = {"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"};
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        char const* out;  // the start of standard output
+        char const* err;  // all of standard error
+    };
+    Case const cases[] = {
+        {{"--help"}, 0, "usage: projectile-lesson [--fullscreen] [--mute]\n", ""},
+        {{"--fullscreen", "--nonsense", "--help"}, 0, "usage: projectile-lesson", ""},
+        {{"--version"}, 0, "projectile-lesson 1.0\n", ""},
+        {{"--nonsense"}, 2, "", "projectile-lesson: unknown option '--nonsense' (see --help)\n"},
+        {{"--mute", "lesson\x1b]0;x\x07"}, 2, "",
+         "projectile-lesson: unexpected argument 'lesson\\x1B]0;x\\x07' (see --help)\n"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        auto const child = startLesson(noDisplay, c.args);
+        EXPECT_EQ(waitForExit(*child, 20), c.status);
+        std::string const out = readFile(child->outFile);
+        EXPECT_EQ(out.rfind(c.out, 0), 0u) << out;
+        EXPECT_EQ(readFile(child->errFile), c.err);
     }
+    auto const help = startLesson(noDisplay, {"--help"});
+    waitForExit(*help, 20);
+    std::string const text = readFile(help->outFile);
+    for (char const* word : {"--fullscreen", "--mute", "--version", "F10", "F11", "F12", "Pause", "Esc"})
+        EXPECT_NE(text.find(word), std::string::npos) << word;
+}
+
+TEST(LessonProcess, SigintOrSigtermAtAnyMomentOfItsStartEndItWithStatus0) {
+    // From the moment the handlers exist (before SDL starts) to well after the
+    // window opened, spread over many runs.
+    std::mt19937 random(12345);
+    for (int run = 0; run < 40; ++run) {
+        int const signal = run % 2 == 0 ? SIGINT : SIGTERM;
+        int const delayUs = run < 10 ? run * 500 : static_cast<int>(random() % 300'000);
+        SCOPED_TRACE("run " + std::to_string(run) + ", signal " + std::to_string(signal) + " after " +
+                     std::to_string(delayUs) + " us");
+        auto const child = startLesson({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+        ASSERT_TRUE(waitUntilCatching(child->pid)) << readFile(child->errFile);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        kill(child->pid, signal);
+        EXPECT_EQ(waitForExit(*child, 20), 0) << readFile(child->errFile);
+        EXPECT_EQ(readFile(child->errFile), "");
+    }
+}
+
+TEST(LessonProcess, AnInterruptTheParentIgnoresStaysIgnored) {
+    auto const child = startLesson({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, {}, true);
+    ASSERT_TRUE(waitUntilCatching(child->pid));
+    EXPECT_TRUE(has(signalMask(child->pid, "SigIgn"), SIGINT));
+    EXPECT_FALSE(has(signalMask(child->pid, "SigCgt"), SIGINT));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(child->pid, SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(waitpid(child->pid, nullptr, WNOHANG), 0) << "SIGINT ended it";
+    kill(child->pid, SIGTERM);
+    EXPECT_EQ(waitForExit(*child, 20), 0);
 }
 
 // --- Under Xvfb ---------------------------------------------------------------
 
+// A private X server on a display number it chose itself, free at that moment.
 class Xvfb {
 public:
-    Xvfb() {
+    explicit Xvfb(std::string const& screen = "1280x1024") {
         int fds[2];
         if (pipe(fds) != 0) return;
         m_pid = fork();
@@ -209,14 +479,15 @@ public:
             dup2(devnull, 1);
             dup2(devnull, 2);
             std::string const fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            std::string const geometry = screen + "x24";
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
         pollfd wait{fds[0], POLLIN, 0};
         char number[16] = {};
-        if (poll(&wait, 1, 10000) == 1 && read(fds[0], number, sizeof number - 1) > 0)
+        if (poll(&wait, 1, 20000) == 1 && read(fds[0], number, sizeof number - 1) > 0)
             m_display = ":" + std::to_string(std::atoi(number));
         close(fds[0]);
     }
@@ -244,57 +515,228 @@ std::string run(std::string const& command) {
     return out;
 }
 
-// The window's contents as 640x480 RGB, or empty.
-std::string screenshot(std::string const& display, std::string const& window) {
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::string rgb;  // 3 bytes a pixel
+    std::uint32_t at(int x, int y) const {
+        std::size_t const i = static_cast<std::size_t>(y * width + x) * 3;
+        return std::uint32_t{static_cast<unsigned char>(rgb[i])} << 16 |
+               std::uint32_t{static_cast<unsigned char>(rgb[i + 1])} << 8 | static_cast<unsigned char>(rgb[i + 2]);
+    }
+};
+
+// A window's contents (or the whole screen's: "root"), or an empty shot.
+Shot screenshot(std::string const& display, std::string const& window) {
     std::string const ppm = run("DISPLAY=" + display + " import -window " + window + " -depth 8 ppm:- 2>/dev/null");
-    std::string const header = "P6\n640 480\n255\n";
-    if (ppm.size() != header.size() + 640 * 480 * 3 || ppm.compare(0, header.size(), header) != 0) return {};
-    return ppm.substr(header.size());
+    Shot shot;
+    std::istringstream in(ppm);
+    std::string magic;
+    int maximum = 0;
+    if (!(in >> magic >> shot.width >> shot.height >> maximum) || magic != "P6" || maximum != 255) return {};
+    in.get();
+    shot.rgb = ppm.substr(static_cast<std::size_t>(in.tellg()));
+    if (shot.rgb.size() != static_cast<std::size_t>(shot.width * shot.height) * 3) return {};
+    return shot;
 }
 
-TEST(LessonUnderXvfb, ShowsThePageExactlyAndAltF4EndsIt) {
-    if (std::system("command -v Xvfb xdotool import >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb, xdotool or import";
-    Xvfb xvfb;
-    if (xvfb.display().empty()) GTEST_SKIP() << "Xvfb did not start";
-
-    // The title picture, as the replay draws it.
-    HeadlessBackend headless;
+// The page as the replay draws it after `keys`.
+FrameBuffer replayPage(std::string const& keys) {
+    HeadlessBackend headless(parseKeyScript(keys));
     Platform reference(headless);
     EXPECT_THROW(runProgram(reference), ProgramStop);
-    std::string expected;
-    for (std::uint8_t index : reference.machine().page().pixels) {
+    return reference.machine().page();
+}
+
+std::string rgbOf(FrameBuffer const& page) {
+    std::string out;
+    for (std::uint8_t index : page.pixels) {
         Rgb const c = kPalette[index];
-        expected += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+        out += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
     }
+    return out;
+}
 
-    Child const child = startLesson({"DISPLAY=" + xvfb.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
-    struct Reaper {  // ends the program if the test stops early
-        pid_t pid;
-        ~Reaper() {
-            if (kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+int unlikePage(Shot const& shot, FrameBuffer const& page) {
+    return unlikeScaledPage(shot.width, shot.height, [&](int x, int y) { return shot.at(x, y); }, page);
+}
+
+// The lesson started on a private X server, and what a person at it would do.
+class LessonOnScreen {
+public:
+    LessonOnScreen(Xvfb const& xvfb, std::vector<std::string> const& args = {})
+        : m_display(xvfb.display()),
+          m_child(startLesson({"DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, args)) {
+        // A busy X server may refuse a connection for a moment, so ask again.
+        for (int i = 0; i < 150 && m_window.empty(); ++i) {
+            m_window = run(xdotool() + "search --class projectile-lesson 2>/dev/null");
+            m_window = m_window.substr(0, m_window.find('\n'));
+            if (m_window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
-    } const reaper{child.pid};
-    std::string const prefix = "DISPLAY=" + xvfb.display() + " timeout 20 xdotool ";
-    // A busy X server may refuse a connection for a moment, so ask again.
-    std::string window;
-    for (int i = 0; i < 100 && window.empty(); ++i) {
-        window = run(prefix + "search --class projectile-lesson 2>/dev/null");
-        window = window.substr(0, window.find('\n'));
-        if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (!m_window.empty()) run(xdotool() + "windowfocus --sync " + m_window + " 2>/dev/null");
     }
-    ASSERT_FALSE(window.empty()) << "no window appeared; the program said: " << run("cat " + child.errFile);
-    EXPECT_EQ(run(prefix + "getwindowname " + window), "projectile-lesson\n");
-
-    std::string shot;
-    for (int i = 0; i < 50 && shot != expected; ++i) {  // until the page has been shown
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        shot = screenshot(xvfb.display(), window);
+    ~LessonOnScreen() {
+        if (kill(m_child->pid, SIGKILL) == 0) waitpid(m_child->pid, nullptr, 0);
     }
-    EXPECT_TRUE(shot == expected) << "the window does not show the title picture pixel for pixel";
+    std::string const& window() const { return m_window; }
+    std::string said() const { return readFile(m_child->errFile); }
+    std::string title() const { return run(xdotool() + "getwindowname " + m_window); }
+    void keys(std::string const& names) const { run(xdotool() + "key --delay 150 " + names); }
+    // Shots until `good` holds for one (as the page takes its time to show), or the last.
+    template <typename Good>
+    Shot shotWhen(std::string const& what, Good good) const {
+        Shot shot;
+        for (int i = 0; i < 75; ++i) {
+            shot = screenshot(m_display, what == "window" ? m_window : what);
+            if (good(shot)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return shot;
+    }
+    int endsWith() const { return waitForExit(*m_child, 20); }
 
-    run(prefix + "windowfocus --sync " + window + " key alt+F4");
-    EXPECT_EQ(waitForExit(child, 20), 0) << readFile(child.errFile);
-    std::remove(child.errFile.c_str());
+private:
+    std::string xdotool() const { return "DISPLAY=" + m_display + " timeout 20 xdotool "; }
+    std::string m_display;
+    std::unique_ptr<Child> m_child;
+    std::string m_window;
+};
+
+bool haveXTools() { return std::system("command -v Xvfb xdotool import >/dev/null 2>&1") == 0; }
+
+#define REQUIRE_XVFB(xvfb)                                                                       \
+    if (!haveXTools()) GTEST_SKIP() << "no Xvfb, xdotool or import";                             \
+    if ((xvfb).display().empty()) GTEST_SKIP() << "Xvfb did not start"
+
+TEST(LessonUnderXvfb, ShowsThePageExactlyAndAltF4EndsIt) {
+    Xvfb xvfb;
+    REQUIRE_XVFB(xvfb);
+    std::string const expected = rgbOf(replayPage(""));
+    LessonOnScreen lesson(xvfb);
+    ASSERT_FALSE(lesson.window().empty()) << "no window appeared; the program said: " << lesson.said();
+    EXPECT_EQ(lesson.title(), "Полёт снаряда\n");
+    Shot const shot = lesson.shotWhen("window", [&](Shot const& s) { return s.rgb == expected; });
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_TRUE(shot.rgb == expected) << "the window does not show the title picture pixel for pixel";
+    lesson.keys("alt+F4");
+    EXPECT_EQ(lesson.endsWith(), 0) << lesson.said();
+}
+
+TEST(LessonUnderXvfb, At1280x960ThePictureIsThePageTwiceItsSizePixelForPixel) {
+    Xvfb xvfb;
+    REQUIRE_XVFB(xvfb);
+    FrameBuffer const page = replayPage("space");
+    std::string expected;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            Rgb const c = kPalette[page.at(x / 2, y / 2)];
+            expected += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+        }
+    LessonOnScreen lesson(xvfb);
+    ASSERT_FALSE(lesson.window().empty()) << lesson.said();
+    // Moved to the corner first: a screenshot holds only what is on the screen.
+    run("DISPLAY=" + xvfb.display() + " xdotool windowmove --sync " + lesson.window() + " 0 0 windowsize --sync " +
+        lesson.window() + " 1280 960");
+    lesson.keys("space");
+    Shot const shot = lesson.shotWhen("window", [&](Shot const& s) { return s.rgb == expected; });
+    EXPECT_EQ(shot.width, 1280);
+    EXPECT_TRUE(shot.rgb == expected) << "the 1280x960 window is not the page at twice its size";
+}
+
+TEST(LessonUnderXvfb, FullScreenWithoutAWindowManagerFillsTheScreenAndLeavingItRestoresTheWindow) {
+    Xvfb xvfb("1024x768");
+    REQUIRE_XVFB(xvfb);
+    FrameBuffer const menu = replayPage("space");
+    LessonOnScreen lesson(xvfb, {"--fullscreen"});
+    ASSERT_FALSE(lesson.window().empty()) << lesson.said();
+    lesson.keys("space");
+    auto const fills = [&](Shot const& s) { return s.width == 1024 && s.height == 768 && unlikePage(s, menu) == 0; };
+    Shot shot = lesson.shotWhen("root", fills);
+    ASSERT_EQ(shot.width, 1024);
+    EXPECT_EQ(unlikePage(shot, menu), 0) << "full screen does not show the whole menu over 1024x768";
+
+    lesson.keys("F11");  // leaving: the window's whole page, exactly
+    std::string const expected = rgbOf(menu);
+    shot = lesson.shotWhen("window", [&](Shot const& s) { return s.rgb == expected; });
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_TRUE(shot.rgb == expected) << "after leaving full screen the window does not show the page";
+
+    lesson.keys("alt+Return");  // and in again
+    shot = lesson.shotWhen("root", fills);
+    EXPECT_EQ(unlikePage(shot, menu), 0) << "full screen a second time";
+}
+
+TEST(LessonUnderXvfb, TheBadgeShowsMutedAndPausedAndGoesAtNormalPace) {
+    Xvfb xvfb;
+    REQUIRE_XVFB(xvfb);
+    std::string const expected = rgbOf(replayPage(""));
+    LessonOnScreen lesson(xvfb, {"--mute"});
+    ASSERT_FALSE(lesson.window().empty()) << lesson.said();
+    EXPECT_EQ(lesson.title(), "Полёт снаряда — без звука\n");
+    // Only the top right corner differs from the page: the badge.
+    auto const badgeOnly = [&](Shot const& s) {
+        if (s.rgb.size() != expected.size() || s.rgb == expected) return false;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (!(x >= 440 && y < 40) && s.rgb.compare(static_cast<std::size_t>(y * 640 + x) * 3, 3, expected,
+                                                           static_cast<std::size_t>(y * 640 + x) * 3, 3) != 0)
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(badgeOnly(lesson.shotWhen("window", badgeOnly))) << "no badge while muted";
+    lesson.keys("F10");
+    EXPECT_TRUE(lesson.shotWhen("window", [&](Shot const& s) { return s.rgb == expected; }).rgb == expected)
+        << "the badge stays with the sound on";
+    EXPECT_EQ(lesson.title(), "Полёт снаряда\n");
+    lesson.keys("Pause");
+    EXPECT_TRUE(badgeOnly(lesson.shotWhen("window", badgeOnly))) << "no badge while paused";
+    EXPECT_EQ(lesson.title(), "Полёт снаряда — пауза\n");
+    lesson.keys("Pause");
+    EXPECT_TRUE(lesson.shotWhen("window", [&](Shot const& s) { return s.rgb == expected; }).rgb == expected);
+}
+
+// In this process: the window on the private X server, unmapped as a desktop
+// unmaps a minimised window.
+TEST(WindowUnderXvfb, NothingIsPresentedWhileHiddenAndProgramTimeGoesOn) {
+    Xvfb xvfb;
+    REQUIRE_XVFB(xvfb);
+    setenv("DISPLAY", xvfb.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlBackend backend;
+    Platform p(backend);
+    backend.attach(p.machine());
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(backend.window(), &info));
+    std::string const id = std::to_string(info.info.x11.window);
+    std::string const xdotool = "DISPLAY=" + xvfb.display() + " timeout 20 xdotool ";
+
+    // The page changes all the time, as in the flight.
+    std::size_t pixel = 0;
+    auto runFor = [&](double seconds) {
+        ProgramTime const end = p.machine().now() + microseconds(seconds * 1e6);
+        while (p.machine().now() < end) {
+            p.machine().page().pixels[pixel++ % p.machine().page().pixels.size()] ^= 1;
+            p.machine().pageChanged();
+            for (int i = 0; i < 100; ++i) p.delayPass();
+        }
+    };
+    runFor(0.5);
+    EXPECT_GT(backend.framesShown(), 5u);
+    run(xdotool + "windowunmap --sync " + id);
+    runFor(0.3);  // the desktop's word that the window is gone arrives
+    std::uint64_t const hiddenFrames = backend.framesShown();
+    ProgramTime const hiddenAt = p.machine().now();
+    auto const wallStart = std::chrono::steady_clock::now();
+    runFor(1.0);
+    double const wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    EXPECT_EQ(backend.framesShown(), hiddenFrames) << "frames were shown while hidden";
+    EXPECT_GE(toSeconds(p.machine().now() - hiddenAt), 1.0);
+    EXPECT_GE(wallSeconds, 0.9) << "program time ran ahead of real time";
+    run(xdotool + "windowmap --sync " + id);
+    runFor(0.5);
+    EXPECT_GT(backend.framesShown(), hiddenFrames) << "no frames once shown again";
 }
 
 }  // namespace
