@@ -198,17 +198,21 @@ TEST(TitleScreenKeys, SpaceTypedAheadLeavesAsSoonAsThePromptStands) {
     EXPECT_TRUE(testing::textStands(p.screen.page(), 28, 42, kPrompt, 2));
 }
 
-// The arcs' angles are single-precision radians made from whole degrees.
-TEST(TitleScreenSteps, ArcAnglesAreTheSinglePrecisionDegrees) {
+// The title screen's calls, from its clear to the space bar.
+std::vector<testing::LoggedCall> titleCalls() {
     HeadlessBackend backend(parseKeyScript("space"));
     Platform p(backend);
     p.screen.enterGraphicsMode();
     CallLog log;
     p.machine().setCallObserver(&log);
     showTitleScreen(p);
+    return log.calls;
+}
 
+// The arcs' angles are single-precision radians made from whole degrees.
+TEST(TitleScreenSteps, ArcAnglesAreTheSinglePrecisionDegrees) {
     std::vector<std::array<float, 2>> arcs;
-    for (auto const& e : log.calls) {
+    for (auto const& e : titleCalls()) {
         auto const& c = e.call;
         if (c.op == ServiceOp::drawCircle && c.circle.start) arcs.push_back({*c.circle.start, *c.circle.end});
         if (c.op == ServiceOp::drawCircle) {
@@ -235,20 +239,14 @@ TEST(TitleScreenSteps, ArcAnglesAreTheSinglePrecisionDegrees) {
 // edge; the windows filled yellow before the fuselage around them, so that
 // they stay yellow; the prompt last.
 TEST(TitleScreenSteps, FillsFollowTheOutlinesThatHoldThem) {
-    HeadlessBackend backend(parseKeyScript("space"));
-    Platform p(backend);
-    p.screen.enterGraphicsMode();
-    CallLog log;
-    p.machine().setCallObserver(&log);
-    showTitleScreen(p);
-
-    ASSERT_GE(log.calls.size(), 2u);
-    EXPECT_EQ(log.calls[0].call.op, ServiceOp::clearScreen);
-    EXPECT_EQ(log.calls[1].call.op, ServiceOp::floodFill);  // the sky
-    EXPECT_EQ(testing::drawingOrderFaults(log.calls, log.calls.size()), std::vector<std::string>{});
+    std::vector<testing::LoggedCall> const calls = titleCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0].call.op, ServiceOp::clearScreen);
+    EXPECT_EQ(calls[1].call.op, ServiceOp::floodFill);  // the sky
+    EXPECT_EQ(testing::drawingOrderFaults(calls, calls.size()), std::vector<std::string>{});
     std::size_t lastWindow = 0, fuselage = 0, prompt = 0;
-    for (std::size_t i = 0; i < log.calls.size(); ++i) {
-        ServiceCall const& c = log.calls[i].call;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        ServiceCall const& c = calls[i].call;
         if (c.op == ServiceOp::floodFill && c.colour == 14) lastWindow = i;
         if (c.op == ServiceOp::floodFill && c.colour == 8) fuselage = i;
         if (c.op == ServiceOp::printText) prompt = i;
@@ -257,7 +255,7 @@ TEST(TitleScreenSteps, FillsFollowTheOutlinesThatHoldThem) {
     EXPECT_GT(prompt, fuselage);
 
     // The check sees a fill made before its outline.
-    std::vector<testing::LoggedCall> early = log.calls;
+    std::vector<testing::LoggedCall> early = calls;
     early.insert(early.begin() + 2, early[fuselage]);
     EXPECT_FALSE(testing::drawingOrderFaults(early, early.size()).empty());
 }
