@@ -1,8 +1,11 @@
 // audio_device.cpp -- the SDL sound device behind the speaker.
 #include "platform/sdl/audio_device.hpp"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/square_wave.hpp"
 
@@ -10,6 +13,28 @@ namespace pl::sdl {
 namespace {
 
 constexpr Uint16 kDeviceBuffer = 1024;  // samples; smaller buffers crackle on some sound servers
+
+// alsa-lib reports every failure of its own on stderr (eight lines when the
+// machine has no sound card), before SDL reports the same failure once. It
+// lets a program take those reports: SDL loads the library by this name, so
+// the library loaded here is the one SDL uses, and its reports go nowhere.
+extern "C" void dropAlsaReport(char const*, int, char const*, int, char const*, ...) {}
+
+void silenceAlsaReports() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) return;  // kept loaded for the program's lifetime
+    using Handler = void (*)(char const*, int, char const*, int, char const*, ...);
+    using SetHandler = int (*)(Handler);
+    void* const symbol = dlsym(alsa, "snd_lib_error_set_handler");
+    if (symbol == nullptr) return;
+    SetHandler set = nullptr;
+    static_assert(sizeof set == sizeof symbol);
+    std::memcpy(&set, &symbol, sizeof set);
+    set(dropAlsaReport);
+}
 
 }  // namespace
 
@@ -26,6 +51,7 @@ void SdlAudioSink::queue(std::int16_t const* samples, std::size_t count) {
 }
 
 std::unique_ptr<SdlAudioSink> openAudioDevice(Speaker& speaker) {
+    silenceAlsaReports();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
         return nullptr;

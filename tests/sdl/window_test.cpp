@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -322,8 +324,9 @@ struct Child {
 
 // Starts projectile-lesson with `env` ("NAME=value" sets, "-NAME" unsets) and
 // `args`; with `ignoreInterrupt` it inherits SIGINT ignored, as from nohup.
+// `memoryLimitKiB` limits its address space, as `ulimit -v` does.
 std::unique_ptr<Child> startLesson(std::vector<std::string> const& env, std::vector<std::string> const& args = {},
-                                   bool ignoreInterrupt = false) {
+                                   bool ignoreInterrupt = false, long memoryLimitKiB = 0) {
     auto child = std::make_unique<Child>();
     char errName[] = "/tmp/pl-lesson-err-XXXXXX";
     char outName[] = "/tmp/pl-lesson-out-XXXXXX";
@@ -341,6 +344,10 @@ std::unique_ptr<Child> startLesson(std::vector<std::string> const& env, std::vec
             else putenv(const_cast<char*>(e.c_str()));
         }
         if (ignoreInterrupt) signal(SIGINT, SIG_IGN);
+        if (memoryLimitKiB > 0) {
+            rlimit const limit{static_cast<rlim_t>(memoryLimitKiB) * 1024, static_cast<rlim_t>(memoryLimitKiB) * 1024};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         dup2(errFd, 2);
         dup2(outFd, 1);
         execv(kLesson.c_str(), argv.data());
@@ -448,6 +455,21 @@ TEST(LessonProcess, SigintOrSigtermAtAnyMomentOfItsStartEndItWithStatus0) {
         kill(child->pid, signal);
         EXPECT_EQ(waitForExit(*child, 20), 0) << readFile(child->errFile);
         EXPECT_EQ(readFile(child->errFile), "");
+    }
+}
+
+TEST(LessonProcess, WithoutASoundDeviceItSaysSoInOneLineOfItsOwn) {
+    // The desktop's usual sound library, with nothing else chosen: on a machine
+    // without a sound card the library's own reports are kept off stderr.
+    auto const child = startLesson({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=alsa"});
+    ASSERT_TRUE(waitUntilCatching(child->pid));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(child->pid, SIGTERM);
+    EXPECT_EQ(waitForExit(*child, 20), 0);
+    std::string const err = readFile(child->errFile);
+    if (!err.empty()) {  // a machine with sound says nothing
+        EXPECT_EQ(err.rfind("no sound: ", 0), 0u) << err;
+        EXPECT_EQ(lines(err), 1) << err;
     }
 }
 
@@ -693,6 +715,32 @@ TEST(LessonUnderXvfb, TheBadgeShowsMutedAndPausedAndGoesAtNormalPace) {
     EXPECT_EQ(lesson.title(), "Полёт снаряда — пауза\n");
     lesson.keys("Pause");
     EXPECT_TRUE(lesson.shotWhen("window", [&](Shot const& s) { return s.rgb == expected; }).rgb == expected);
+}
+
+TEST(LessonUnderXvfb, UnderAMemoryLimitItRunsOrSaysWhyInOneLineNeverCrashes) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than any limit here";
+#endif
+    std::error_code error;
+    if (std::filesystem::exists("/dev/dri", error))
+        GTEST_SKIP() << "a graphics driver's behaviour under a memory limit is its own";
+    Xvfb xvfb;
+    REQUIRE_XVFB(xvfb);
+    for (long limit : {40'000L, 100'000L, 300'000L, 800'000L, 2'000'000L}) {
+        SCOPED_TRACE(std::to_string(limit) + " KiB");
+        auto const child = startLesson({"DISPLAY=" + xvfb.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
+                                       {}, false, limit);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        int status = 0;
+        if (waitpid(child->pid, &status, WNOHANG) == child->pid) {
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_EQ(lines(readFile(child->errFile)), 1) << readFile(child->errFile);
+            continue;
+        }
+        kill(child->pid, SIGTERM);
+        EXPECT_EQ(waitForExit(*child, 20), 0) << readFile(child->errFile);
+    }
 }
 
 // In this process: the window on the private X server, unmapped as a desktop
