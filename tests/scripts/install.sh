@@ -53,6 +53,8 @@ if [ -f "$entry" ]; then
     grep -qx 'Exec=projectile-lesson' "$entry" || fail "the desktop entry does not start projectile-lesson"
     grep -qx 'Icon=projectile-lesson' "$entry" || fail "the desktop entry does not name the icon projectile-lesson"
     grep -qx 'Terminal=false' "$entry" || fail "the desktop entry asks for a terminal"
+    grep -qx 'Exec=projectile-lesson --fullscreen' "$entry" && grep -qx 'Name\[ru\]=Во весь экран' "$entry" ||
+        fail "the desktop entry has no action \"Во весь экран\" that starts the lesson in full screen"
     if command -v desktop-file-validate >/dev/null; then
         report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
         [ -z "$report" ] || echo "desktop-file-validate: $report"
