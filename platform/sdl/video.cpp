@@ -89,13 +89,6 @@ std::string glRendererName(SDL_Renderer* renderer) {
     return name == nullptr ? std::string() : std::string(reinterpret_cast<char const*>(name));
 }
 
-bool isSoftwareRasteriser(std::string name) {
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (char const* known : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
-        if (name.find(known) != std::string::npos) return true;
-    return false;
-}
-
 SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
     // Straight into the window's memory, not through a texture of another
     // renderer (the environment variable of the same name still decides).
@@ -121,7 +114,14 @@ constexpr int kRunGap = 8;
 
 }  // namespace
 
-Video::Video(std::string const& title, bool fullScreen) {
+bool isSoftwareRasteriser(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char const* known : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (name.find(known) != std::string::npos) return true;
+    return false;
+}
+
+Video::Video(std::string const& title, bool fullScreen, bool probeAccelerated) {
     // The desktop takes a title with "ё", "—" and "×" only in a UTF-8 character
     // locale. Only the character classes change: numbers print as before.
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "");
@@ -139,7 +139,7 @@ Video::Video(std::string const& title, bool fullScreen) {
 
     createWindow(title);
     if (m_window == nullptr) fail();
-    chooseRenderer(title);
+    chooseRenderer(title, probeAccelerated);
     if (m_renderer == nullptr) fail();
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(m_renderer, &info) == 0) m_rendererName = info.name;
@@ -170,24 +170,37 @@ void Video::createWindow(std::string const& title) {
     if (m_window != nullptr) SDL_SetWindowMinimumSize(m_window, kScreenWidth, kScreenHeight);
 }
 
-void Video::chooseRenderer(std::string const& title) {
+void Video::chooseRenderer(std::string const& title, bool probeAccelerated) {
+    // SDL_RENDER_DRIVER decides when it names a renderer SDL has (for another
+    // name SDL would take its first choice, OpenGL).
     char const* asked = std::getenv("SDL_RENDER_DRIVER");
-    bool const chosen = asked != nullptr && *asked != '\0';
-    if (chosen && std::strcmp(asked, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    bool chosen = false;
+    for (int i = 0; asked != nullptr && i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcasecmp(info.name, asked) == 0) chosen = true;
+    }
+    if (chosen && SDL_strcasecmp(asked, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // No vsync: a present must not hold the program's clock for up to a frame;
     // the window itself keeps to the display's rate.
-    if (chosen || mayHaveGraphicsProcessor()) {
+    bool tried = false;
+    if (chosen || probeAccelerated || mayHaveGraphicsProcessor()) {
+        tried = true;
         m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-        if (m_renderer != nullptr && !chosen && isSoftwareRasteriser(glRendererName(m_renderer))) {
-            // A window that has had an OpenGL context starts afresh for the software renderer.
+        if (m_renderer != nullptr) m_acceleratedName = glRendererName(m_renderer);
+        if (m_renderer != nullptr && !chosen && isSoftwareRasteriser(m_acceleratedName)) {
             SDL_DestroyRenderer(m_renderer);
             m_renderer = nullptr;
-            SDL_DestroyWindow(m_window);
-            createWindow(title);
-            if (m_window == nullptr) return;
         }
     }
-    if (m_renderer == nullptr) m_renderer = createSoftwareRenderer(m_window);
+    if (m_renderer != nullptr) return;
+    // A window that has had (or failed to get) an OpenGL context starts afresh
+    // for the software renderer.
+    if (tried) {
+        SDL_DestroyWindow(m_window);
+        createWindow(title);
+        if (m_window == nullptr) return;
+    }
+    m_renderer = createSoftwareRenderer(m_window);
 }
 
 void Video::release() {

@@ -41,7 +41,9 @@ public:
     // asked; throws WindowError when there is no display. The destructor closes
     // the window and ends SDL, so anything else of SDL's (the sound device) must
     // be closed first.
-    Video(std::string const& title, bool fullScreen);
+    // With `probeAccelerated` the accelerated renderer is tried (and its name
+    // looked at) even where no graphics device is seen.
+    Video(std::string const& title, bool fullScreen, bool probeAccelerated = false);
     ~Video();
     Video(Video const&) = delete;
     Video& operator=(Video const&) = delete;
@@ -50,6 +52,8 @@ public:
     SDL_Renderer* renderer() const { return m_renderer; }
     // SDL's name of the renderer ("software", "opengl", ...).
     std::string const& rendererName() const { return m_rendererName; }
+    // The OpenGL driver's name of the accelerated renderer that was tried, if one was.
+    std::string const& acceleratedName() const { return m_acceleratedName; }
     // Real time between two frames at the display's refresh rate.
     WallTime frameInterval() const { return m_frameInterval; }
 
@@ -74,7 +78,7 @@ public:
 
 private:
     void createWindow(std::string const& title);
-    void chooseRenderer(std::string const& title);
+    void chooseRenderer(std::string const& title, bool probeAccelerated);
     void release();
     void destroyTextures();
     void layout(int outputWidth, int outputHeight);
@@ -86,6 +90,7 @@ private:
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     std::string m_rendererName;
+    std::string m_acceleratedName;
     bool m_videoStarted = false;
     std::uint32_t m_palette[16] = {};
     WallTime m_frameInterval = 0;
@@ -111,5 +116,8 @@ private:
     std::array<std::uint8_t, kScreenWidth * kScreenHeight> m_shown{};  // the page as last uploaded
     std::uint64_t m_rowsUploaded = 0;
 };
+
+// Whether an OpenGL renderer's name is one of Mesa's renderers that run on the processor.
+bool isSoftwareRasteriser(std::string name);
 
 }  // namespace pl::sdl

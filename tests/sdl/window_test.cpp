@@ -743,6 +743,46 @@ TEST(LessonUnderXvfb, UnderAMemoryLimitItRunsOrSaysWhyInOneLineNeverCrashes) {
     }
 }
 
+TEST(WindowRenderer, MesasRenderersOnTheProcessorAreKnownByName) {
+    for (char const* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer", "swrast"})
+        EXPECT_TRUE(isSoftwareRasteriser(name)) << name;
+    for (char const* name : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce GTX 1050/PCIe/SSE2",
+                             "AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)", ""})
+        EXPECT_FALSE(isSoftwareRasteriser(name)) << name;
+}
+
+// In this process, on a private X server: the renderer the window takes.
+TEST(WindowUnderXvfb, OpenGlOnTheProcessorOrNoneGivesTheSoftwareRendererAndTheEnvironmentStillChooses) {
+    Xvfb xvfb;
+    REQUIRE_XVFB(xvfb);
+    setenv("DISPLAY", xvfb.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("SDL_RENDER_DRIVER");
+    {
+        // Tried even without a graphics device: here OpenGL is Mesa's on the processor.
+        Video video("test", false, true);
+        EXPECT_EQ(video.rendererName(), "software") << "OpenGL: " << video.acceleratedName();
+        if (!video.acceleratedName().empty()) {
+            EXPECT_TRUE(isSoftwareRasteriser(video.acceleratedName())) << video.acceleratedName();
+        }
+        FrameBuffer page;
+        EXPECT_TRUE(video.present(page, {}));
+    }
+    struct Case {
+        char const* asked;
+        char const* expected;
+    };
+    for (Case const c : {Case{"opengl", "opengl"}, Case{"software", "software"}, Case{"no-such-renderer", "software"}}) {
+        SCOPED_TRACE(c.asked);
+        setenv("SDL_RENDER_DRIVER", c.asked, 1);
+        Video video("test", false);
+        EXPECT_EQ(video.rendererName(), c.expected);
+        FrameBuffer page;
+        EXPECT_TRUE(video.present(page, {}));
+    }
+    unsetenv("SDL_RENDER_DRIVER");
+}
+
 // In this process: the window on the private X server, unmapped as a desktop
 // unmaps a minimised window.
 TEST(WindowUnderXvfb, NothingIsPresentedWhileHiddenAndProgramTimeGoesOn) {
