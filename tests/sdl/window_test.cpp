@@ -665,9 +665,41 @@ TEST(LessonUnderXvfb, At1280x960ThePictureIsThePageTwiceItsSizePixelForPixel) {
     EXPECT_TRUE(shot.rgb == expected) << "the 1280x960 window is not the page at twice its size";
 }
 
-TEST(LessonUnderXvfb, FullScreenWithoutAWindowManagerFillsTheScreenAndLeavingItRestoresTheWindow) {
-    Xvfb xvfb("1024x768");
-    REQUIRE_XVFB(xvfb);
+// A window manager on the private X server, running once it names itself on the root window.
+class WindowManager {
+public:
+    explicit WindowManager(std::string const& display) {
+        if (std::system("command -v openbox xprop >/dev/null 2>&1") != 0) return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            int const devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 100 && !m_running; ++i) {
+            m_running = run("DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+                        std::string::npos;
+            if (!m_running) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ~WindowManager() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool running() const { return m_running; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_running = false;
+};
+
+// On a 1024x768 screen: full screen from the start, leaving it, entering it again.
+void checkFullScreen(Xvfb const& xvfb) {
     FrameBuffer const menu = replayPage("space");
     LessonOnScreen lesson(xvfb, {"--fullscreen"});
     ASSERT_FALSE(lesson.window().empty()) << lesson.said();
@@ -686,6 +718,20 @@ TEST(LessonUnderXvfb, FullScreenWithoutAWindowManagerFillsTheScreenAndLeavingItR
     lesson.keys("alt+Return");  // and in again
     shot = lesson.shotWhen("root", fills);
     EXPECT_EQ(unlikePage(shot, menu), 0) << "full screen a second time";
+}
+
+TEST(LessonUnderXvfb, FullScreenWithoutAWindowManagerFillsTheScreenAndLeavingItRestoresTheWindow) {
+    Xvfb xvfb("1024x768");
+    REQUIRE_XVFB(xvfb);
+    checkFullScreen(xvfb);
+}
+
+TEST(LessonUnderXvfb, FullScreenUnderAWindowManagerFillsTheScreenAndLeavingItRestoresTheWindow) {
+    Xvfb xvfb("1024x768");
+    REQUIRE_XVFB(xvfb);
+    WindowManager const manager(xvfb.display());
+    if (!manager.running()) GTEST_SKIP() << "no window manager (openbox) to run";
+    checkFullScreen(xvfb);
 }
 
 TEST(LessonUnderXvfb, TheBadgeShowsMutedAndPausedAndGoesAtNormalPace) {
