@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # window_cpu.sh -- what the window costs: processor time of the lesson (and of
 # the X server that shows it) while it waits on the title picture, during the
-# demonstration's flight and explosion and during the full statement's trace,
-# on a private Xvfb screen, with peak memory. Run by hand:
+# demonstration's flight and explosion, during the full statement's trace, and
+# during the flight with the window unmapped (minimised), on a private Xvfb
+# screen, with peak memory. Run by hand:
 #
 #   bench/window_cpu.sh LESSON [SCREEN] [window|full] [FLOOR]
 #
@@ -53,7 +54,7 @@ start() {  # PROGRAM [ARGS...]: starts it and waits for its window
     app_pid=$!
     window=""
     for _ in $(seq 300); do
-        window=$(xdotool search --classname "$(basename "$1")" 2>/dev/null | head -n1)
+        window=$(xdotool search --onlyvisible --classname "$(basename "$1")" 2>/dev/null | head -n1)
         [ -n "$window" ] && break
         sleep 0.1
     done
@@ -96,7 +97,16 @@ run_lesson() {  # the lesson's phases
     xdotool key Return
     measure trace 0.4 2.6
     stop
-    echo "peak memory: $(( (p1 > peak ? p1 : peak) / 1024 )) MB"
+    local p2=$peak
+    # The flight again with the window unmapped, as a desktop unmaps a
+    # minimised window: nothing is shown, the lesson goes on.
+    start "$lesson"
+    xdotool key space; sleep 0.5
+    xdotool key Down Down Down Return
+    xdotool windowunmap "$window"
+    measure hidden 0.4 3.2
+    stop
+    echo "peak memory: $(( (p1 > p2 ? p1 : p2) / 1024 )) MB"
 }
 
 run_floor() {  # the same phases of the floor program, which replays them

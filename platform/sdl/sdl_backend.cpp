@@ -17,6 +17,9 @@ constexpr WallTime kMillisecond = 1'000'000;
 // How far ahead of the program the next deadline lies, in real time: the window
 // takes events, feeds the speaker and checks the pace this often.
 constexpr WallTime kDeadlineInterval = 1'500'000;
+// The same while nobody can see the window: no frame is due, only the speaker
+// (fed well ahead) and the desktop's events, so the window wakes less often.
+constexpr WallTime kHiddenDeadlineInterval = 8'000'000;
 // A program this far behind real time (held up by the desktop, say) starts
 // again from where it is instead of racing to catch up.
 constexpr WallTime kFallBehindLimit = 250 * kMillisecond;
@@ -99,7 +102,8 @@ void SdlBackend::service(Machine& machine) {
 }
 
 void SdlBackend::setNextDeadline(Machine& machine) {
-    ProgramTime next = machine.now() + std::max<ProgramTime>(1, m_clock.programDuration(kDeadlineInterval));
+    WallTime const interval = m_video.visible() ? kDeadlineInterval : kHiddenDeadlineInterval;
+    ProgramTime next = machine.now() + std::max<ProgramTime>(1, m_clock.programDuration(interval));
     if (m_clock.paused()) next = std::min(next, std::max(machine.now(), m_clock.target(0)));
     machine.setDeadline(next);
 }
