@@ -357,8 +357,9 @@ bool Video::present(FrameBuffer const& page, TeacherState const& state) {
     SDL_Rect const picture{m_fit.x, m_fit.y, m_fit.width, m_fit.height};
     SDL_RenderCopy(m_renderer, m_picture != nullptr ? m_picture : m_page, nullptr, &picture);
     if (m_badge != nullptr) {
-        // In the top right corner of the output, at a whole factor of the picture's scale.
-        int const scale = std::max(1, m_fit.height / kScreenHeight);
+        // In the top right corner of the output, at the whole factor nearest the
+        // picture's scale: as large as the lesson's own text, and as crisp.
+        int const scale = std::max(1, (m_fit.height + kScreenHeight / 2) / kScreenHeight);
         int const margin = 4 * scale;
         SDL_Rect const badge{width - m_badgeWidth * scale - margin, margin, m_badgeWidth * scale,
                              m_badgeHeight * scale};

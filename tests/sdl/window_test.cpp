@@ -274,7 +274,7 @@ TEST_F(DummyWindow, TheBadgeStandsInTheTopRightCornerOnlyWhileTheStateIsNotNorma
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 if (out[static_cast<std::size_t>(y * w + x)] == rgb(2)) continue;
-                (x >= w - 200 && y < 60 ? inCorner : elsewhere)++;
+                (x >= w - 400 && y < 80 ? inCorner : elsewhere)++;
             }
         EXPECT_EQ(elsewhere, 0);
         return inCorner;
