@@ -7,7 +7,7 @@ include(GNUInstallDirs)
 # made at build time by a small tool that runs the lesson headless.
 set(PL_ICON_SIZES 48 64 128 256)
 add_executable(pl-make-icon ${CMAKE_SOURCE_DIR}/tools/make_icon.cpp)
-target_link_libraries(pl-make-icon PRIVATE pl_headless PNG::PNG)
+target_link_libraries(pl-make-icon PRIVATE pl_headless pl_output)
 
 set(PL_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(PL_ICONS)
