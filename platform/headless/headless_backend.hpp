@@ -79,6 +79,8 @@ public:
     std::size_t keysLeft() const;
     // Polls that found no key waiting.
     std::uint64_t emptyPolls() const { return m_emptyPolls; }
+    // When the last key typed was taken (0 before the first).
+    ProgramTime lastKeyAt() const { return m_lastKeyAt; }
     // The first snapshot or recording token the run did not reach, if any.
     std::optional<ScriptToken> firstUnreachedMark() const;
 
