@@ -179,7 +179,7 @@ void HeadlessBackend::fire(ScriptToken const& token, Machine& machine) {
     if (auto const* s = std::get_if<SnapshotToken>(&token)) {
         if (m_onSnapshot) m_onSnapshot(s->name, machine.page());
     } else if (auto const* r = std::get_if<RecordToken>(&token)) {
-        if (m_onRecord) m_onRecord(r->start, machine);
+        if (m_onRecord) m_onRecord(r->start, r->delay ? momentOf(token) : machine.now(), machine);
     }
 }
 

@@ -61,7 +61,9 @@ struct ScriptError : std::runtime_error {
 class HeadlessBackend : public Backend {
 public:
     using SnapshotHandler = std::function<void(std::string const& name, FrameBuffer const& page)>;
-    using RecordHandler = std::function<void(bool start, Machine& machine)>;
+    // `at` is the token's own moment: for a timed token the exact moment it
+    // names, though the program may be in the middle of a call that runs past it.
+    using RecordHandler = std::function<void(bool start, ProgramTime at, Machine& machine)>;
     using Presenter = std::function<void(Machine& machine)>;
 
     explicit HeadlessBackend(std::vector<ScriptToken> script = {}, bool typeAhead = false);

@@ -244,9 +244,9 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
             gif = std::make_unique<GifRecorder>(*options.gif, style);
             backend.setPresenter(kTimeUnitsPerSecond / kDefaultRefreshHz,
                                  [&](Machine& m) { gif->present(m.now(), m.page()); });
-            backend.setRecordHandler([&](bool start, Machine& m) {
-                if (start) gif->start(m.now(), m.page());
-                else gif->stop(m.now(), m.page());
+            backend.setRecordHandler([&](bool start, ProgramTime at, Machine& m) {
+                if (start) gif->start(at, m.page());
+                else gif->stop(at, m.page());
             });
         }
         ToneFanOut listeners;
