@@ -29,8 +29,8 @@ TEST(Utf8, DecodesEachLengthAndStepsOverMalformedBytes) {
     };
     for (Case const& c : cases) {
         std::size_t at = 0;
-        EXPECT_EQ(decodeUtf8(c.text, at), c.first) << testing::PrintToString(c.text);
-        EXPECT_EQ(at, c.next) << testing::PrintToString(c.text);
+        EXPECT_EQ(decodeUtf8(c.text, at), c.first) << ::testing::PrintToString(c.text);
+        EXPECT_EQ(at, c.next) << ::testing::PrintToString(c.text);
     }
     static_assert([] {
         std::size_t at = 0;
