@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -241,8 +242,8 @@ void HeadlessBackend::keyboardPolled(Machine& machine) {
                 continue;
             }
             if (moment < machine.now())
-                throw ScriptError("'" + spellToken(token) + "' comes after a wait for a key " +
-                                  spellSeconds(machine.now() - m_lastKeyAt) + " s after the key before it");
+                throw ScriptError("'" + spellToken(token) + "' comes too late in the script: the lesson already waited for a key " +
+                                  spellSeconds(machine.now() - m_lastKeyAt) + " s after the previous key");
             // The program waits for a key before the token is due: time passes
             // as it waits, and the token is taken when it is due.
             machine.setDeadline(moment);

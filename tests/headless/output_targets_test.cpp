@@ -231,6 +231,10 @@ TEST_F(OutputTargets, OutputsThatNameOneFileAreRefusedBeforeTheRun) {
 
 // A hard-linked file is replaced like any other: the path named gets the new
 // file, the other name keeps the old one.
+TEST_F(OutputTargets, OutputsMayShareTheNullDevice) {
+    EXPECT_EQ(shell(tool() + " --png /dev/null --wav /dev/null --tones /dev/null --gif /dev/null >/dev/null"), 0);
+}
+
 TEST_F(OutputTargets, AHardLinkedTargetIsReplacedAtTheNameGiven) {
     std::ofstream(path("a.png")) << "old";
     fs::create_hard_link(path("a.png"), path("b.png"));

@@ -205,6 +205,7 @@ TEST_F(ReplayTest, BadArgumentsKeysAndFilesGiveOneLineAndStatusTwo) {
         {{"--gif", path("a.gif"), "--keys", "record space record"}, "'record' while recording"},
         {{"--gif", path("a.gif"), "--keys", "stop space stop"}, "'stop' while not recording"},
         {{"--keys", "@dup space @dup"}, "snapshot @dup is taken twice"},
+        {{"--keys", "space @menu @late+0.001"}, "'@late+0.001' comes too late in the script"},
         {{"--png", missing}, "cannot write " + missing + ": the folder " + path("missing") + " does not exist"},
         {{"--png", path("same.png"), "--wav", path("same.png")}, "--png and --wav name the same file"},
         {{"--keys", "@x", "--png", path("x.png"), "--snap-dir", dir.string()}, "@x and --png name the same file"},

@@ -100,7 +100,8 @@ OutputTarget checkOutput(std::string const& path) {
         if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) refuse("cannot write " + shown, reason(errno));
         target.kind = OutputTarget::Kind::straightThrough;
         target.resolved = path;
-        target.identity = identityOf(st);
+        // A device keeps no content that one output could spoil for another.
+        if (!S_ISCHR(st.st_mode)) target.identity = identityOf(st);
         return target;
     }
 

@@ -44,7 +44,8 @@ struct OutputTarget {
     std::string resolved;  // the file written or renamed onto (symbolic links followed)
     int descriptor = -1;   // ownDescriptor: the program's descriptor the path names
     mode_t mode = 0;       // replaceFile: the mode the new file gets
-    // Two outputs with the same identity would write the same file.
+    // Two outputs with the same identity would write the same file; empty for
+    // a device such as /dev/null, which any number of outputs may share.
     std::string identity;
 };
 

@@ -224,7 +224,9 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.tones) outputs.emplace_back("--tones", *options.tones);
         std::map<std::string, std::string> owners;  // identity -> what
         for (auto const& [what, path] : outputs) {
-            auto const [owner, fresh] = owners.emplace(checkOutput(path).identity, what);
+            std::string const identity = checkOutput(path).identity;
+            if (identity.empty()) continue;
+            auto const [owner, fresh] = owners.emplace(identity, what);
             if (!fresh)
                 throw OutputError(owner->second + " and " + what + " name the same file, " + printable(path));
         }
