@@ -221,6 +221,20 @@ TEST_F(Animation, ARecordingFromEnterToThePromptHoldsJustThatPart) {
     expectFramesStood(gif, timeline, timeline.recordStarts[0]);
 }
 
+// A page that stands longer than a frame's delay can say (655.35 s) is carried
+// on by frames of one unchanged pixel; the total stays the program time.
+TEST_F(Animation, ALongStillPageKeepsTheTotalDuration) {
+    ReplayRun const run = replay({"--keys", "space @later+700.004", "--gif", path("long.gif"), "--png", path("long.png"),
+                                  "--snap-dir", dir.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Gif const gif = decode(path("long.gif"));
+    EXPECT_NEAR(gif.total(), run.seconds() * 100, 1.0);
+    EXPECT_GT(gif.total(), 70000);
+    EXPECT_EQ(gif.last(), indicesOf(readPng(path("long.png"))));
+    EXPECT_EQ(gif.last(), indicesOf(readPng(path("later.png"))));
+    for (int d : gif.delays) EXPECT_LE(d, 65535);
+}
+
 // One second of the flight, from 1 s after Enter: it starts on the page a
 // snapshot takes then and ends on the one a snapshot takes 2 s after Enter.
 TEST_F(Animation, ATimedRecordingStartsAndStopsWhereTimedSnapshotsAreTaken) {
