@@ -197,6 +197,8 @@ TEST_F(ReplayTest, BadArgumentsKeysAndFilesGiveOneLineAndStatusTwo) {
         {{"--type-ahead", "--type-ahead"}, "--type-ahead is given twice"},
         {{"--keys", "space", "--keys-file", "k.txt"}, "--keys and --keys-file cannot both be given"},
         {{"--keys-file", path("no-such-script")}, "cannot read " + path("no-such-script")},
+        {{"--snap-dir", ""}, "--snap-dir needs a folder's name"},
+        {{"--png", ""}, "cannot write '': an empty file name"},
         {{"--scale", "0"}, "--scale takes a whole number from 1 to 8, not '0'"},
         {{"--scale", "9"}, "--scale takes a whole number from 1 to 8"},
         {{"--scale", "2x"}, "--scale takes a whole number from 1 to 8"},

@@ -105,6 +105,7 @@ Options parseArguments(std::vector<std::string> const& args) {
         *option->second = args[++i];
     }
     if (o.keys && o.keysFile) throw std::invalid_argument("--keys and --keys-file cannot both be given");
+    if (o.snapDir && o.snapDir->empty()) throw std::invalid_argument("--snap-dir needs a folder's name");
     return o;
 }
 
@@ -209,10 +210,12 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
     try {
         // Every output is checked before the run, so that a long run is not
         // lost to a file that could never be written.
-        std::string const dir = options.snapDir.value_or(".");
+        std::string const dir = !options.snapDir ? std::string()
+                                : options.snapDir->back() == '/' ? *options.snapDir
+                                                                 : *options.snapDir + "/";
         std::vector<std::pair<std::string, std::string>> outputs;  // what, path
         for (ScriptToken const& token : script)
-            if (auto const* s = std::get_if<SnapshotToken>(&token)) outputs.emplace_back("@" + s->name, dir + "/" + s->name + ".png");
+            if (auto const* s = std::get_if<SnapshotToken>(&token)) outputs.emplace_back("@" + s->name, dir + s->name + ".png");
         if (!outputs.empty() && options.snapDir) {
             std::error_code error;
             std::filesystem::create_directories(*options.snapDir, error);
@@ -235,7 +238,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         HeadlessBackend backend(std::move(script), options.typeAhead);
         Platform p(backend);
         backend.setSnapshotHandler([&](std::string const& name, FrameBuffer const& page) {
-            std::string const path = dir + "/" + name + ".png";
+            std::string const path = dir + name + ".png";
             writePng(path, page, style);
             written.push_back(path);
         });
