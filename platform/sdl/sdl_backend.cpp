@@ -15,8 +15,8 @@ namespace {
 
 constexpr WallTime kMillisecond = 1'000'000;
 // How far ahead of the program the next deadline lies, in real time: the window
-// takes events, feeds the speaker and checks the pace this often.
-constexpr WallTime kDeadlineInterval = 1'500'000;
+// takes events, feeds the speaker, checks the pace and looks at the page this often.
+constexpr WallTime kDeadlineInterval = kPresentationCheckNs;
 // The same while nobody can see the window: no frame is due, only the speaker
 // (fed well ahead) and the desktop's events, so the window wakes less often.
 constexpr WallTime kHiddenDeadlineInterval = 8'000'000;
@@ -47,8 +47,8 @@ WallTime wallNow() {
 // operator runs the install first), so that one sent while it opens still
 // ends the lesson as closing the window would.
 SdlBackend::SdlBackend(WindowOptions const& options)
-    : m_video((installSignalHandlers(), windowTitle(TeacherState{false, 0, options.muted})), options.fullScreen) {
-    m_frameInterval = m_video.frameInterval();
+    : m_video((installSignalHandlers(), windowTitle(TeacherState{false, 0, options.muted})), options.fullScreen),
+      m_presentation(m_video.frameInterval()) {
     m_speaker.setMuted(options.muted);
     SDL_StartTextInput();  // characters come from text input, per layout
     m_sink = openAudioDevice(m_speaker);
@@ -229,8 +229,9 @@ bool SdlBackend::pageDirty(Machine const& machine) const {
 }
 
 int SdlBackend::msUntilFrame(Machine const&, WallTime wall) const {
-    if (m_nextFrame <= wall) return 0;
-    return static_cast<int>((m_nextFrame - wall + kMillisecond - 1) / kMillisecond);
+    WallTime const next = m_presentation.nextFrame();
+    if (next <= wall) return 0;
+    return static_cast<int>((next - wall + kMillisecond - 1) / kMillisecond);
 }
 
 // A frame is wanted when the page or the window changed and somebody can see
@@ -238,7 +239,7 @@ int SdlBackend::msUntilFrame(Machine const&, WallTime wall) const {
 bool SdlBackend::frameWanted(Machine const& machine) const { return pageDirty(machine) && m_video.visible(); }
 
 void SdlBackend::showIfDue(Machine& machine, WallTime wall) {
-    if (wall >= m_nextFrame && frameWanted(machine)) show(machine, wall);
+    if (m_presentation.due(wall, frameWanted(machine))) show(machine, wall);
 }
 
 void SdlBackend::show(Machine& machine, WallTime wall) {
@@ -246,7 +247,7 @@ void SdlBackend::show(Machine& machine, WallTime wall) {
     m_shownVersion = machine.pageVersion();
     m_needsRedraw = false;
     ++m_framesShown;
-    m_nextFrame = wall + m_frameInterval;
+    m_presentation.shown(wall);
 }
 
 }  // namespace pl::sdl

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/presentation.hpp"
+
 namespace pl::sdl {
 namespace {
 
@@ -151,7 +153,7 @@ Video::Video(std::string const& title, bool fullScreen, bool probeAccelerated) {
                        kPalette[i].b;
 
     SDL_DisplayMode mode;
-    int refresh = 60;
+    int refresh = kDefaultRefreshHz;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(m_window), &mode) == 0 && mode.refresh_rate > 0)
         refresh = mode.refresh_rate;
     m_frameInterval = 1'000'000'000 / refresh;
