@@ -1,6 +1,7 @@
 // video.cpp -- the window back end's picture: window, renderer, textures, presenting.
 #include "platform/sdl/video.hpp"
 
+#include "platform/sdl/signals.hpp"
 #include "platform/sdl/window_manager.hpp"
 
 #include <algorithm>
@@ -20,19 +21,24 @@ namespace {
 // invisible offscreen driver when the display does not answer at once (a busy
 // X server refuses connections for a moment), and the lesson would then run
 // where nobody sees it. So the offscreen and dummy drivers are used only when
-// SDL_VIDEODRIVER asks for them, and a refused display is tried again briefly.
+// SDL_VIDEODRIVER asks for them, and a refused X display is tried again for a
+// few seconds (whether X was asked for or found), unless a stop signal came.
 bool startDesktopVideo() {
-    if (char const* asked = std::getenv("SDL_VIDEODRIVER"); asked != nullptr && *asked != '\0')
-        return SDL_Init(SDL_INIT_VIDEO) == 0;
     std::vector<std::string> drivers;
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-        std::string const name = SDL_GetVideoDriver(i);
-        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
-        // Without a runtime folder there is no Wayland socket to find, and
-        // probing for one only adds the library's own complaint on stderr.
-        if (name == "wayland" && std::getenv("WAYLAND_DISPLAY") == nullptr && std::getenv("XDG_RUNTIME_DIR") == nullptr)
-            continue;
-        drivers.push_back(name);
+    char const* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0') {
+        drivers.push_back(asked);
+    } else {
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            std::string const name = SDL_GetVideoDriver(i);
+            if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+            // Without a runtime folder there is no Wayland socket to find, and
+            // probing for one only adds the library's own complaint on stderr.
+            if (name == "wayland" && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+                std::getenv("XDG_RUNTIME_DIR") == nullptr)
+                continue;
+            drivers.push_back(name);
+        }
     }
     std::string firstError;
     auto start = [&](std::string const& name) {
@@ -43,10 +49,10 @@ bool startDesktopVideo() {
     };
     for (std::string const& name : drivers)
         if (start(name)) return true;
-    // An X display that is named but refused: a few more tries over a second.
     char const* display = std::getenv("DISPLAY");
     bool const hasX11 = std::find(drivers.begin(), drivers.end(), "x11") != drivers.end();
-    for (int attempt = 0; hasX11 && display != nullptr && *display != '\0' && attempt < 5; ++attempt) {
+    for (int attempt = 0; hasX11 && display != nullptr && *display != '\0' && attempt < 25 && !stopRequested();
+         ++attempt) {
         SDL_Delay(200);
         if (start("x11")) return true;
     }
