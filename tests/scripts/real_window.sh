@@ -48,7 +48,7 @@ check() {
     local window=""
     # A loaded machine may take a while to start the program and map its window.
     for _ in $(seq 300); do
-        window=$(xdotool search --classname 'projectile-lesson' 2>>"$work/xdotool.log" | head -n1)
+        window=$(xdotool search --onlyvisible --classname 'projectile-lesson' 2>>"$work/xdotool.log" | head -n1)
         [ -n "$window" ] && break
         kill -0 "$lesson_pid" 2>/dev/null || break
         sleep 0.1

@@ -591,7 +591,7 @@ public:
           m_child(startLesson({"DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, args)) {
         // A busy X server may refuse a connection for a moment, so ask again.
         for (int i = 0; i < 150 && m_window.empty(); ++i) {
-            m_window = run(xdotool() + "search --class projectile-lesson 2>/dev/null");
+            m_window = run(xdotool() + "search --onlyvisible --class projectile-lesson 2>/dev/null");
             m_window = m_window.substr(0, m_window.find('\n'));
             if (m_window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
