@@ -75,6 +75,7 @@ int main() {
     backend->attach(platform->machine());
     g_backend = backend;
     int const status = pl::runProgram(*platform);
+    backend->finish(platform->machine());
     plLessonEnded(status);
     return status;
 }

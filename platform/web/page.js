@@ -269,7 +269,15 @@ var plAudio = {
       });
     }
     window.addEventListener('resize', function () { plPage.fit(); });
-    document.addEventListener('fullscreenchange', function () { plPage.fit(); });
+    document.addEventListener('fullscreenchange', function () {
+      plPage.fit();
+      // In full screen a browser takes Esc to leave it; where it lets a page
+      // keep Esc (a long press still leaves), Esc stays the lesson's key.
+      var keyboard = navigator.keyboard;
+      if (!keyboard || !keyboard.lock) return;
+      if (document.fullscreenElement) keyboard.lock(['Escape']).catch(function () {});
+      else keyboard.unlock();
+    });
     plPage.fit();
     plPage.renderState();
   };
@@ -281,7 +289,6 @@ Module['preRun'] = [function () { plPage.ready = false; }];
 Module['onRuntimeInitialized'] = function () {
   plPage.setUp();
   plPage.ready = true;
-  if (document.hidden) _pl_web_visibility(1);
 };
 Module['onAbort'] = function () {
   if (window.plCannotRun) window.plCannotRun();

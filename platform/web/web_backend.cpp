@@ -58,6 +58,7 @@ EM_JS(void, plAudioPlay, (double at, double until, double frequency, double star
 });
 EM_JS(void, plAudioCut, (), { plAudio.cut(); });
 EM_JS(void, plToggleFullScreen, (), { plPage.toggleFullScreen(); });
+EM_JS(int, plTabHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(void, plToggleMute, (), { plAudio.toggleMute(); });
 // clang-format on
 
@@ -84,6 +85,7 @@ void WebBackend::attach(Machine& machine) {
     machine.setToneListener(&m_tones);
     m_clock = PaceClock(machine.now(), wallNow());
     m_lastYield = wallNow();
+    if (plTabHidden() != 0) hold(false, true);  // opened in a tab behind others
     setNextDeadline(machine);
     showState();
 }
@@ -189,6 +191,11 @@ void WebBackend::present(Machine& machine) {
     m_shownVersion = machine.pageVersion();
     m_needsRedraw = false;
     noteIfSettled();
+}
+
+void WebBackend::finish(Machine& machine) {
+    m_audio.cut();
+    while (pageDirty()) wait(machine, kLongestWaitMs);
 }
 
 bool WebBackend::settled() const {

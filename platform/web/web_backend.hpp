@@ -46,6 +46,9 @@ public:
     void deadlineReached(Machine& machine) override;
     void keyboardPolled(Machine& machine) override;
 
+    // The program has ended: its last page goes on screen, the tune stops.
+    void finish(Machine& machine);
+
     // Entry points for the page, called while the program waits.
     KeyOutcome keyDown(BrowserKey const& key);
     void command(PageCommand command);

@@ -91,7 +91,7 @@ def processor_seconds(root_pid):
 
 
 class Lesson:
-    def __init__(self, page, replay, work):
+    def __init__(self, page, replay, work, before_page=None):
         self.replay, self.work, self.typed, self.failures = replay, work, [], 0
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
@@ -103,6 +103,8 @@ class Lesson:
         self.service = Service('/usr/bin/chromedriver')
         self.driver = webdriver.Chrome(service=self.service, options=options)
         self.driver.set_script_timeout(30)
+        if before_page:
+            self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': before_page})
         self.driver.get('file://' + os.path.abspath(page))
 
     def js(self, script):
@@ -173,8 +175,9 @@ def main():
             run(lesson, replay, work)
         finally:
             lesson.close()
-        if lesson.failures:
-            print('%d check(s) failed' % lesson.failures)
+        failures = lesson.failures + cannot_run(page, replay, work)
+        if failures:
+            print('%d check(s) failed' % failures)
             return 1
         print('every page, the tune and the hidden tab are as they should be')
         return 0
@@ -260,8 +263,33 @@ def run(lesson, replay, work):
         '%s at %.1f ms of page time, %.3f ms of program time' % ('hidden' if v['hidden'] else 'shown', v['wall'],
                                                                  v['program']) for v in visibility))
     lesson.compare('demonstration_after_hidden_tab')
+
+    # "ВЫХОД": the lesson ends on its menu, and the page says so.
+    lesson.type('esc', 'up')
+    ActionChains(lesson.driver).send_keys(Keys.ENTER).perform()
+    lesson.typed.append('enter')
+    lesson.wait_until(lambda: lesson.js('return plPage.ended'), 'the lesson to end')
+    lesson.compare('after_exit')
+    lesson.check(lesson.js("return !document.getElementById('again').hidden"),
+                 'once the lesson has ended the page offers to start it again')
     statistics = lesson.js('return [plPage.presents, plPage.rowsPresented]')
     print('measured: %d frames presented, %.0f rows each on average' % (statistics[0], statistics[1] / statistics[0]))
+
+
+def cannot_run(page, replay, work):
+    """Without WebAssembly the page says in one sentence, in Russian and English, that it cannot run."""
+    browser = Lesson(page, replay, work, before_page='delete window.WebAssembly;')
+    try:
+        browser.wait_until(lambda: browser.js("return !document.getElementById('cannot').hidden"),
+                           'the page to say it cannot run', timeout=20)
+        text = browser.js("return document.getElementById('cannot').innerText")
+        browser.check('не может работать' in text and 'cannot run' in text,
+                      'without WebAssembly the page says so: ' + ' '.join(text.split()))
+    except AssertionError as error:
+        browser.check(False, 'without WebAssembly: %s' % error)
+    finally:
+        browser.close()
+    return browser.failures
 
 
 if __name__ == '__main__':
