@@ -13,49 +13,12 @@
 #include <deque>
 #include <limits>
 
+#include "platform/frame_buffer.hpp"
 #include "platform/key_code.hpp"
+#include "platform/key_queue.hpp"
 #include "platform/program_time.hpp"
 
 namespace pl {
-
-inline constexpr int kScreenWidth = 640;
-inline constexpr int kScreenHeight = 480;
-
-// The 16 colours, as red, green, blue.
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-inline constexpr std::array<Rgb, 16> kPalette = {{
-    {0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170},
-    {170, 0, 0}, {170, 0, 170}, {170, 85, 0}, {170, 170, 170},
-    {85, 85, 85}, {85, 85, 255}, {85, 255, 85}, {85, 255, 255},
-    {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
-}};
-
-// The page: one colour number 0-15 a pixel, row by row from the top left.
-struct FrameBuffer {
-    std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
-    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * kScreenWidth + x)]; }
-};
-
-// Keys typed and not yet read, oldest first. Bounded, so that a held key cannot
-// grow memory without end: when it is full the newest key is dropped.
-class KeyQueue {
-public:
-    static constexpr std::size_t kCapacity = 256;
-    // False when the queue was full and the key was dropped.
-    bool push(KeyCode key);
-    bool empty() const { return m_count == 0; }
-    bool full() const { return m_count == kCapacity; }
-    std::size_t size() const { return m_count; }
-    KeyCode pop();  // the empty KeyCode when nothing waits
-    void clear() { m_first = 0; m_count = 0; }
-
-private:
-    std::array<KeyCode, kCapacity> m_keys{};
-    std::size_t m_first = 0;
-    std::size_t m_count = 0;
-};
 
 // One item the tone generator plays: a square wave of `frequency` Hz, or silence
 // when it is 0, from `start` for `duration` (both in program time).
