@@ -2,8 +2,10 @@
 #include "platform/web/web_keys.hpp"
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/cp866.hpp"
+#include "platform/utf8.hpp"
 
 namespace pl::web {
 namespace {
@@ -79,21 +81,9 @@ PageCommand pageCommand(BrowserKey const& e, bool plainAlt, bool& taken) {
 // The one code point of a UTF-8 text, or 0 when it is empty, longer or malformed.
 char32_t singleCodePoint(std::string_view text) {
     if (text.empty()) return 0;
-    auto const b = static_cast<unsigned char>(text[0]);
-    std::size_t extra = 0;
-    char32_t u = 0;
-    if (b < 0x80) { u = b; }
-    else if ((b & 0xE0) == 0xC0) { extra = 1; u = b & 0x1F; }
-    else if ((b & 0xF0) == 0xE0) { extra = 2; u = b & 0x0F; }
-    else if ((b & 0xF8) == 0xF0) { extra = 3; u = b & 0x07; }
-    else return 0;
-    if (text.size() != extra + 1) return 0;
-    for (std::size_t k = 1; k <= extra; ++k) {
-        auto const c = static_cast<unsigned char>(text[k]);
-        if ((c & 0xC0) != 0x80) return 0;
-        u = (u << 6) | (c & 0x3F);
-    }
-    return u;
+    std::size_t at = 0;
+    std::optional<char32_t> const u = decodeUtf8(text, at);
+    return u && at == text.size() ? *u : 0;
 }
 
 }  // namespace
