@@ -285,10 +285,10 @@ var plAudio = {
   else plPage.setUp();
 })();
 
-Module['preRun'] = [function () { plPage.ready = false; }];
 Module['onRuntimeInitialized'] = function () {
   plPage.setUp();
   plPage.ready = true;
+  window.plStarted = true;
 };
 Module['onAbort'] = function () {
   if (window.plCannotRun) window.plCannotRun();
