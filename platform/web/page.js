@@ -4,8 +4,11 @@
 // (HEAPU8) and exports (_pl_web_*).
 
 var plPage = {
-  canvas: null,
-  context: null,
+  canvas: null,    // what is seen: the page enlarged by `factor` (a whole number)
+  screen: null,    // its 2D context
+  factor: 1,
+  page: null,      // the lesson's 640x480 page, one canvas pixel a page pixel
+  context: null,   // its 2D context
   frameDue: false,
   framePending: false,
   resolveWait: null,
@@ -60,6 +63,7 @@ var plPage = {
   present: function (rgba, firstRow, rows) {
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + firstRow * 640 * 4, rows * 640 * 4);
     this.context.putImageData(new ImageData(bytes, 640, rows), 0, firstRow);
+    this.enlarge(firstRow, rows);
     this.frameDue = false;
     this.presents += 1;
     this.rowsPresented += rows;
@@ -93,6 +97,7 @@ var plPage = {
     if (pause) pause.setAttribute('aria-pressed', this.paused ? 'true' : 'false');
     var mute = document.getElementById('mute');
     if (mute) mute.setAttribute('aria-pressed', plAudio.muted ? 'true' : 'false');
+    this.fit();  // the state's text may have changed the height of the controls
   },
 
   lessonEnded: function () {
@@ -117,29 +122,53 @@ var plPage = {
     }
   },
 
-  // The largest whole number of device pixels per page pixel that fits; below
-  // one, the page is shrunk to fit.
+  // Page rows onto the seen canvas, each pixel a square of factor x factor.
+  enlarge: function (firstRow, rows) {
+    var k = this.factor;
+    this.screen.imageSmoothingEnabled = false;
+    this.screen.drawImage(this.page, 0, firstRow, 640, rows, 0, firstRow * k, 640 * k, rows * k);
+  },
+
+  // The picture fills the largest 4:3 area of the window, sharply: the page is
+  // enlarged by the whole number of device pixels at or above that size
+  // (nearest neighbour), and the browser brings that down to the area
+  // (smoothly), so no column of pixels is wider than the others. At a whole
+  // factor the result is plain nearest neighbour.
   fit: function () {
     var canvas = this.canvas;
     if (!canvas) return;
     var controls = document.getElementById('controls');
     var ratio = window.devicePixelRatio || 1;
-    var width = window.innerWidth - 16;
-    var height = window.innerHeight - (controls ? controls.offsetHeight : 0) - 16;
-    var whole = Math.floor(Math.min(width * ratio / 640, height * ratio / 480));
-    var scale = whole >= 1 ? whole / ratio : Math.max(0.1, Math.min(width / 640, height / 480));
+    var width = Math.max(64, window.innerWidth);
+    var height = Math.max(48, window.innerHeight - (controls ? controls.offsetHeight : 0));
+    var scale = Math.min(width / 640, height / 480);  // CSS pixels per page pixel
+    var exact = Math.abs(scale * ratio - Math.round(scale * ratio)) < 1e-6;
+    var factor = Math.max(1, Math.ceil(scale * ratio - 1e-6));
     canvas.style.width = (640 * scale) + 'px';
     canvas.style.height = (480 * scale) + 'px';
+    canvas.style.imageRendering = exact ? 'pixelated' : 'auto';
+    if (factor !== this.factor || canvas.width !== 640 * factor) {
+      this.factor = factor;
+      canvas.width = 640 * factor;   // clears it: the whole page goes on again
+      canvas.height = 480 * factor;
+      this.enlarge(0, 480);
+    }
   },
 
-  // The canvas as colour numbers, base64: what the tests compare with the replay tool's pictures.
-  canvasColours: function () {
-    var data = this.context.getImageData(0, 0, 640, 480).data;
+  // The page as colour numbers, base64: what the tests compare with the replay
+  // tool's pictures. `seen`: read from the enlarged canvas, at each page
+  // pixel's centre, instead of the page itself.
+  canvasColours: function (seen) {
+    var k = seen ? this.factor : 1;
+    var width = 640 * k;
+    var data = (seen ? this.screen : this.context).getImageData(0, 0, width, 480 * k).data;
     var colours = new Uint8Array(640 * 480);
-    for (var i = 0; i < colours.length; i++) {
-      var key = (data[4 * i] << 16) | (data[4 * i + 1] << 8) | data[4 * i + 2];
-      var c = plPalette.indexOf(key);
-      colours[i] = c < 0 ? 255 : c;
+    for (var y = 0; y < 480; y++) {
+      for (var x = 0; x < 640; x++) {
+        var at = 4 * ((y * k + (k >> 1)) * width + x * k + (k >> 1));
+        var c = plPalette.indexOf((data[at] << 16) | (data[at + 1] << 8) | data[at + 2]);
+        colours[y * 640 + x] = c < 0 ? 255 : c;
+      }
     }
     var text = '';
     for (var j = 0; j < colours.length; j += 8192)
@@ -249,7 +278,11 @@ var plAudio = {
   plPage.setUp = function () {
     if (plPage.canvas) return;
     plPage.canvas = document.getElementById('screen');
-    plPage.context = plPage.canvas.getContext('2d', { alpha: false });
+    plPage.screen = plPage.canvas.getContext('2d', { alpha: false });
+    plPage.page = document.createElement('canvas');
+    plPage.page.width = 640;
+    plPage.page.height = 480;
+    plPage.context = plPage.page.getContext('2d', { alpha: false, willReadFrequently: true });
     plPage.context.fillStyle = '#000';
     plPage.context.fillRect(0, 0, 640, 480);
     var buttons = document.querySelectorAll('#controls button[data-command]');

@@ -141,15 +141,17 @@ class Lesson:
         subprocess.run([self.replay, '--keys', ' '.join(self.typed), '--png', expected_png],
                        check=True, stdout=subprocess.DEVNULL)
         expected = read_indexed_png(expected_png)
-        shown = base64.b64decode(self.js('return plPage.canvasColours()'))
-        differing = [i for i in range(WIDTH * HEIGHT) if shown[i] != expected[i]]
-        if differing:
-            first = differing[0]
-            print('FAIL %s: %d pixels differ from projectile-replay, the first at (%d, %d): %d, not %d'
-                  % (name, len(differing), first % WIDTH, first // WIDTH, shown[first], expected[first]))
-            self.failures += 1
-        else:
-            print('ok   %s: the canvas is projectile-replay\'s page pixel for pixel' % name)
+        # The page as the back end drew it, and as it is seen, enlarged.
+        for where, seen in (('', 'false'), (' (enlarged %d times)' % self.js('return plPage.factor'), 'true')):
+            shown = base64.b64decode(self.js('return plPage.canvasColours(%s)' % seen))
+            differing = [i for i in range(WIDTH * HEIGHT) if shown[i] != expected[i]]
+            if differing:
+                first = differing[0]
+                print('FAIL %s%s: %d pixels differ from projectile-replay, the first at (%d, %d): %d, not %d'
+                      % (name, where, len(differing), first % WIDTH, first // WIDTH, shown[first], expected[first]))
+                self.failures += 1
+            else:
+                print('ok   %s%s: the canvas is projectile-replay\'s page pixel for pixel' % (name, where))
 
     def check(self, ok, message):
         print(('ok   ' if ok else 'FAIL ') + message)
