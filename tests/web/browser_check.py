@@ -26,6 +26,7 @@ import zlib
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 WIDTH, HEIGHT = 640, 480
@@ -71,8 +72,8 @@ def read_indexed_png(path):
     return b''.join(rows)
 
 
-def processor_seconds(root_pid):
-    """User and system time of a process and all its descendants."""
+def processor_ticks(root_pid):
+    """User and system clock ticks of a process's descendants, by process."""
     children = {}
     for entry in os.listdir('/proc'):
         if not entry.isdigit():
@@ -82,12 +83,24 @@ def processor_seconds(root_pid):
         except OSError:
             continue
         children.setdefault(int(fields[1]), []).append((int(entry), int(fields[11]) + int(fields[12])))
-    total, stack = 0, [root_pid]
+    ticks, stack = {}, [root_pid]
     while stack:
-        for pid, ticks in children.get(stack.pop(), []):
-            total += ticks
+        for pid, used in children.get(stack.pop(), []):
+            ticks[pid] = used
             stack.append(pid)
-    return total / os.sysconf('SC_CLK_TCK')
+    return ticks
+
+
+class ProcessorUse:
+    """Processor time the browser's processes use from now on (those that end meanwhile are not counted)."""
+
+    def __init__(self, root_pid):
+        self.root_pid, self.before, self.wall = root_pid, processor_ticks(root_pid), time.monotonic()
+
+    def share(self):
+        after = processor_ticks(self.root_pid)
+        used = sum(max(0, ticks - self.before.get(pid, 0)) for pid, ticks in after.items())
+        return 100.0 * used / os.sysconf('SC_CLK_TCK') / (time.monotonic() - self.wall)
 
 
 class Lesson:
@@ -134,7 +147,7 @@ class Lesson:
             self.wait_settled(before)
 
     def processor(self):
-        return processor_seconds(self.service.process.pid)
+        return ProcessorUse(self.service.process.pid)
 
     def compare(self, name):
         expected_png = os.path.join(self.work, name + '.png')
@@ -160,6 +173,48 @@ class Lesson:
 
     def close(self):
         self.driver.quit()
+
+
+def teacher_controls(lesson):
+    """Pause, step (button and F6), faster, slower and normal pace, with the state shown."""
+    driver = lesson.driver
+
+    def click(command):
+        driver.find_element(By.CSS_SELECTOR, '[data-command=%s]' % command).click()
+        time.sleep(0.3)
+
+    def program_ms():
+        return lesson.js('return _pl_web_program_ms()')
+
+    def state():
+        return driver.find_element(By.ID, 'state').text
+
+    click('pause')
+    held_at = program_ms()
+    time.sleep(0.5)
+    held = program_ms() - held_at
+    # While paused the program may finish the one service call it was in.
+    lesson.check(held < 1.0 and 'Пауза' in state(), 'the pause button holds program time (%.3f ms in 0.5 s; "%s")'
+                 % (held, state()))
+    step_ms = 1000 / 30
+    before = program_ms()
+    click('step')
+    by_button = program_ms() - before
+    before = program_ms()
+    ActionChains(driver).send_keys(Keys.F6).perform()
+    time.sleep(0.3)
+    by_key = program_ms() - before
+    lesson.check(all(step_ms - 1.0 < step < step_ms + 1.0 for step in (by_button, by_key)),
+                 'a step, by button or F6, moves program time on by 1/30 s (%.3f and %.3f ms)' % (by_button, by_key))
+    click('pause')
+    click('faster')
+    faster = state()
+    click('slower')
+    click('slower')
+    slower = state()
+    click('normal')
+    lesson.check('Идёт' in faster and '×2' in faster and '×1/2' in slower and '×1' in state() and '×1/' not in state(),
+                 'faster, slower and normal pace show their state ("%s", "%s", "%s")' % (faster, slower, state()))
 
 
 def replay_tones(replay, keys, work):
@@ -191,10 +246,9 @@ def run(lesson, replay, work):
     print('measured: the title stood complete %.0f ms after the page began to load' % title['wall'])
     lesson.compare('title')
 
-    cpu, wall = lesson.processor(), time.monotonic()
+    use = lesson.processor()
     time.sleep(3)
-    print('measured: idle at the title, the browser used %.1f %% of a core'
-          % (100 * (lesson.processor() - cpu) / (time.monotonic() - wall)))
+    print('measured: idle at the title, the browser used %.1f %% of a core' % use.share())
 
     silent = lesson.js('return plAudio.running()')
     lesson.type('space')
@@ -214,11 +268,10 @@ def run(lesson, replay, work):
     lesson.compare('full_statement')
 
     lesson.type('esc', 'down', 'down', 'down')
-    cpu, wall = lesson.processor(), time.monotonic()
+    use = lesson.processor()
     tones_before = lesson.js('return plAudio.log.length')
     timed('the demonstration', 'enter')
-    print('measured: during the demonstration the browser used %.1f %% of a core'
-          % (100 * (lesson.processor() - cpu) / (time.monotonic() - wall)))
+    print('measured: during the demonstration the browser used %.1f %% of a core' % use.share())
     lesson.compare('demonstration')
 
     # The tune: every item handed to the audio clock once, whole, as the replay tool lists it.
@@ -241,7 +294,15 @@ def run(lesson, replay, work):
 
     lesson.type('esc', 'down', 'enter', '2', '0', '0', 'enter')
     lesson.compare('hit_at_200')
-    lesson.type('esc', 'down', 'enter', '1', '6', '5', 'enter')
+    # The miss, with the teacher's controls used in mid-flight: they change
+    # when the pages come, never what they show.
+    lesson.type('esc', 'down', 'enter', '1', '6', '5')
+    before = lesson.settled_count()
+    ActionChains(lesson.driver).send_keys(Keys.ENTER).perform()
+    lesson.typed.append('enter')
+    time.sleep(1.0)
+    teacher_controls(lesson)
+    lesson.wait_settled(before)
     lesson.compare('miss_at_165')
 
     # A hidden tab holds the lesson: the demonstration again, hidden in mid-flight.
