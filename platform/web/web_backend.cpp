@@ -7,13 +7,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/presentation.hpp"
+
 namespace pl::web {
 namespace {
 
 constexpr WallTime kMillisecond = 1'000'000;
 // How far ahead of the program the next deadline lies, in real time: the back
-// end checks the pace, the page's frame and the tune this often.
-constexpr WallTime kDeadlineInterval = 1'500'000;
+// end checks the pace, the page's frame and the tune this often, as the window does.
+constexpr WallTime kDeadlineInterval = kPresentationCheckNs;
 // A program this far behind real time starts again from where it is instead
 // of racing to catch up.
 constexpr WallTime kFallBehindLimit = 250 * kMillisecond;
