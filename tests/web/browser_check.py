@@ -34,7 +34,7 @@ KEYS = {'space': Keys.SPACE, 'enter': Keys.ENTER, 'esc': Keys.ESCAPE, 'up': Keys
 
 
 def read_indexed_png(path):
-    """The colour numbers of an 8-bit indexed PNG, as projectile-replay writes it."""
+    """The colour numbers of an indexed PNG (1, 2, 4 or 8 bits a pixel), as projectile-replay writes it."""
     data = open(path, 'rb').read()
     assert data[:8] == b'\x89PNG\r\n\x1a\n', path
     at, idat, header = 8, b'', None
@@ -47,13 +47,14 @@ def read_indexed_png(path):
             idat += body
         at += 12 + length
     width, height, depth, colour_type, _, _, interlace = header
-    assert (depth, colour_type, interlace) == (8, 3, 0), header
+    assert colour_type == 3 and interlace == 0 and depth in (1, 2, 4, 8), header
+    stride = (width * depth + 7) // 8
     raw = zlib.decompress(idat)
-    rows, previous = [], bytearray(width)
+    pixels, previous = bytearray(), bytearray(stride)
     for y in range(height):
-        line = raw[y * (width + 1):(y + 1) * (width + 1)]
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
         kind, row = line[0], bytearray(line[1:])
-        for x in range(width):
+        for x in range(stride):  # the filters work on bytes, one byte back at most
             a = row[x - 1] if x else 0
             b = previous[x]
             c = previous[x - 1] if x else 0
@@ -67,9 +68,12 @@ def read_indexed_png(path):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 row[x] = (row[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(row))
+        per_byte, mask = 8 // depth, (1 << depth) - 1
+        for x in range(width):
+            shift = 8 - depth * (x % per_byte + 1)
+            pixels.append((row[x // per_byte] >> shift) & mask)
         previous = row
-    return b''.join(rows)
+    return bytes(pixels)
 
 
 def processor_ticks(root_pid):
