@@ -269,7 +269,8 @@ var plAudio = {
   document.addEventListener('visibilitychange', function () {
     if (!plPage.ready) return;
     _pl_web_visibility(document.hidden ? 1 : 0);
-    plPage.visibilityLog.push({ hidden: document.hidden, program: _pl_web_program_ms(), wall: performance.now() });
+    plPage.visibilityLog.push({ hidden: document.hidden, program: _pl_web_program_ms(), wall: performance.now(),
+                                audio: plAudio.now() });
     plPage.wake(0);
   });
 

@@ -179,6 +179,15 @@ class Lesson:
         self.driver.quit()
 
 
+def hide_tab(lesson, seconds):
+    """Hides the lesson's tab behind another for a while, as a teacher switching tabs does."""
+    lesson_tab = lesson.driver.current_window_handle
+    lesson.driver.switch_to.new_window('tab')
+    time.sleep(seconds)
+    lesson.driver.close()
+    lesson.driver.switch_to.window(lesson_tab)
+
+
 def teacher_controls(lesson):
     """Pause, step (button and F6), faster, slower and normal pace, with the state shown."""
     driver = lesson.driver
@@ -315,11 +324,7 @@ def run(lesson, replay, work):
     ActionChains(lesson.driver).send_keys(Keys.ENTER).perform()
     lesson.typed.append('enter')
     time.sleep(1.0)
-    lesson_tab = lesson.driver.current_window_handle
-    lesson.driver.switch_to.new_window('tab')
-    time.sleep(2.0)
-    lesson.driver.close()
-    lesson.driver.switch_to.window(lesson_tab)
+    hide_tab(lesson, 2.0)
     lesson.wait_settled(before)
     visibility = lesson.js('return plPage.visibilityLog')
     hidden = [v for v in visibility if v['hidden']]
@@ -330,6 +335,19 @@ def run(lesson, replay, work):
         '%s at %.1f ms of page time, %.3f ms of program time' % ('hidden' if v['hidden'] else 'shown', v['wall'],
                                                                  v['program']) for v in visibility))
     lesson.compare('demonstration_after_hidden_tab')
+
+    # Its tune, hidden while it plays: it stops, and goes on from where program time stood.
+    handed_before = lesson.js('return plAudio.log.length')
+    time.sleep(0.5)
+    hide_tab(lesson, 1.5)
+    time.sleep(0.5)
+    hidden, shown_again = lesson.js('return plPage.visibilityLog')[-2:]
+    resumed = [item for item in lesson.js('return plAudio.log')[handed_before:] if item['from'] > item['start'] + 0.5]
+    lesson.check(len(resumed) == 1 and abs(resumed[0]['from'] - hidden['program']) < 1.0 and
+                 resumed[0]['at'] >= shown_again['audio'],
+                 'the tune stops while the tab is hidden and goes on with the rest of the item it was in (%s)'
+                 % ', '.join('%.0f Hz from %.3f of %.3f ms' % (r['frequency'], r['from'] - r['start'], r['duration'])
+                             for r in resumed))
 
     # "ВЫХОД": the lesson ends on its menu, and the page says so.
     lesson.type('esc', 'up')
