@@ -45,6 +45,21 @@ void ToneSchedule::followTo(ProgramTime now, ProgramTime ahead, int paceShift) {
     }
 }
 
+void ToneSchedule::step(ProgramTime from, ProgramTime until, int paceShift) {
+    while (!m_pending.empty() && m_pending.front().end() <= from) m_pending.pop_front();
+    if (!m_clock->running() || until <= from) return;
+    double const pace = std::ldexp(1.0, paceShift);
+    double const start = std::max(m_clock->now() + kLeadSeconds, m_stepsSoundUntil);
+    auto audioAt = [&](ProgramTime t) { return start + toSeconds(t - from) / pace; };
+    for (ToneItem const& item : m_pending) {
+        if (item.start >= until) break;
+        ProgramTime const begin = std::max(item.start, from);
+        m_clock->play(audioAt(begin), audioAt(std::min(item.end(), until)), item.frequency * pace, item, begin);
+    }
+    m_stepsSoundUntil = audioAt(until);
+    m_resumed = true;
+}
+
 void ToneSchedule::interrupt(ProgramTime now) {
     if (!m_handed.empty()) m_clock->cut();
     // What was handed over and is not yet over goes back, ahead of the rest.

@@ -9,6 +9,7 @@
 // (the lesson paused, the pace changed, the tab hidden) silences what was
 // handed over; the rest of a cut item and the items after it start a new run
 // when program time moves again, so a pause never loses or shifts the tune.
+// A step while paused sounds its own slice of the tune.
 // Before the audio clock runs (a browser starts it at the first key), items
 // are held until they are due and dropped once they have ended.
 #pragma once
@@ -49,6 +50,11 @@ public:
     // it sounds again when program time moves on from `now`.
     void interrupt(ProgramTime now);
 
+    // While program time stands still, a step lets it move on from `from` to
+    // `until`: that part of the tune sounds (after what earlier steps sounded),
+    // and what follows waits for the next step or for program time to run again.
+    void step(ProgramTime from, ProgramTime until, int paceShift);
+
     // Items are still to be handed over or to finish sounding.
     bool sounding() const { return !m_pending.empty() || !m_handed.empty(); }
 
@@ -61,6 +67,7 @@ private:
     ProgramTime m_anchorProgram = 0;
     double m_anchorAudio = 0;
     int m_paceShift = 0;
+    double m_stepsSoundUntil = 0;  // audio time when the steps' sound so far ends
 };
 
 }  // namespace pl::web

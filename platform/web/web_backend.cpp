@@ -231,7 +231,11 @@ void WebBackend::command(PageCommand command) {
     case PageCommand::toggleMute: plToggleMute(); return;
     case PageCommand::togglePause: hold(!m_teacherPaused, m_hidden); break;
     case PageCommand::step:
-        if (m_teacherPaused && !m_hidden) m_clock.step(now);
+        if (m_teacherPaused && !m_hidden) {
+            ProgramTime const from = std::max(now, m_clock.target(wall));
+            m_clock.step(now);
+            m_tones.step(from, m_clock.target(wall), m_clock.paceShift());
+        }
         break;
     case PageCommand::slower: m_clock.setPaceShift(m_clock.paceShift() - 1, now, wall); break;
     case PageCommand::faster: m_clock.setPaceShift(m_clock.paceShift() + 1, now, wall); break;

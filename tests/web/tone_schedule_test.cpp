@@ -103,6 +103,38 @@ TEST(ToneSchedule, APauseCutsTheSoundAndTheRestGoesOnFromWhereProgramTimeStood) 
         EXPECT_NEAR(clock.played[i].at - clock.played[0].at, toSeconds(tune[i].start - pausedAt), 1e-9) << i;
 }
 
+TEST(ToneSchedule, EachStepWhilePausedSoundsItsSliceOfTheTuneOneAfterAnother) {
+    FakeClock clock;
+    ToneSchedule schedule(clock);
+    auto const tune = tuneFrom(0);
+    for (auto const& item : tune) schedule.toneQueued(item);
+    schedule.followTo(0, kAhead, 0);
+    ProgramTime const pausedAt = tune[1].start - kSecond / 60;  // near the end of the first D
+    schedule.followTo(pausedAt, kAhead, 0);
+    schedule.interrupt(pausedAt);
+    clock.played.clear();
+
+    ProgramTime const slice = kSecond / 30;
+    schedule.step(pausedAt, pausedAt + slice, 0);
+    schedule.step(pausedAt + slice, pausedAt + 2 * slice, 0);
+    // The first slice: the end of the D, then the start of the silence after it.
+    ASSERT_EQ(clock.played.size(), 3u);
+    EXPECT_EQ(clock.played[0].from, pausedAt);
+    EXPECT_EQ(clock.played[1].start, tune[1].start);
+    EXPECT_NEAR(clock.played[1].until - clock.played[0].at, toSeconds(slice), 1e-9);
+    // The second follows the first on the audio clock, in the same silence.
+    EXPECT_EQ(clock.played[2].start, tune[1].start);
+    EXPECT_NEAR(clock.played[2].at, clock.played[1].until, 1e-9);
+    EXPECT_NEAR(clock.played[2].until - clock.played[2].at, toSeconds(slice), 1e-9);
+
+    // Running again, the tune goes on from where the steps left it.
+    clock.played.clear();
+    schedule.followTo(pausedAt + 2 * slice, kAhead, 0);
+    ASSERT_FALSE(clock.played.empty());
+    EXPECT_EQ(clock.played[0].start, tune[1].start);
+    EXPECT_EQ(clock.played[0].from, pausedAt + 2 * slice);
+}
+
 TEST(ToneSchedule, AtTwiceThePaceTheTuneSoundsAsATapePlayedFaster) {
     FakeClock clock;
     ToneSchedule schedule(clock);
