@@ -44,6 +44,7 @@ EM_ASYNC_JS(int, plWait, (int timeoutMs, int wantFrame), {
     return await plPage.wait(timeoutMs, wantFrame !== 0);
 });
 EM_JS(int, plFrameDue, (), { return plPage.frameDue ? 1 : 0; });
+EM_JS(void, plFrameTaken, (), { plPage.frameDue = false; });
 EM_JS(void, plPresent, (std::uint32_t const* rgba, int firstRow, int rows), {
     plPage.present(rgba, firstRow, rows);
 });
@@ -189,6 +190,8 @@ void WebBackend::present(Machine& machine) {
         for (std::size_t i = begin; i < end; ++i) m_rgba[i] = m_palette[page.pixels[i] & 15];
         std::memcpy(m_shown.pixels.data() + begin, page.pixels.data() + begin, end - begin);
         plPresent(m_rgba.data(), first, last + 1 - first);
+    } else {
+        plFrameTaken();  // drawn over with the same pixels: nothing to put, and the frame is used
     }
     m_shownVersion = machine.pageVersion();
     m_needsRedraw = false;
