@@ -14,21 +14,15 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 
 #include "platform/machine.hpp"
+#include "platform/sdl/audio_device.hpp"
 #include "platform/sdl/pace_clock.hpp"
 #include "platform/sdl/sdl_keys.hpp"
 #include "platform/sdl/speaker.hpp"
+#include "platform/sdl/video.hpp"
 
 namespace pl::sdl {
-
-// No window could be opened; what() is the line to report.
-struct WindowError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-class SdlAudioSink;
 
 class SdlBackend : public Backend {
 public:
@@ -45,16 +39,13 @@ public:
     void deadlineReached(Machine& machine) override;
     void keyboardPolled(Machine& machine) override;
 
-    SDL_Window* window() const { return m_window; }
+    SDL_Window* window() const { return m_video.window(); }
     std::uint64_t framesShown() const { return m_framesShown; }
     bool hasSound() const { return m_sink != nullptr; }
     PaceClock const& clock() const { return m_clock; }
 
 private:
-    void release();
-    void openSound();
     void closeSound();
-    void createTexture();
 
     void service(Machine& machine);
     void pace(Machine& machine);
@@ -73,12 +64,8 @@ private:
     int msUntilFrame(Machine const& machine, WallTime wall) const;
     void updateTitle();
 
-    SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    SDL_Texture* m_texture = nullptr;
-    bool m_videoStarted = false;
-    std::uint32_t m_palette[16] = {};
-
+    // Declared first: the window and SDL itself outlive the sound device.
+    Video m_video;
     KeyTranslator m_keys;
     PaceClock m_clock;
     Speaker m_speaker;

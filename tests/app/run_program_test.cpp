@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/program.hpp"
+#include "screens/return_to_menu.hpp"
 #include "app_fixture.hpp"
 
 // Live heap blocks of the whole test program, to show that a long lesson holds

@@ -5,7 +5,7 @@
 #include "flight_fixture.hpp"
 #include "platform/cp866.hpp"
 #include "simulation/shot.hpp"
-#include "simulation/simulation.hpp"
+#include "screens/screens.hpp"
 
 namespace pl::test {
 namespace {

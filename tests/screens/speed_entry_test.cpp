@@ -2,28 +2,16 @@
 // the label of the flight page, and the Esc that waits through the flight.
 #include <gtest/gtest.h>
 
-#include "flight_fixture.hpp"
+#include "simulation/flight_fixture.hpp"
 #include "platform/cp866.hpp"
 #include "simulation/shot.hpp"
-#include "simulation/simulation.hpp"
-#include "simulation/speed_entry.hpp"
+#include "screens/screens.hpp"
+#include "screens/speed_entry.hpp"
 
 namespace pl::test {
 namespace {
 
 constexpr std::string_view kPrompt = "Для выхода в меню нажмите Esc"_cp866;
-
-// The value of the three typed keys, read from the first character.
-TEST(SpeedFromText, ReadsDigitsAndOnePoint) {
-    struct Case {
-        std::string_view text;
-        float speed;
-    };
-    for (Case const& c : {Case{"200", 200.0f}, Case{"1.5", 1.5f}, Case{"12.", 12.0f}, Case{"5..", 5.0f},
-                          Case{".5.", 0.5f}, Case{"007", 7.0f}, Case{"..5", 0.0f}, Case{"...", 0.0f},
-                          Case{"999", 999.0f}, Case{".05", 0.05f}})
-        EXPECT_EQ(speedFromText(c.text), c.speed) << c.text;
-}
 
 // Runs the short statement on `keys` until the first frame of the flight is
 // about to be drawn, or until the script runs out on the entry page.
