@@ -12,7 +12,7 @@ set(PL_MAINTAINER "projectile-lesson developers <maintainers@projectile-lesson.e
 set(PL_APPSTREAM_ID "org.example.projectile_lesson" CACHE STRING
     "The component id of the AppStream metadata (reverse domain name)")
 
-set(PL_PACKAGE_DIR ${CMAKE_CURRENT_LIST_DIR}/../docs/package)
+set(PL_PACKAGE_DIR ${CMAKE_SOURCE_DIR}/docs/package)
 
 # --- AppStream metadata: what software centres list -------------------------------
 configure_file(${PL_PACKAGE_DIR}/projectile-lesson.metainfo.xml.in

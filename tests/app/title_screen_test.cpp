@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/menu.hpp"
-#include "app_fixture.hpp"
+#include "support/page_fixture.hpp"
 
 namespace pl {
 namespace {
 
-using test::CallLog;
+using testing::CallLog;
 
 // The prompt's cells: row 28, columns 42-79.
 constexpr int kPromptTop = 16 * 27;
@@ -143,12 +143,12 @@ TEST_F(TitleScreen, FlagStripesWhiteBlueRed) {
 }
 
 TEST_F(TitleScreen, PromptStandsGreenOnABlackBand) {
-    EXPECT_TRUE(test::textStands(page, 28, 42, kPrompt, 2));
+    EXPECT_TRUE(testing::textStands(page, 28, 42, kPrompt, 2));
     EXPECT_EQ(kPrompt.size(), 38u);
-    EXPECT_EQ(test::cellColours(page, 28, 41), std::set<int>{9});
-    EXPECT_EQ(test::cellColours(page, 28, 80), std::set<int>{9});
-    EXPECT_EQ(test::cellColours(page, 27, 60), std::set<int>{9});
-    EXPECT_EQ(test::cellColours(page, 29, 60), std::set<int>{9});
+    EXPECT_EQ(testing::cellColours(page, 28, 41), std::set<int>{9});
+    EXPECT_EQ(testing::cellColours(page, 28, 80), std::set<int>{9});
+    EXPECT_EQ(testing::cellColours(page, 27, 60), std::set<int>{9});
+    EXPECT_EQ(testing::cellColours(page, 29, 60), std::set<int>{9});
     EXPECT_EQ(foregroundAfter, 2) << "the green of the prompt is handed on to the menu";
 }
 
@@ -156,7 +156,7 @@ TEST_F(TitleScreen, PromptStandsGreenOnABlackBand) {
 // no service but the keyboard is called.
 TEST(TitleScreenKeys, OnlyTheSpaceBarLeaves) {
     HeadlessBackend backend(parseKeyScript("@prompt esc enter a up down f1 7 . @later space"));
-    test::Snapshots snaps;
+    testing::Snapshots snaps;
     snaps.attach(backend);
     Platform p(backend);
     CallLog log;
@@ -166,7 +166,7 @@ TEST(TitleScreenKeys, OnlyTheSpaceBarLeaves) {
 
     EXPECT_EQ(snaps["prompt"].pixels, snaps["later"].pixels);
     EXPECT_EQ(snaps["later"].pixels, p.screen.page().pixels);
-    auto const& calls = log.entries();
+    auto const& calls = log.calls;
     std::size_t prompt = 0;
     while (prompt < calls.size() && calls[prompt].call.op != ServiceOp::printText) ++prompt;
     ASSERT_LT(prompt, calls.size());
@@ -191,10 +191,10 @@ TEST(TitleScreenKeys, SpaceTypedAheadLeavesAsSoonAsThePromptStands) {
     showTitleScreen(p);
 
     EXPECT_EQ(log.count(ServiceOp::pollKey), 1u);
-    ASSERT_GE(log.entries().size(), 2u);
-    EXPECT_EQ(log.entries().back().call.op, ServiceOp::pollKey);
-    EXPECT_EQ(log.entries()[log.entries().size() - 2].text, kPrompt);
-    EXPECT_TRUE(test::textStands(p.screen.page(), 28, 42, kPrompt, 2));
+    ASSERT_GE(log.calls.size(), 2u);
+    EXPECT_EQ(log.calls.back().call.op, ServiceOp::pollKey);
+    EXPECT_EQ(log.calls[log.calls.size() - 2].text, kPrompt);
+    EXPECT_TRUE(testing::textStands(p.screen.page(), 28, 42, kPrompt, 2));
 }
 
 // The 24 steps come to one clear, 10 lines, 5 arcs, 6 circles, 9 fills and 3
@@ -209,7 +209,7 @@ TEST(TitleScreenSteps, ArcAnglesAreTheSinglePrecisionDegrees) {
 
     std::vector<std::array<float, 2>> arcs;
     int circles = 0, fills = 0, lines = 0, boxes = 0;
-    for (auto const& e : log.entries()) {
+    for (auto const& e : log.calls) {
         auto const& c = e.call;
         if (c.op == ServiceOp::drawCircle) {
             if (c.circle.start) arcs.push_back({*c.circle.start, *c.circle.end});
@@ -237,7 +237,7 @@ TEST(TitleScreenSteps, ArcAnglesAreTheSinglePrecisionDegrees) {
     EXPECT_EQ(fills, 1 + 6 + 1 + 1);
     EXPECT_EQ(lines, 10);
     EXPECT_EQ(boxes, 3);
-    EXPECT_EQ(log.entries().front().call.op, ServiceOp::clearScreen);
+    EXPECT_EQ(log.calls.front().call.op, ServiceOp::clearScreen);
 }
 
 }  // namespace

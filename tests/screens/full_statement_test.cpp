@@ -18,24 +18,24 @@
 namespace pl {
 namespace {
 
-using test::describe;
-using test::PageRun;
-using test::RecordedCall;
+using testing::describe;
+using testing::PageRun;
+using testing::LoggedCall;
 
 constexpr int kTraceColour = 9;
 
 class FullStatement : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_run = std::make_unique<PageRun>(test::runPage(showFullStatement)); }
+    static void SetUpTestSuite() { s_run = std::make_unique<PageRun>(testing::runPage(showFullStatement)); }
     static void TearDownTestSuite() { s_run.reset(); }
 
-    static std::vector<RecordedCall> const& calls() { return s_run->calls; }
+    static std::vector<LoggedCall> const& calls() { return s_run->calls; }
     static FrameBuffer const& page() { return s_run->page; }
 
     // The trace's pixels, in the order they were set.
     static std::vector<PixelPoint> tracePixels() {
         std::vector<PixelPoint> points;
-        for (RecordedCall const& r : calls())
+        for (LoggedCall const& r : calls())
             if (r.call.op == ServiceOp::setPixel && r.call.colour == kTraceColour) points.push_back(r.call.from);
         return points;
     }
@@ -66,7 +66,7 @@ TEST_F(FullStatement, TraceRunsItsPassesAtTheRoundedStep) {
     EXPECT_EQ(static_cast<double>(after), 362.0018310546875);
 
     long blackCorner = 0;
-    for (RecordedCall const& r : calls())
+    for (LoggedCall const& r : calls())
         blackCorner += r.call.op == ServiceOp::setPixel && r.call.colour == 0 && r.call.from.x == 150 && r.call.from.y == 0;
     EXPECT_EQ(blackCorner, 42359);
 }
@@ -75,7 +75,7 @@ TEST_F(FullStatement, TraceRunsItsPassesAtTheRoundedStep) {
 // black, the barrel again; then the barrel once more after the last pass.
 TEST_F(FullStatement, EachPassSetsItsPixelThenClearsTheCornerThenRedrawsTheBarrel) {
     auto const& all = calls();
-    auto const first = std::find_if(all.begin(), all.end(), [](RecordedCall const& r) {
+    auto const first = std::find_if(all.begin(), all.end(), [](LoggedCall const& r) {
         return r.call.op == ServiceOp::setPixel;
     });
     ASSERT_NE(first, all.end());
@@ -170,7 +170,7 @@ TEST_F(FullStatement, PageAfterTheTrace) {
 // The paragraph keeps its indents and its double spaces; the blank after
 // "углом" holds the alpha and the one after "60" the degree ring.
 TEST_F(FullStatement, StringsStandInTheirCells) {
-    test::TextGrid const grid = test::textGrid(calls());
+    testing::TextGrid const grid = testing::textGrid(calls());
     EXPECT_FALSE(grid.overran) << "a print ran past column 80";
 
     struct Word {
@@ -202,7 +202,7 @@ TEST_F(FullStatement, StringsStandInTheirCells) {
 
     // Strings 2 to 6 follow one placement: each starts at column 1 of the next row.
     std::vector<std::pair<int, int>> paragraph;
-    for (RecordedCall const& r : calls())
+    for (LoggedCall const& r : calls())
         if (r.call.op == ServiceOp::printText && r.cursor.column == 1) paragraph.push_back({r.cursor.row, static_cast<int>(r.text.size())});
     EXPECT_EQ(paragraph, (std::vector<std::pair<int, int>>{{7, 61}, {8, 61}, {9, 61}, {10, 61}, {11, 41}}));
 }
@@ -211,10 +211,10 @@ TEST_F(FullStatement, StringsStandInTheirCells) {
 // texts by their cells and every primitive with its colour (-1: current).
 TEST_F(FullStatement, DrawingSequence) {
     auto const& all = calls();
-    auto const trace = std::find_if(all.begin(), all.end(), [](RecordedCall const& r) {
+    auto const trace = std::find_if(all.begin(), all.end(), [](LoggedCall const& r) {
         return r.call.op == ServiceOp::setPixel;
     });
-    std::vector<std::string> const seen = test::sequence(all, static_cast<std::size_t>(trace - all.begin()));
+    std::vector<std::string> const seen = testing::sequence(all, static_cast<std::size_t>(trace - all.begin()));
     std::vector<std::string> const expected = {
         "clear", "colour 7", "cursor 1,33", "print 14 next",
         "cursor 7,1", "print 61 next", "print 61 next", "print 61 next", "print 61 next", "print 41 next",
@@ -256,13 +256,13 @@ TEST_F(FullStatement, PictureLeavesTheTextAlone) {
     HeadlessBackend backend;
     Platform clean(backend);
     clean.screen.enterGraphicsMode();
-    for (RecordedCall const& r : calls()) {
+    for (LoggedCall const& r : calls()) {
         if (r.call.op != ServiceOp::printText) continue;
         clean.screen.setForeground(r.foreground);
         clean.screen.moveCursor(r.cursor.row, r.cursor.column);
         clean.screen.printText(r.text, r.call.lineEnd);
     }
-    test::TextGrid const grid = test::textGrid(calls());
+    testing::TextGrid const grid = testing::textGrid(calls());
     std::vector<std::pair<int, int>> touched;
     for (int row = 1; row <= 27; ++row)
         for (int column = 1; column <= kTextColumns; ++column) {

@@ -15,19 +15,19 @@
 namespace pl {
 namespace {
 
-using test::PageRun;
-using test::RecordedCall;
+using testing::PageRun;
+using testing::LoggedCall;
 
 class MathModel : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_run = std::make_unique<PageRun>(test::runPage(showMathModel)); }
+    static void SetUpTestSuite() { s_run = std::make_unique<PageRun>(testing::runPage(showMathModel)); }
     static void TearDownTestSuite() { s_run.reset(); }
-    static std::vector<RecordedCall> const& calls() { return s_run->calls; }
+    static std::vector<LoggedCall> const& calls() { return s_run->calls; }
     static FrameBuffer const& page() { return s_run->page; }
 
-    static std::vector<RecordedCall> prints() {
-        std::vector<RecordedCall> texts;
-        for (RecordedCall const& r : calls())
+    static std::vector<LoggedCall> prints() {
+        std::vector<LoggedCall> texts;
+        for (LoggedCall const& r : calls())
             if (r.call.op == ServiceOp::printText) texts.push_back(r);
         return texts;
     }
@@ -66,10 +66,10 @@ std::vector<StringRow> const kStringTable = {
 };
 
 TEST_F(MathModel, StringsKeepEveryBlank) {
-    std::vector<RecordedCall> const texts = prints();
+    std::vector<LoggedCall> const texts = prints();
     ASSERT_GE(texts.size(), kStringTable.size());
     for (StringRow const& expected : kStringTable) {
-        RecordedCall const& r = texts[static_cast<std::size_t>(expected.order - 1)];
+        LoggedCall const& r = texts[static_cast<std::size_t>(expected.order - 1)];
         SCOPED_TRACE("string " + std::to_string(expected.order));
         EXPECT_EQ(r.cursor.row, expected.row);
         EXPECT_EQ(r.cursor.column, expected.column);
@@ -118,7 +118,7 @@ TEST_F(MathModel, RunsStandOnThePageInTheirColours) {
 // its "с" is Cyrillic (0xE1); the unit "(м/c)" has a Cyrillic "м" (0xAC) and
 // a Latin "c"; the functions and letters are Latin.
 TEST_F(MathModel, StoredBytes) {
-    std::vector<RecordedCall> const texts = prints();
+    std::vector<LoggedCall> const texts = prints();
     ASSERT_GE(texts.size(), 13u);
     EXPECT_EQ(texts[12].text, "\x8E\xE2\xA2\xA5\xE2: 200 \xAC/\xE1 ");
     EXPECT_EQ(texts[10].text.substr(64), "(\xAC/c)");
@@ -134,10 +134,10 @@ TEST_F(MathModel, StoredBytes) {
 // No print reaches past column 80 or row 30, so nothing wraps or scrolls: the
 // longest string ends at column 69, the prompt at column 79.
 TEST_F(MathModel, NoPrintWrapsOrScrolls) {
-    EXPECT_FALSE(test::textGrid(calls()).overran);
-    std::vector<RecordedCall> const texts = prints();
+    EXPECT_FALSE(testing::textGrid(calls()).overran);
+    std::vector<LoggedCall> const texts = prints();
     ASSERT_EQ(texts.size(), 14u);
-    RecordedCall const& prompt = texts.back();
+    LoggedCall const& prompt = texts.back();
     EXPECT_EQ(prompt.cursor.row, 28);
     EXPECT_EQ(prompt.cursor.column, 51);
     EXPECT_EQ(prompt.cursor.column + static_cast<int>(prompt.text.size()) - 1, 79);
@@ -202,7 +202,7 @@ TEST_F(MathModel, DrawingSequence) {
         // 20: index 0 of the first v
         "circle 148,92 r2 c11",
     };
-    EXPECT_EQ(test::sequence(all, end), expected);
+    EXPECT_EQ(testing::sequence(all, end), expected);
 }
 
 // No mark touches a cell that holds a character: each such cell shows exactly
@@ -211,12 +211,12 @@ TEST_F(MathModel, MarksLeaveTheTextAlone) {
     HeadlessBackend backend;
     Platform clean(backend);
     clean.screen.enterGraphicsMode();
-    for (RecordedCall const& r : prints()) {
+    for (LoggedCall const& r : prints()) {
         clean.screen.setForeground(r.foreground);
         clean.screen.moveCursor(r.cursor.row, r.cursor.column);
         clean.screen.printText(r.text, r.call.lineEnd);
     }
-    test::TextGrid const grid = test::textGrid(calls());
+    testing::TextGrid const grid = testing::textGrid(calls());
     std::vector<std::pair<int, int>> touched;
     int characters = 0;
     for (int row = 1; row <= kTextRows; ++row)
