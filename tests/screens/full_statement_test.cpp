@@ -14,6 +14,7 @@
 
 #include "screens/screens.hpp"
 #include "screen_run.hpp"
+#include "support/drawing_order.hpp"
 
 namespace pl {
 namespace {
@@ -207,46 +208,34 @@ TEST_F(FullStatement, StringsStandInTheirCells) {
     EXPECT_EQ(paragraph, (std::vector<std::pair<int, int>>{{7, 61}, {8, 61}, {9, 61}, {10, 61}, {11, 41}}));
 }
 
-// The whole page in the order it is drawn, up to the trace: placements, colours,
-// texts by their cells and every primitive with its colour (-1: current).
-TEST_F(FullStatement, DrawingSequence) {
+// Where the order shows on the page: every string before the marks drawn into
+// its blanks, every fill after the outline that holds it. The pixels
+// themselves are pinned by the golden picture.
+TEST_F(FullStatement, DrawingOrder) {
     auto const& all = calls();
     auto const trace = std::find_if(all.begin(), all.end(), [](LoggedCall const& r) {
         return r.call.op == ServiceOp::setPixel;
     });
-    std::vector<std::string> const seen = testing::sequence(all, static_cast<std::size_t>(trace - all.begin()));
-    std::vector<std::string> const expected = {
-        "clear", "colour 7", "cursor 1,33", "print 14 next",
-        "cursor 7,1", "print 61 next", "print 61 next", "print 61 next", "print 61 next", "print 41 next",
-        // 1: degree ring
-        "circle 267,129 r2 c-1",
-        // 2: alpha on row 9
-        "circle 214,140 r2 c7", "line 216,140 220,129 c-1", "line 216,138 224,141 c-1",
-        // 3: alpha at the arc
-        "circle 164,345 r2 c15", "line 166,345 170,334 c15", "line 166,343 174,346 c15",
-        // 4: frames, inner, outer, middle
-        "line 100,70 500,400 c11 box", "line 90,60 510,410 c12 box", "line 95,65 505,405 c10 box",
-        // 5: axes and arrow heads
-        "line 150,200 150,360 c14", "line 400,350 140,350 c14", "line 150,200 155,210 c14",
-        "line 400,350 390,355 c14", "line 150,200 145,210 c14", "line 400,350 390,345 c14",
-        "colour 3", "cursor 14,18", "print 1 next", "cursor 23,48", "print 1 next", "cursor 23,18", "print 1 next",
-        // 6: plane
-        "circle 226,248 r9 c4 a0.4", "fill 226,248 p4 b4", "line 225,244 220,239 c4", "line 220,239 220,245 c4",
-        "fill 222,244 p4 b4",
-        // 7: speed arrow
-        "line 235,230 250,230 c2", "line 250,230 247,228 c2", "line 250,230 247,232 c2",
-        // 8: v above the arrow
-        "circle 239,212 r2 c15 a2", "line 239,214 239,224 c15", "line 239,224 245,211 c15", "line 239,213 237,217 c15",
-        // 9: barrel
-        "line 150,350 160,330 c15",
-        // 10: height mark
-        "line 226,248 226,350 c2", "line 226,248 230,253 c2", "line 226,248 222,253 c2", "line 226,350 222,343 c2",
-        "line 226,350 230,343 c2",
-        "colour 15", "cursor 19,30", "print 1 next",
-        // 11: elevation arc, 0 to 60 degrees
-        "circle 150,350 r10 c2 arc 0..1.04666674",
+    auto const picture = static_cast<std::size_t>(trace - all.begin());
+    EXPECT_EQ(testing::drawingOrderFaults(all, picture), std::vector<std::string>{});
+
+    // The check sees a mark drawn before its string, and a fill before its outline.
+    auto const firstOf = [&](ServiceOp op) {
+        return static_cast<std::size_t>(std::find_if(all.begin(), all.end(), [op](LoggedCall const& r) {
+                                            return r.call.op == op;
+                                        }) - all.begin());
     };
-    EXPECT_EQ(seen, expected);
+    std::vector<LoggedCall> markFirst(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(picture));
+    std::size_t const mark = firstOf(ServiceOp::drawCircle);
+    std::rotate(markFirst.begin() + 1, markFirst.begin() + static_cast<std::ptrdiff_t>(mark),
+                markFirst.begin() + static_cast<std::ptrdiff_t>(mark) + 1);
+    EXPECT_FALSE(testing::drawingOrderFaults(markFirst, picture).empty());
+    std::vector<LoggedCall> fillFirst(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(picture));
+    std::size_t const fill = firstOf(ServiceOp::floodFill);
+    std::rotate(fillFirst.begin() + static_cast<std::ptrdiff_t>(mark) + 1,
+                fillFirst.begin() + static_cast<std::ptrdiff_t>(fill),
+                fillFirst.begin() + static_cast<std::ptrdiff_t>(fill) + 1);
+    EXPECT_FALSE(testing::drawingOrderFaults(fillFirst, picture).empty());
 }
 
 // Every cell that holds a character shows exactly its glyph: nothing of the

@@ -108,27 +108,4 @@ inline std::string describe(ServiceCall const& c) {
     }
 }
 
-// The calls as the lines of a drawing sequence: "clear", "colour 11",
-// "cursor 6,1", "print 37 next" (texts by length; their bytes are checked
-// apart) and the drawing calls as describe() gives them.
-inline std::vector<std::string> sequence(std::vector<LoggedCall> const& calls, std::size_t count) {
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < count && i < calls.size(); ++i) {
-        ServiceCall const& c = calls[i].call;
-        switch (c.op) {
-        case ServiceOp::clearScreen: lines.push_back("clear"); break;
-        case ServiceOp::setForeground: lines.push_back("colour " + std::to_string(c.colour)); break;
-        case ServiceOp::moveCursor:
-            lines.push_back("cursor " + std::to_string(c.cell.row) + "," + std::to_string(c.cell.column));
-            break;
-        case ServiceOp::printText:
-            lines.push_back("print " + std::to_string(calls[i].text.size()) +
-                            (c.lineEnd == LineEnd::next ? " next" : " stay"));
-            break;
-        default: lines.push_back(describe(c));
-        }
-    }
-    return lines;
-}
-
 }  // namespace pl::testing
