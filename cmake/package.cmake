@@ -39,7 +39,8 @@ typed speed. A 640x480 picture in 16 colours, driven by the keyboard, with a
 square-wave victory tune.
 .
 The package also holds projectile-replay, the same lesson without a window:
-it plays a key script and writes pictures, sound and a list of tones.")
+it plays a key script and writes pictures, animations, sound and a list of
+tones.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
