@@ -1,10 +1,12 @@
 // The README's pictures in docs/screenshots/ are what the replay tool makes of
 // the key script beside them, so they never go stale. To make them anew:
 //     build/projectile-replay --keys "$(cat docs/screenshots/keys)" --snap-dir docs/screenshots
+//     build/projectile-replay --keys-file docs/screenshots/demonstration.keys --gif docs/screenshots/demonstration.gif
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -42,6 +44,26 @@ TEST(Screenshots, TheReadmePicturesAreWhatTheReplayToolWrites) {
         EXPECT_TRUE(written.pixels == shown.pixels) << name << " differs from what the replay tool writes";
     }
     fs::remove_all(dir);
+}
+
+std::string fileBytes(fs::path const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The animation of the demonstration, from Enter to its prompt: the tool writes
+// the same bytes on every run, so the kept file must be those bytes.
+TEST(Screenshots, TheReadmeAnimationIsWhatTheReplayToolWrites) {
+    fs::path const docs = fs::path(PL_SOURCE_DIR) / "docs" / "screenshots";
+    fs::path const gif = fs::temp_directory_path() / ("pl-demonstration-" + std::to_string(::getpid()) + ".gif");
+    std::ostringstream out, err;
+    ASSERT_EQ(replayMain({"--keys-file", (docs / "demonstration.keys").string(), "--gif", gif.string()}, out, err), 0)
+        << err.str();
+    std::string const written = fileBytes(gif);
+    EXPECT_FALSE(written.empty());
+    EXPECT_TRUE(written == fileBytes(docs / "demonstration.gif"))
+        << "docs/screenshots/demonstration.gif differs from what the replay tool writes";
+    fs::remove(gif);
 }
 
 }  // namespace
