@@ -1,28 +1,65 @@
 # The two commands of the README: `make run` starts the lesson, `make test` runs every test.
-# Each first installs what is missing, then configures and builds into build/.
+# Each first installs what is missing, then configures and builds into build/:
+# `make run` only what the lesson needs and only the lesson, `make test` everything.
+# `make package` builds the Debian package build/projectile-lesson_VERSION_ARCH.deb.
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test clean
+MAKEFLAGS += --no-print-directory
+
+# Ninja where it is installed (install-deps puts it in), unless the build folder
+# was already configured with another generator.
+GENERATOR := $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
+# On a terminal Ninja shows one progress line; in a log it would print a line a
+# file, so there it prints only what the compiler says.
+QUIET := $(if $(shell [ -t 2 ] && echo tty),,$(if $(wildcard $(BUILD)/build.ninja),-- --quiet))
+
+.PHONY: all deps-run deps-test deps-package deps-web configure build build-lesson compile run test package web clean
 
 all: build
 
-deps:
-	@./scripts/install-deps
+deps-run:
+	@./scripts/install-deps run
+deps-test:
+	@./scripts/install-deps test
+deps-package:
+	@./scripts/install-deps package
+deps-web:
+	@./scripts/install-deps run web
 
-configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+configure:
+	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 
-build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+build-lesson: deps-run
+	@$(MAKE) configure
+	@$(MAKE) BUILD_TARGET="--target projectile-lesson" compile
 
-run: build
-	./$(BUILD)/projectile-lesson
+build: deps-test
+	@$(MAKE) configure
+	@$(MAKE) compile
+
+# Separate so that QUIET sees the build.ninja that configure wrote.
+compile:
+	@cmake --build $(BUILD) -j $(JOBS) $(BUILD_TARGET) $(QUIET)
+
+run: build-lesson
+	@./$(BUILD)/projectile-lesson
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+package: deps-package
+	@$(MAKE) configure
+	@$(MAKE) compile
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls $(CURDIR)/$(BUILD)/*.deb
+
+# The lesson as one web page: build-web/projectile-lesson.html (see platform/web/).
+WEB_BUILD ?= build-web
+web: deps-web
+	@$(MAKE) configure
+	@./platform/web/build.sh $(BUILD) $(WEB_BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -7,6 +7,7 @@
 
 #include "platform/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
+#include "platform/square_wave.hpp"
 
 namespace {
 
@@ -60,5 +61,21 @@ void BM_DrawCircle(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawCircle)->Arg(2)->Arg(20)->Arg(200);
+
+// The speaker's samples: one second of the victory tune's 587 Hz, in the
+// window's audio callback pieces of 512 samples.
+void BM_SquareWaveSecond(benchmark::State& state) {
+    std::vector<std::int16_t> out(512);
+    for (auto _ : state) {
+        pl::SquareWave wave;
+        wave.add({0, pl::kTimeUnitsPerSecond, 587, 0});
+        for (std::uint32_t done = 0; done < pl::kSampleRate; done += 512) {
+            wave.render(out.data(), out.size());
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * pl::kSampleRate);
+}
+BENCHMARK(BM_SquareWaveSecond);
 
 }  // namespace

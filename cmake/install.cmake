@@ -3,7 +3,9 @@
 # see the top-level CMakeLists.txt) and the man pages.
 include(GNUInstallDirs)
 
-install(TARGETS projectile-replay DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET projectile-replay)
+    install(TARGETS projectile-replay DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 if(TARGET projectile-lesson)
     install(TARGETS projectile-lesson DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

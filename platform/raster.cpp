@@ -59,7 +59,8 @@ long steppedLine(FrameBuffer& page, long x0, long y0, long x1, long y1, int colo
 // when the line misses the page.
 bool clipLine(long& x0, long& y0, long& x1, long& y1) {
     long double const fx0 = x0, fy0 = y0;
-    long double const ddx = static_cast<long double>(x1 - x0), ddy = static_cast<long double>(y1 - y0);
+    // Differences in long double: far-off ends would overflow a 32-bit long.
+    long double const ddx = static_cast<long double>(x1) - fx0, ddy = static_cast<long double>(y1) - fy0;
     struct Limit {
         long double t;
         bool onX;   // the edge is a column (x = edge) rather than a row

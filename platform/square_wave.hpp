@@ -39,7 +39,22 @@ private:
         std::uint64_t last;   // one past the last sample
         std::uint32_t frequency;
     };
+    // Where the front tone's wave stands at sample `at`: the parity of its
+    // half-period and how far into that half-period it is. Found once by
+    // division where a tone starts (or rendering jumps), then stepped on by
+    // addition, so samples in order need no division.
+    struct Phase {
+        std::uint64_t at = 0;         // the sample this phase belongs to
+        std::uint64_t spanFirst = 0;  // the tone it belongs to (its first sample)
+        bool valid = false;
+        bool odd = false;             // in an odd half-period: low
+        std::uint32_t remainder = 0;  // (samples into the tone * 2 * frequency) mod kSampleRate
+        std::uint32_t stepRemainder = 0;  // (2 * frequency) mod kSampleRate: added each sample
+        bool stepFlips = false;           // (2 * frequency) / kSampleRate is odd
+    };
+    void seekPhase(Span const& s, std::uint64_t n);
     std::deque<Span> m_items;
+    Phase m_phase;
     std::uint64_t m_position = 0;
     std::uint64_t m_endSample = 0;
 };

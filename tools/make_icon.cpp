@@ -1,15 +1,20 @@
 // make_icon.cpp -- draws the title picture through the lesson itself and writes
-// the desktop icon: the aeroplane alone, on a transparent square, as RGBA PNGs.
+// the desktop icon: the aeroplane on a rounded tile of the title picture's sky,
+// so that it reads on dark and light panels alike, as RGBA PNGs.
 //
 //     pl-make-icon OUTPUT_DIR SIZE...
 //
 // writes OUTPUT_DIR/projectile-lesson-SIZE.png for each SIZE. The lesson runs
 // on the headless back end with no keys, so it stops at the title screen's
 // first wait for the space bar, with the whole picture and its prompt drawn.
-// The aeroplane is every non-sky pixel joined to the fuselage; the sky, the
-// prompt and everything else become transparent. Downscaling is a box filter
-// (each icon pixel is the area-weighted mean of the page pixels it covers, in
-// premultiplied alpha), so the one-pixel green outline survives as a darker rim.
+// The aeroplane is every non-sky pixel joined to the fuselage; the prompt and
+// everything else are left out. It stands on a tile of the sky's light blue
+// with a dark blue rim, and the corners outside the tile are transparent. The
+// picture is drawn at four times the page's resolution (the tile's rounded
+// corners are exact there) and downscaled by a box filter (each icon pixel is
+// the area-weighted mean of the pixels it covers, in premultiplied alpha), so
+// edges are smooth at every size and the aeroplane's one-pixel green outline
+// survives as a darker rim.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -28,6 +33,7 @@
 namespace {
 
 constexpr int kSky = 9;  // the title picture's light blue
+constexpr int kTileRim = 1;  // blue: the tile's edge, against a pale panel
 // The seed of the title picture's dark-grey fill: a point inside the fuselage.
 constexpr int kFuselageX = 557;
 constexpr int kFuselageY = 250;
@@ -88,6 +94,45 @@ Image cutOutAeroplane(pl::FrameBuffer const& page) {
     return square;
 }
 
+// The aeroplane, magnified `zoom` times, centred on a rounded sky tile that
+// fills the square but for a transparent margin of 1/32 of the side. The tile's
+// rim is 1/32 of its side wide, its corners' radius 1/6 of its side.
+Image onTile(Image const& aeroplane, int zoom) {
+    int const inner = aeroplane.side * zoom;       // the aeroplane's square
+    int const tile = inner + 2 * (inner / 32);     // room around it on the tile
+    int const margin = tile / 32;
+    Image result;
+    result.side = tile + 2 * margin;
+    result.pixels.assign(static_cast<std::size_t>(result.side) * static_cast<std::size_t>(result.side), Rgba{});
+    double const radius = tile / 6.0, rim = tile / 32.0;
+    auto const colour = [](int index) {
+        pl::Rgb const c = pl::kPalette[static_cast<std::size_t>(index)];
+        return Rgba{c.r / 255.0, c.g / 255.0, c.b / 255.0, 1.0};
+    };
+    Rgba const sky = colour(kSky), edge = colour(kTileRim);
+    for (int y = 0; y < tile; ++y)
+        for (int x = 0; x < tile; ++x) {
+            // Distance inward from the tile's outline: the rounded rectangle's
+            // edge, measured from the pixel's centre.
+            double const px = x + 0.5, py = y + 0.5;
+            double const cx = std::clamp(px, radius, tile - radius), cy = std::clamp(py, radius, tile - radius);
+            double const fromCorner = std::hypot(px - cx, py - cy);
+            double const inward = (px == cx || py == cy)
+                                      ? std::min({px, py, tile - px, tile - py})
+                                      : radius - fromCorner;
+            if (inward <= 0) continue;
+            result.at(x + margin, y + margin) = inward < rim ? edge : sky;
+        }
+    int const offset = margin + (tile - inner) / 2;
+    for (int y = 0; y < inner; ++y)
+        for (int x = 0; x < inner; ++x) {
+            Rgba const& p = aeroplane.at(x / zoom, y / zoom);
+            if (p[3] == 0) continue;
+            result.at(x + offset, y + offset) = p;  // opaque: covers the tile
+        }
+    return result;
+}
+
 // The share of source pixel `s` in the span [from, to) of source coordinates.
 double overlap(int s, double from, double to) {
     return std::max(0.0, std::min(to, s + 1.0) - std::max(from, static_cast<double>(s)));
@@ -143,12 +188,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        Image const aeroplane = cutOutAeroplane(drawTitlePicture());
+        Image const icon = onTile(cutOutAeroplane(drawTitlePicture()), 4);
         for (int i = 2; i < argc; ++i) {
             int const side = std::atoi(argv[i]);
-            if (side <= 0 || side > aeroplane.side) throw std::runtime_error(std::string("bad icon size ") + argv[i]);
+            if (side <= 0 || side > icon.side / 4) throw std::runtime_error(std::string("bad icon size ") + argv[i]);
             writeIcon(std::string(argv[1]) + "/projectile-lesson-" + std::to_string(side) + ".png",
-                         boxScale(aeroplane, side));
+                      boxScale(icon, side));
         }
     } catch (std::exception const& e) {
         std::fprintf(stderr, "pl-make-icon: %s\n", e.what());

@@ -1,6 +1,7 @@
 // The music notation, the queue of 38 items and the tone timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "platform/square_wave.hpp"
@@ -171,6 +172,63 @@ TEST(SquareWave, ItemsBecomeSamplesOfTheirFrequency) {
     int peak = 0;
     for (auto s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_EQ(peak, kSpeakerAmplitude);
+}
+
+TEST(SquareWave, SampleBoundariesAreExactOverTheWholeClock) {
+    // ceil(t * 48000 / 1193180000), worked out exactly; the last ones exceed
+    // 64 bits in the product.
+    struct Case {
+        ProgramTime t;
+        std::uint64_t sample;
+    };
+    for (Case const c : {Case{0, 0}, Case{1, 1}, Case{24857, 1}, Case{24858, 2}, Case{1'193'180'000, 48000},
+                         Case{1'193'180'001, 48001}, Case{42'954'480'012'345, 1'728'000'001},
+                         Case{9'223'372'037'842'430'129u, 371'043'646'236'475},
+                         Case{18'446'744'073'709'551'615u, 742'087'292'393'486}})
+        EXPECT_EQ(sampleAt(c.t), c.sample) << c.t;
+}
+
+TEST(SquareWave, EverySampleIsHighOnEvenHalfPeriodsAndLowOnOddOnes) {
+    // Tones late in a long run, one above half the sample rate, rendered in
+    // uneven pieces with a skip into the middle of one: each sample is what
+    // the definition gives, half-period floor(into * 2f / 48000), whatever the pieces.
+    ProgramTime const hour = 3600 * kTimeUnitsPerSecond;
+    std::vector<ToneItem> const items{{hour, kTimeUnitsPerSecond / 10, 147, 0},
+                                      {hour + kTimeUnitsPerSecond / 10, kTimeUnitsPerSecond / 20, 0, 0},
+                                      {hour + kTimeUnitsPerSecond * 3 / 20, kTimeUnitsPerSecond / 10, 4699, 0},
+                                      {hour + kTimeUnitsPerSecond / 4, kTimeUnitsPerSecond / 50, 30011, 0},
+                                      {hour + kTimeUnitsPerSecond * 27 / 100, kTimeUnitsPerSecond / 10, 1, 0}};
+    auto expected = [&](std::uint64_t n) -> std::int16_t {
+        for (ToneItem const& item : items) {
+            std::uint64_t const first = sampleAt(item.start), last = sampleAt(item.end());
+            if (item.frequency == 0 || n < first || n >= last) continue;
+            std::uint64_t const into = n - first;
+            std::uint64_t const half = into * 2 * item.frequency / kSampleRate;
+            std::uint64_t const edge = std::min<std::uint64_t>({into + 1, last - n, 32});
+            auto const gain = static_cast<std::int16_t>(kSpeakerAmplitude * static_cast<std::int64_t>(edge) / 32);
+            return half % 2 == 0 ? gain : static_cast<std::int16_t>(-gain);
+        }
+        return 0;
+    };
+    SquareWave wave;
+    for (ToneItem const& item : items) wave.add(item);
+    std::uint64_t const start = sampleAt(hour) - 5;
+    std::uint64_t const skipFrom = sampleAt(hour + kTimeUnitsPerSecond / 5);  // inside the 4699 Hz tone
+    bool skipped = false;
+    wave.skipTo(start);
+    std::size_t piece = 1;
+    std::vector<std::int16_t> out;
+    while (wave.position() < wave.endSample() + 10) {
+        if (!skipped && wave.position() >= skipFrom) {
+            wave.skipTo(wave.position() + 777);
+            skipped = true;
+        }
+        std::uint64_t const at = wave.position();
+        out.assign(piece, 1);
+        wave.render(out.data(), out.size());
+        for (std::size_t i = 0; i < piece; ++i) ASSERT_EQ(out[i], expected(at + i)) << "sample " << at + i;
+        piece = piece % 997 + 13;
+    }
 }
 
 }  // namespace

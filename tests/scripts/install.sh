@@ -21,6 +21,8 @@ expected=(
     share/applications/projectile-lesson.desktop
     share/man/man6/projectile-lesson.6
     share/man/man1/projectile-replay.1
+    share/metainfo/org.example.projectile_lesson.metainfo.xml
+    share/doc/projectile-lesson/copyright
 )
 # The window is built only where SDL2 was found.
 [ -e "$build/projectile-lesson" ] && expected+=(bin/projectile-lesson)
@@ -34,7 +36,7 @@ for program in projectile-replay projectile-lesson; do
     [ -e "$prefix/bin/$program" ] && { [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"; }
 done
 
-# Each icon: a PNG of its folder's size, 8-bit RGBA (the sky is transparent).
+# Each icon: a PNG of its folder's size, 8-bit RGBA (the corners are transparent).
 be32() { od -An -tu1 -j "$2" -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
 for size in 48 64 128 256; do
     icon="$prefix/share/icons/hicolor/${size}x${size}/apps/projectile-lesson.png"
@@ -45,6 +47,15 @@ for size in 48 64 128 256; do
     [ "$width" = "$size" ] && [ "$height" = "$size" ] || fail "${size}px icon is ${width}x${height}"
     depth_type=$(od -An -tu1 -j 24 -N2 "$icon" | tr -s ' ' | sed 's/^ //')
     [ "$depth_type" = "8 6" ] || fail "${size}px icon is not 8-bit RGBA (bit depth, colour type: $depth_type)"
+    # It reads on a dark panel and on a light one: laid on black it is bright
+    # enough, laid on white dark enough (mean of all channels, 0 to 1; the
+    # aeroplane alone, dark grey on nothing, gives 0.06 on black).
+    if command -v convert >/dev/null; then
+        on_black=$(convert "$icon" -background black -flatten -format '%[fx:mean]' info:)
+        on_white=$(convert "$icon" -background white -flatten -format '%[fx:mean]' info:)
+        awk -v b="$on_black" -v w="$on_white" 'BEGIN { exit !(b >= 0.25 && 1 - w >= 0.25) }' ||
+            fail "${size}px icon fades into a panel: mean $on_black on black, $on_white on white"
+    fi
 done
 
 # The desktop entry starts the installed program and names the installed icon.
