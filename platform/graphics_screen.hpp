@@ -6,38 +6,17 @@
 // enormous sizes, colours outside 0-15) are clipped or skipped, never trusted.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "platform/drawing_types.hpp"
 #include "platform/machine.hpp"
+#include "platform/rounding.hpp"
 
 namespace pl {
-
-inline constexpr int kCurrentColour = -1;  // a drawing call's colour -1: the foreground colour
-inline constexpr int kTextRows = 30;
-inline constexpr int kTextColumns = 80;
-
-// A point on the page in single precision; x to the right, y downwards.
-struct PixelPoint {
-    float x;
-    float y;
-};
-
-struct TextCell {
-    int row;     // 1-30
-    int column;  // 1-80
-};
-
-enum class LineShape { line, box, filledBox };
-enum class LineEnd { next, stay };
-
-// A circle's optional arc (radians, counter-clockwise from the right, pi/2 up)
-// and aspect. Without angles the whole circle is drawn.
-struct CircleShape {
-    std::optional<float> start{};
-    std::optional<float> end{};
-    float aspect = 1.0f;
-};
 
 class GraphicsScreen {
 public:
@@ -56,9 +35,7 @@ public:
     // the rest colour 0; the cursor moves on. LineEnd::next then moves the
     // cursor to column 1 of the next row.
     void printText(std::string_view cp866, LineEnd end = LineEnd::next);
-    // A blank or "-", the value to 7 significant digits without trailing zeros,
-    // without a 0 before the point and without a point for whole values, a
-    // blank, and the end of the line: 200 prints " 200 ", 0.5 prints " .5 ".
+    // Prints formatNumber(value) and ends the line: 200 prints " 200 ", 0.5 prints " .5 ".
     void printNumber(float value);
 
     void drawLine(PixelPoint from, PixelPoint to, int colour = kCurrentColour,
@@ -73,16 +50,22 @@ public:
     FrameBuffer const& page() const { return m_machine->page(); }
 
 private:
+    // What a call costs: `before` is spent as the call begins; `after` plus
+    // `perUnit` for each unit of work (pixels, circle steps, characters) when
+    // it has drawn.
+    struct Cost {
+        ProgramTime before = 0;
+        ProgramTime after = 0;
+        ProgramTime perUnit = 0;
+    };
+    template <std::size_t Colours, std::size_t Numbers, class Draw>
+    void drawingCall(ServiceCall const& call, Cost cost, std::array<int, Colours> colours,
+                     std::array<float, Numbers> numbers, Draw draw);
+
     Machine* m_machine;
     bool m_inGraphicsMode = false;
     int m_foreground = 15;
     TextCell m_cursor{1, 1};
 };
-
-// Rounds to the nearest integer, ties to even, as the page takes coordinates,
-// radii and text places. NaN gives nullopt; values beyond about a billion are
-// held at that bound, far off the page.
-std::optional<long> roundToPixel(float v);
-std::optional<long> roundToPixel(long double v);
 
 }  // namespace pl

@@ -13,30 +13,11 @@
 #include <deque>
 #include <limits>
 
+#include "platform/frame_buffer.hpp"
 #include "platform/key_code.hpp"
 #include "platform/program_time.hpp"
 
 namespace pl {
-
-inline constexpr int kScreenWidth = 640;
-inline constexpr int kScreenHeight = 480;
-
-// The 16 colours, as red, green, blue.
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-inline constexpr std::array<Rgb, 16> kPalette = {{
-    {0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170},
-    {170, 0, 0}, {170, 0, 170}, {170, 85, 0}, {170, 170, 170},
-    {85, 85, 85}, {85, 85, 255}, {85, 255, 85}, {85, 255, 255},
-    {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
-}};
-
-// The page: one colour number 0-15 a pixel, row by row from the top left.
-struct FrameBuffer {
-    std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
-    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * kScreenWidth + x)]; }
-};
 
 // Keys typed and not yet read, oldest first. Bounded, so that a held key cannot
 // grow memory without end: when it is full the newest key is dropped.

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/graphics_screen.hpp"
+#include "platform/drawing_types.hpp"
 
 namespace pl {
 

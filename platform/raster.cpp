@@ -1,0 +1,294 @@
+// raster.cpp -- the shapes' pixels: lines, boxes, circles, arcs and ellipses,
+// the flood fill and the text cells.
+#include "platform/raster.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/font.hpp"
+#include "platform/rounding.hpp"
+
+namespace pl::raster {
+namespace {
+
+// Circles larger than this are skipped: their loop would run for seconds.
+constexpr long kLargestRadius = 1L << 20;
+
+bool onPage(long x, long y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
+
+// Callers must clip.
+inline void plot(FrameBuffer& page, long x, long y, int colour) {
+    page.pixels[static_cast<std::size_t>(y * kScreenWidth + x)] = static_cast<std::uint8_t>(colour);
+}
+
+inline void plotClipped(FrameBuffer& page, long x, long y, int colour) {
+    if (onPage(x, y)) plot(page, x, y, colour);
+}
+
+// Draws the line between two on-page points (callers must clip): from the end with the smaller x,
+// step i = 0..M along the larger extent M moves the other coordinate
+// floor(i*m/M + 3/4) towards the far end (m the smaller extent).
+long steppedLine(FrameBuffer& page, long x0, long y0, long x1, long y1, int colour) {
+    if (x1 < x0) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    long const dx = x1 - x0;
+    long const dy = y1 - y0;
+    long const ady = dy < 0 ? -dy : dy;
+    long const major = std::max(dx, ady);
+    long const minor = std::min(dx, ady);
+    if (major == 0) {
+        plot(page, x0, y0, colour);
+        return 1;
+    }
+    long const ySign = dy < 0 ? -1 : 1;
+    for (long i = 0; i <= major; ++i) {
+        long const offset = (4 * i * minor + 3 * major) / (4 * major);
+        if (dx >= ady) plot(page, x0 + i, y0 + ySign * offset, colour);
+        else plot(page, x0 + offset, y0 + ySign * i, colour);
+    }
+    return major + 1;
+}
+
+// Moves the ends of a line onto the page along the line: the coordinate that
+// reaches an edge lies on it, the other goes to the nearest integer. False
+// when the line misses the page.
+bool clipLine(long& x0, long& y0, long& x1, long& y1) {
+    long double const fx0 = x0, fy0 = y0;
+    long double const ddx = static_cast<long double>(x1 - x0), ddy = static_cast<long double>(y1 - y0);
+    struct Limit {
+        long double t;
+        bool onX;   // the edge is a column (x = edge) rather than a row
+        long edge;
+    };
+    Limit enter{0, false, 0}, leave{1, false, 0};
+    // Keeps the part of the line where p*t <= q; the edge is where p*t = q.
+    auto bound = [&](long double p, long double q, bool onX, long edge) {
+        if (p == 0) return q >= 0;
+        long double const t = q / p;
+        if (p < 0) {
+            if (t > leave.t) return false;
+            if (t > enter.t) enter = {t, onX, edge};
+        } else {
+            if (t < enter.t) return false;
+            if (t < leave.t) leave = {t, onX, edge};
+        }
+        return true;
+    };
+    if (!bound(-ddx, fx0, true, 0) || !bound(ddx, (kScreenWidth - 1) - fx0, true, kScreenWidth - 1) ||
+        !bound(-ddy, fy0, false, 0) || !bound(ddy, (kScreenHeight - 1) - fy0, false, kScreenHeight - 1))
+        return false;
+    auto moveEnd = [&](Limit const& limit, long& x, long& y) {
+        if (limit.onX) {
+            x = limit.edge;
+            y = std::clamp(roundHalfEven(fy0 + limit.t * ddy), 0L, static_cast<long>(kScreenHeight - 1));
+        } else {
+            y = limit.edge;
+            x = std::clamp(roundHalfEven(fx0 + limit.t * ddx), 0L, static_cast<long>(kScreenWidth - 1));
+        }
+    };
+    if (enter.t > 0) moveEnd(enter, x0, y0);
+    if (leave.t < 1) moveEnd(leave, x1, y1);
+    return true;
+}
+
+}  // namespace
+
+long drawLine(FrameBuffer& page, long x0, long y0, long x1, long y1, std::uint8_t colour) {
+    if (!clipLine(x0, y0, x1, y1)) return 0;
+    return steppedLine(page, x0, y0, x1, y1, colour);
+}
+
+long drawBox(FrameBuffer& page, long x0, long y0, long x1, long y1, std::uint8_t colour) {
+    return drawLine(page, x0, y0, x1, y0, colour) + drawLine(page, x1, y0, x1, y1, colour) +
+           drawLine(page, x1, y1, x0, y1, colour) + drawLine(page, x0, y1, x0, y0, colour);
+}
+
+long fillBox(FrameBuffer& page, long x0, long y0, long x1, long y1, std::uint8_t colour) {
+    long pixels = 0;
+    long const left = std::max(std::min(x0, x1), 0L), right = std::min(std::max(x0, x1), 639L);
+    long const top = std::max(std::min(y0, y1), 0L), bottom = std::min(std::max(y0, y1), 479L);
+    for (long y = top; y <= bottom && left <= right; ++y) {
+        std::memset(page.pixels.data() + y * kScreenWidth + left, colour, static_cast<std::size_t>(right - left + 1));
+        pixels += right - left + 1;
+    }
+    return pixels;
+}
+
+std::optional<long> drawCircle(FrameBuffer& page, long cx, long cy, long radius, std::uint8_t colour,
+                               CircleShape const& shape) {
+    int const c = colour;
+    if (radius < 0 || radius > kLargestRadius || std::isnan(shape.aspect)) return std::nullopt;
+    if ((shape.start && std::isnan(*shape.start)) || (shape.end && std::isnan(*shape.end))) return std::nullopt;
+    long const r = radius;
+    // A circle wholly off the page draws nothing.
+    if (cx + r < 0 || cx - r > 639 || cy + r < 0 || cy - r > 479) return std::nullopt;
+
+    // The aspect scales one axis: v becomes floor((v*s + 128) / 256).
+    bool scaleVertical = true;
+    long double s = 256;
+    float const aspect = shape.aspect;
+    if (aspect <= 1.0f) {
+        s = 256.0L * aspect;
+    } else {
+        scaleVertical = false;
+        s = 256.0L / aspect;
+    }
+    long const scale = std::clamp(roundHalfEven(std::clamp(s, -1.0e6L, 1.0e6L)), 0L, 1L << 16);
+    auto scaled = [scale](long v) { return (v * scale + 128) >> 8; };  // v >= 0
+
+    // Arcs: positions along the circle by octant, counted from angle 0.
+    bool const isArc = shape.start.has_value() || shape.end.has_value();
+    long startPos = 0, endPos = 0;
+    long const q = roundHalfEven(0.70710677L * r);
+    if (isArc) {
+        constexpr long double kTwoPi = 6.283185307179586476925L;
+        constexpr long double kPi = 3.141592653589793238463L;
+        auto position = [&](float angle) {
+            long double theta = std::clamp(static_cast<long double>(std::fabs(angle)), 0.0L, kTwoPi);
+            long const k = static_cast<long>(std::floor(4 * theta / kPi));
+            bool const useSin = (k == 0 || k == 3 || k == 4 || k == 7 || k == 8);
+            long double const f = useSin ? std::fabs(std::sin(theta)) : std::fabs(std::cos(theta));
+            long const base = 2 * q * ((k + 1) / 2);
+            long double const v = (k % 2 == 0) ? base + r * f : base - r * f;
+            return roundHalfEven(v);
+        };
+        startPos = shape.start ? position(*shape.start) : 0;
+        endPos = shape.end ? position(*shape.end) : 8 * q;
+    }
+    auto inArc = [&](long pos) {
+        if (!isArc) return true;
+        if (endPos < startPos) return pos >= startPos || pos <= endPos;
+        return pos >= startPos && pos <= endPos;
+    };
+
+    long const x0 = cx, y0 = cy;
+    // Sets the point of octant k whose offsets from the centre are (dx, dy)
+    // before scaling and signs; the screen's y grows downwards.
+    auto setOctant = [&](long pos, long ax, long ay, long sx, long sy) {
+        if (!inArc(pos)) return;
+        if (scaleVertical) ay = scaled(ay);
+        else ax = scaled(ax);
+        plotClipped(page, x0 + sx * ax, y0 + sy * ay, c);
+    };
+    long a = 0, b = r, e = 1 - r;
+    long steps = 0;
+    for (;;) {
+        ++steps;
+        setOctant(a, b, a, +1, -1);           // octant 0: right, rising
+        setOctant(2 * q - a, a, b, +1, -1);   // octant 1
+        setOctant(2 * q + a, a, b, -1, -1);   // octant 2
+        setOctant(4 * q - a, b, a, -1, -1);   // octant 3
+        setOctant(4 * q + a, b, a, -1, +1);   // octant 4
+        setOctant(6 * q - a, a, b, -1, +1);   // octant 5
+        setOctant(6 * q + a, a, b, +1, +1);   // octant 6
+        setOctant(8 * q - a, b, a, +1, +1);   // octant 7
+        if (a >= b) break;
+        if (e >= 0) {
+            e += 2 - 2 * b;
+            b -= 1;
+        }
+        e += 2 * a + 3;
+        a += 1;
+    }
+    return steps;
+}
+
+std::optional<std::uint64_t> floodFill(FrameBuffer& page, long seedX, long seedY, std::uint8_t paint,
+                                       std::uint8_t border) {
+    if (!onPage(seedX, seedY)) return std::nullopt;
+    auto const paintColour = paint;
+    auto const borderColour = border;
+    std::uint8_t* const px = page.pixels.data();
+    if (px[seedY * kScreenWidth + seedX] == borderColour) return std::nullopt;
+
+    // A run is a stretch of one row between border pixels. Each run is painted;
+    // a run whose painting changed some pixel is searched on in the rows above
+    // and below: in the row it came from only where it overhangs the run that
+    // found it, since the rest of that row is the finder itself.
+    struct Run {
+        int left, right, y;
+        int dy;                      // the row it was found from lies at y - dy (0: the seed's run)
+        int fromLeft, fromRight;     // the run that found it
+    };
+    std::vector<Run> pending;
+    pending.reserve(64);
+    std::uint64_t painted = 0;
+    std::array<std::uint8_t, kScreenWidth> paintRow;
+    paintRow.fill(paintColour);
+    // Widens the run containing (x, y) to its borders and paints it; true if
+    // that changed a pixel.
+    auto paintRun = [&](int x, int y, int& left, int& right) {
+        std::uint8_t* row = px + y * kScreenWidth;
+        auto const* before = static_cast<std::uint8_t const*>(memrchr(row, borderColour, static_cast<std::size_t>(x)));
+        left = before == nullptr ? 0 : static_cast<int>(before - row) + 1;
+        auto const* after = static_cast<std::uint8_t const*>(
+            std::memchr(row + x, borderColour, static_cast<std::size_t>(kScreenWidth - x)));
+        right = after == nullptr ? kScreenWidth - 1 : static_cast<int>(after - row) - 1;
+        auto const length = static_cast<std::size_t>(right - left + 1);
+        // A pixel not yet of the paint colour at x settles it without comparing the run.
+        if (row[x] == paintColour && std::memcmp(row + left, paintRow.data(), length) == 0) return false;
+        std::memset(row + left, paintColour, length);
+        painted += length;
+        return true;
+    };
+    auto searchRow = [&](Run const& from, int y, int first, int last) {
+        if (y < 0 || y >= kScreenHeight) return;
+        std::uint8_t const* row = px + y * kScreenWidth;
+        int x = first;
+        while (x <= last) {
+            if (row[x] == borderColour) {
+                ++x;
+                continue;
+            }
+            int left = 0, right = 0;
+            if (paintRun(x, y, left, right)) pending.push_back({left, right, y, y - from.y, from.left, from.right});
+            x = right + 2;  // right + 1 is a border pixel (or the page's edge)
+        }
+    };
+    int left = 0, right = 0;
+    int const seedRow = static_cast<int>(seedY);
+    if (paintRun(static_cast<int>(seedX), seedRow, left, right)) pending.push_back({left, right, seedRow, 0, 0, -1});
+    while (!pending.empty()) {
+        Run const run = pending.back();
+        pending.pop_back();
+        if (run.dy == 0) {
+            searchRow(run, run.y - 1, run.left, run.right);
+            searchRow(run, run.y + 1, run.left, run.right);
+            continue;
+        }
+        searchRow(run, run.y + run.dy, run.left, run.right);
+        // Back towards the finder's row, where this run overhangs the finder.
+        searchRow(run, run.y - run.dy, run.left, std::min(run.right, run.fromLeft - 1));
+        searchRow(run, run.y - run.dy, std::max(run.left, run.fromRight + 1), run.right);
+    }
+    return painted;
+}
+
+bool setPixel(FrameBuffer& page, long x, long y, std::uint8_t colour) {
+    if (!onPage(x, y)) return false;
+    plot(page, x, y, colour);
+    return true;
+}
+
+void drawGlyph(FrameBuffer& page, int x, int y, unsigned char code, std::uint8_t colour) {
+    auto const& glyph = kGlyphs[code];
+    for (int gy = 0; gy < kGlyphHeight; ++gy) {
+        std::uint8_t* row = page.pixels.data() + (y + gy) * kScreenWidth + x;
+        std::uint8_t const bits = glyph[static_cast<std::size_t>(gy)];
+        for (int gx = 0; gx < 8; ++gx) row[gx] = (bits & (0x80 >> gx)) ? colour : 0;
+    }
+}
+
+void scrollTextRow(FrameBuffer& page) {
+    std::memmove(page.pixels.data(), page.pixels.data() + kScreenWidth * kGlyphHeight,
+                 static_cast<std::size_t>(kScreenWidth * (kScreenHeight - kGlyphHeight)));
+    std::memset(page.pixels.data() + kScreenWidth * (kScreenHeight - kGlyphHeight), 0,
+                static_cast<std::size_t>(kScreenWidth * kGlyphHeight));
+}
+
+}  // namespace pl::raster
