@@ -28,10 +28,9 @@ inline void plotClipped(FrameBuffer& page, long x, long y, int colour) {
     if (onPage(x, y)) plot(page, x, y, colour);
 }
 
-// Draws the line between two on-page points (callers must clip): from the end with the smaller x,
-// step i = 0..M along the larger extent M moves the other coordinate
-// floor(i*m/M + 3/4) towards the far end (m the smaller extent).
-long steppedLine(FrameBuffer& page, long x0, long y0, long x1, long y1, int colour) {
+}  // namespace
+
+long steppedLine(FrameBuffer& page, long x0, long y0, long x1, long y1, std::uint8_t colour) {
     if (x1 < x0) {
         std::swap(x0, x1);
         std::swap(y0, y1);
@@ -41,25 +40,50 @@ long steppedLine(FrameBuffer& page, long x0, long y0, long x1, long y1, int colo
     long const ady = dy < 0 ? -dy : dy;
     long const major = std::max(dx, ady);
     long const minor = std::min(dx, ady);
-    if (major == 0) {
-        plot(page, x0, y0, colour);
-        return 1;
+    std::uint8_t* const px = page.pixels.data();
+    std::ptrdiff_t at = y0 * kScreenWidth + x0;
+    std::ptrdiff_t const row = dy < 0 ? -kScreenWidth : kScreenWidth;
+    if (minor == 0) {
+        // Along a row or a column (or a single point): the other coordinate stays.
+        if (dy == 0) {
+            std::memset(px + at, colour, static_cast<std::size_t>(major + 1));
+        } else {
+            for (long i = 0; i <= major; ++i, at += row) px[at] = colour;
+        }
+        return major + 1;
     }
-    long const ySign = dy < 0 ? -1 : 1;
-    for (long i = 0; i <= major; ++i) {
-        long const offset = (4 * i * minor + 3 * major) / (4 * major);
-        if (dx >= ady) plot(page, x0 + i, y0 + ySign * offset, colour);
-        else plot(page, x0 + offset, y0 + ySign * i, colour);
+    std::ptrdiff_t const alongMajor = dx >= ady ? 1 : row;
+    std::ptrdiff_t const alongMinor = dx >= ady ? row : 1;
+    // The offset floor((4*i*minor + 3*major) / (4*major)) without a division:
+    // `rest` is that numerator less 4*major times the offset, so it starts at
+    // 3*major, grows by 4*minor a step and, on reaching 4*major, gives it back
+    // as one step of the other coordinate (at most one, as minor <= major).
+    long const grow = 4 * minor;
+    long const carry = 4 * major;
+    long rest = 3 * major;
+    for (long i = 0;; ++i) {
+        px[at] = colour;
+        if (i == major) break;
+        at += alongMajor;
+        rest += grow;
+        if (rest >= carry) {
+            rest -= carry;
+            at += alongMinor;
+        }
     }
     return major + 1;
 }
 
-// Moves the ends of a line onto the page along the line: the coordinate that
-// reaches an edge lies on it, the other goes to the nearest integer. False
-// when the line misses the page.
 bool clipLine(long& x0, long& y0, long& x1, long& y1) {
+    // Both ends on the page: the line stays as it is, as the edges would leave it.
+    if (onPage(x0, y0) && onPage(x1, y1)) return true;
+    return clipLineToEdges(x0, y0, x1, y1);
+}
+
+bool clipLineToEdges(long& x0, long& y0, long& x1, long& y1) {
     long double const fx0 = x0, fy0 = y0;
-    long double const ddx = static_cast<long double>(x1 - x0), ddy = static_cast<long double>(y1 - y0);
+    // Taken in the wide type: ends up to 2^30 apart either way would overflow a 32-bit long.
+    long double const ddx = static_cast<long double>(x1) - fx0, ddy = static_cast<long double>(y1) - fy0;
     struct Limit {
         long double t;
         bool onX;   // the edge is a column (x = edge) rather than a row
@@ -96,7 +120,6 @@ bool clipLine(long& x0, long& y0, long& x1, long& y1) {
     return true;
 }
 
-}  // namespace
 
 long drawLine(FrameBuffer& page, long x0, long y0, long x1, long y1, std::uint8_t colour) {
     if (!clipLine(x0, y0, x1, y1)) return 0;
