@@ -273,6 +273,54 @@ std::optional<std::uint64_t> floodFill(FrameBuffer& page, long seedX, long seedY
             x = right + 2;  // right + 1 is a border pixel (or the page's edge)
         }
     };
+    // An open stretch of the page, whole rows without a border pixel, is
+    // painted in one sweep rather than row by row: a row that covers the page's
+    // width finds, in the next row, only the run of that whole row. The sweep
+    // goes on from a whole row `y` in direction `dy`, a block of rows at a time:
+    // one search for the border over the block, then one store over its rows
+    // up to the first that is wholly of the paint colour already (that row's
+    // painting would change nothing, so the fill stops there). The first row
+    // with a border is searched as any other.
+    auto allPaint = [&](int y) {
+        std::uint8_t const* row = px + y * kScreenWidth;
+        return row[0] == paintColour && row[kScreenWidth - 1] == paintColour &&
+               std::memcmp(row, paintRow.data(), kScreenWidth) == 0;
+    };
+    auto sweep = [&](int y, int dy) {
+        constexpr int kBlockRows = 64;
+        int last = y;  // the last whole row painted
+        for (;;) {
+            int const first = last + dy;
+            int const rows = dy > 0 ? std::min(kBlockRows, kScreenHeight - first) : std::min(kBlockRows, first + 1);
+            if (rows <= 0) return;
+            // The block's rows lie together in memory: from `low` up, `rows` rows.
+            int const low = dy > 0 ? first : first - rows + 1;
+            std::uint8_t* const block = px + low * kScreenWidth;
+            std::size_t const bytes = static_cast<std::size_t>(rows) * kScreenWidth;
+            int open = rows;  // rows from `first` onwards without a border pixel
+            if (dy > 0) {
+                if (auto const* hit = static_cast<std::uint8_t const*>(std::memchr(block, borderColour, bytes)))
+                    open = static_cast<int>((hit - block) / kScreenWidth);
+            } else {
+                if (auto const* hit = static_cast<std::uint8_t const*>(memrchr(block, borderColour, bytes)))
+                    open = rows - 1 - static_cast<int>((hit - block) / kScreenWidth);
+            }
+            int changed = 0;
+            while (changed < open && !allPaint(first + changed * dy)) ++changed;
+            if (changed > 0) {
+                int const from = dy > 0 ? first : first - changed + 1;
+                std::memset(px + from * kScreenWidth, paintColour, static_cast<std::size_t>(changed) * kScreenWidth);
+                painted += static_cast<std::uint64_t>(changed) * kScreenWidth;
+                last = first + (changed - 1) * dy;
+            }
+            if (changed < open) return;  // a row of the paint colour ends the sweep
+            if (open < rows) {
+                searchRow(Run{0, kScreenWidth - 1, last, dy, 0, kScreenWidth - 1}, last + dy, 0, kScreenWidth - 1);
+                return;
+            }
+        }
+    };
+    auto isWhole = [](Run const& run) { return run.left == 0 && run.right == kScreenWidth - 1; };
     int left = 0, right = 0;
     int const seedRow = static_cast<int>(seedY);
     if (paintRun(static_cast<int>(seedX), seedRow, left, right)) pending.push_back({left, right, seedRow, 0, 0, -1});
@@ -280,11 +328,17 @@ std::optional<std::uint64_t> floodFill(FrameBuffer& page, long seedX, long seedY
         Run const run = pending.back();
         pending.pop_back();
         if (run.dy == 0) {
-            searchRow(run, run.y - 1, run.left, run.right);
-            searchRow(run, run.y + 1, run.left, run.right);
+            if (isWhole(run)) {
+                sweep(run.y, -1);
+                sweep(run.y, +1);
+            } else {
+                searchRow(run, run.y - 1, run.left, run.right);
+                searchRow(run, run.y + 1, run.left, run.right);
+            }
             continue;
         }
-        searchRow(run, run.y + run.dy, run.left, run.right);
+        if (isWhole(run)) sweep(run.y, run.dy);
+        else searchRow(run, run.y + run.dy, run.left, run.right);
         // Back towards the finder's row, where this run overhangs the finder.
         searchRow(run, run.y - run.dy, run.left, std::min(run.right, run.fromLeft - 1));
         searchRow(run, run.y - run.dy, std::max(run.left, run.fromRight + 1), run.right);
