@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/font.hpp"
@@ -190,34 +191,54 @@ std::optional<long> drawCircle(FrameBuffer& page, long cx, long cy, long radius,
     };
 
     long const x0 = cx, y0 = cy;
-    // Sets the point of octant k whose offsets from the centre are (dx, dy)
-    // before scaling and signs; the screen's y grows downwards.
-    auto setOctant = [&](long pos, long ax, long ay, long sx, long sy) {
-        if (!inArc(pos)) return;
-        if (scaleVertical) ay = scaled(ay);
-        else ax = scaled(ax);
-        plotClipped(page, x0 + sx * ax, y0 + sy * ay, c);
-    };
-    long a = 0, b = r, e = 1 - r;
-    long steps = 0;
-    for (;;) {
-        ++steps;
-        setOctant(a, b, a, +1, -1);           // octant 0: right, rising
-        setOctant(2 * q - a, a, b, +1, -1);   // octant 1
-        setOctant(2 * q + a, a, b, -1, -1);   // octant 2
-        setOctant(4 * q - a, b, a, -1, -1);   // octant 3
-        setOctant(4 * q + a, b, a, -1, +1);   // octant 4
-        setOctant(6 * q - a, a, b, -1, +1);   // octant 5
-        setOctant(6 * q + a, a, b, +1, +1);   // octant 6
-        setOctant(8 * q - a, b, a, +1, +1);   // octant 7
-        if (a >= b) break;
-        if (e >= 0) {
-            e += 2 - 2 * b;
-            b -= 1;
+    // Every point lies within these offsets of the centre: a circle that keeps
+    // them on the page needs no clipping point by point.
+    long const reachX = scaleVertical ? r : scaled(r);
+    long const reachY = scaleVertical ? scaled(r) : r;
+    bool const inside = x0 - reachX >= 0 && x0 + reachX < kScreenWidth && y0 - reachY >= 0 &&
+                        y0 + reachY < kScreenHeight;
+    // The circle loop, made once for each of: whole circle or arc, clipped
+    // point by point or not. All points have one colour, so the order in which
+    // they are set does not show.
+    auto circleLoop = [&](auto arc, auto clip) {
+        auto set = [&](long pos, long h, long v) {
+            if constexpr (decltype(arc)::value) {
+                if (!inArc(pos)) return;
+            }
+            if constexpr (decltype(clip)::value) plotClipped(page, x0 + h, y0 + v, c);
+            else plot(page, x0 + h, y0 + v, c);
+        };
+        long a = 0, b = r, e = 1 - r;
+        long steps = 0;
+        for (;;) {
+            ++steps;
+            // The offsets (b, a) of octants 0, 3, 4, 7 and (a, b) of octants
+            // 1, 2, 5, 6, one axis scaled; the screen's y grows downwards.
+            long const hb = scaleVertical ? b : scaled(b), va = scaleVertical ? scaled(a) : a;
+            long const ha = scaleVertical ? a : scaled(a), vb = scaleVertical ? scaled(b) : b;
+            set(a, hb, -va);          // octant 0: right, rising
+            set(2 * q - a, ha, -vb);  // octant 1
+            set(2 * q + a, -ha, -vb); // octant 2
+            set(4 * q - a, -hb, -va); // octant 3
+            set(4 * q + a, -hb, va);  // octant 4
+            set(6 * q - a, -ha, vb);  // octant 5
+            set(6 * q + a, ha, vb);   // octant 6
+            set(8 * q - a, hb, va);   // octant 7
+            if (a >= b) break;
+            if (e >= 0) {
+                e += 2 - 2 * b;
+                b -= 1;
+            }
+            e += 2 * a + 3;
+            a += 1;
         }
-        e += 2 * a + 3;
-        a += 1;
-    }
+        return steps;
+    };
+    std::true_type const yes;
+    std::false_type const no;
+    long steps = 0;
+    if (isArc) steps = inside ? circleLoop(yes, no) : circleLoop(yes, yes);
+    else steps = inside ? circleLoop(no, no) : circleLoop(no, yes);
     return steps;
 }
 
@@ -280,7 +301,9 @@ std::optional<std::uint64_t> floodFill(FrameBuffer& page, long seedX, long seedY
     // one search for the border over the block, then one store over its rows
     // up to the first that is wholly of the paint colour already (that row's
     // painting would change nothing, so the fill stops there). The first row
-    // with a border is searched as any other.
+    // with a border is searched as any other. Which runs a fill paints does
+    // not depend on the order it comes to them, so the sweep paints the pixels
+    // (and counts the work) that row by row would.
     auto allPaint = [&](int y) {
         std::uint8_t const* row = px + y * kScreenWidth;
         return row[0] == paintColour && row[kScreenWidth - 1] == paintColour &&

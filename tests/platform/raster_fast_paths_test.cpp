@@ -4,6 +4,7 @@
 // rule written out, at the page's edges and at degenerate lengths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -158,6 +159,50 @@ TEST(RasterFastPaths, SteppingMatchesTheRuleInEveryDirectionAndLength) {
             ASSERT_EQ(raster::steppedLine(*drawn, 320, 240, x, y, colour), ruleLine(*expected, 320, 240, x, y, colour));
             ASSERT_TRUE(std::memcmp(drawn->pixels.data(), expected->pixels.data(), drawn->pixels.size()) == 0)
                 << "to " << x << "," << y;
+        }
+}
+
+
+TEST(RasterFastPaths, CirclesAtThePageEdgesMatchTheSameCircleInsideThePage) {
+    // A circle within the page sets its points unclipped; the same circle
+    // about a centre near an edge clips each point. Moved back to the page's
+    // middle, the pixels it keeps must be those of the whole one there.
+    CircleShape const shapes[] = {
+        {}, {.aspect = 0.5f}, {.aspect = 0.25f}, {.aspect = 2.0f},
+        {.start = 4.535556f, .end = 1.744444f}, {.start = 0.2093333f, .end = 1.57f}, {.start = 3.14f},
+    };
+    auto page = std::make_unique<FrameBuffer>();
+    auto middle = std::make_unique<FrameBuffer>();
+    long const mx = 320, my = 240;
+    long const right = kScreenWidth - 1, bottom = kScreenHeight - 1;
+    for (CircleShape const& shape : shapes)
+        for (long r : {0L, 1L, 2L, 5L, 17L, 60L}) {
+            ASSERT_TRUE(raster::drawCircle(*middle, mx, my, r, 5, shape).has_value());
+            for (long cx : {-r - 1, -r, 0L, r - 1, r, mx, right - r, right - r + 1, right + r})
+                for (long cy : {-r - 1, -r, 0L, r - 1, r, my, bottom - r, bottom - r + 1, bottom + r}) {
+                    SCOPED_TRACE(::testing::Message() << "radius " << r << " about " << cx << "," << cy << ", aspect "
+                                                      << shape.aspect << (shape.start ? ", an arc" : ""));
+                    auto const steps = raster::drawCircle(*page, cx, cy, r, 5, shape);
+                    long const count = std::count(page->pixels.begin(), page->pixels.end(), 5);
+                    long kept = 0;
+                    for (long y = my - r; y <= my + r; ++y)
+                        for (long x = mx - r; x <= mx + r; ++x) {
+                            long const px = x - mx + cx, py = y - my + cy;
+                            if (px < 0 || px > right || py < 0 || py > bottom) continue;
+                            ASSERT_EQ(page->at(static_cast<int>(px), static_cast<int>(py)),
+                                      middle->at(static_cast<int>(x), static_cast<int>(y)))
+                                << "at " << px << "," << py;
+                            kept += page->at(static_cast<int>(px), static_cast<int>(py)) == 5;
+                        }
+                    ASSERT_EQ(count, kept);  // nothing set elsewhere
+                    // Steps are counted whenever anything of the circle can be on the page.
+                    if (count > 0) {
+                        ASSERT_TRUE(steps.has_value());
+                        ASSERT_EQ(*steps, *raster::drawCircle(*middle, mx, my, r, 5, shape));
+                    }
+                    page->pixels.fill(0);
+                }
+            middle->pixels.fill(0);
         }
 }
 
