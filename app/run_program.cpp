@@ -9,7 +9,6 @@
 
 #include "app/menu.hpp"
 #include "screens/screens.hpp"
-#include "simulation/simulation.hpp"
 
 namespace pl {
 
@@ -25,15 +24,6 @@ int runProgram(Platform& p) {
         case MenuChoice::demonstration: showDemonstration(p); break;
         case MenuChoice::exit: return 0;  // the menu stays on the page without its marker
         }
-    }
-}
-
-void returnToMenuOnEsc(Platform& p, int promptColumn) {
-    p.screen.setForeground(14);
-    p.screen.moveCursor(28, promptColumn);
-    p.screen.printText("Для выхода в меню нажмите Esc"_cp866);
-    // Every key but Esc is read and dropped; the prompt stays.
-    while (!p.keyboard.pollKey().isCharacter(kEscape)) {
     }
 }
 

@@ -2,24 +2,17 @@
 // side, nose to the right, with six windows, a flag on its fin, a wing and a red
 // dome, on a light-blue sky; then the prompt and the wait for the space bar.
 #include "app/menu.hpp"
+#include "platform/angles.hpp"
 
 namespace pl {
 
 namespace {
 
-// Arc angles are whole degrees turned into radians as degrees * 3.14 / 180,
-// every step of the sum rounded to single precision: 260 degrees is 4.535556.
-constexpr float arcAngle(int degrees) {
-    float const pi = 3.14f;
-    float const scaled = static_cast<float>(static_cast<float>(degrees) * pi);
-    return static_cast<float>(scaled / 180.0f);
-}
-
 constexpr int kOutline = 2;  // green
 constexpr int kSky = 9;      // light blue
 
 void arc(GraphicsScreen& s, PixelPoint centre, float radius, int startDegrees, int endDegrees) {
-    s.drawCircle(centre, radius, kOutline, CircleShape{arcAngle(startDegrees), arcAngle(endDegrees)});
+    s.drawCircle(centre, radius, kOutline, CircleShape{arcRadians(startDegrees), arcRadians(endDegrees)});
 }
 
 void line(GraphicsScreen& s, PixelPoint from, PixelPoint to) { s.drawLine(from, to, kOutline); }

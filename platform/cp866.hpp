@@ -1,4 +1,4 @@
-// cp866.hpp -- the program's one character set: DOS Cyrillic code page 866.
+// cp866.hpp -- the program's one character set: the Cyrillic code page 866 (CP866).
 //
 // Texts are written in UTF-8 in the source and turned into CP866 bytes while
 // compiling: "Для выхода"_cp866 is a std::string_view over the stored bytes.
@@ -9,11 +9,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "platform/utf8.hpp"
 
 namespace pl {
 
-// The character of each CP866 code, as DOS drew it (0x00-0x1F and 0x7F are the
+// The character of each CP866 code, as the PC's text mode drew it (0x00-0x1F and 0x7F are the
 // PC's graphic symbols; 0x00 is a blank).
 inline constexpr std::array<char32_t, 256> kCp866ToUnicode = [] {
     std::array<char32_t, 256> table{};
@@ -69,22 +72,9 @@ constexpr std::size_t encode(Utf8Literal<N> const& s, char* out) {
     std::size_t count = 0;
     std::size_t i = 0;
     while (i + 1 < N) {  // the literal's last byte is its terminating NUL
-        auto const b = static_cast<unsigned char>(s.bytes[i]);
-        char32_t u = 0;
-        std::size_t extra = 0;
-        if (b < 0x80) { u = b; }
-        else if ((b & 0xE0) == 0xC0) { u = b & 0x1F; extra = 1; }
-        else if ((b & 0xF0) == 0xE0) { u = b & 0x0F; extra = 2; }
-        else if ((b & 0xF8) == 0xF0) { u = b & 0x07; extra = 3; }
-        else throw "not UTF-8";
-        if (i + extra + 1 >= N) throw "truncated UTF-8";
-        for (std::size_t k = 1; k <= extra; ++k) {
-            auto const c = static_cast<unsigned char>(s.bytes[i + k]);
-            if ((c & 0xC0) != 0x80) throw "not UTF-8";
-            u = (u << 6) | (c & 0x3F);
-        }
-        i += extra + 1;
-        int const code = unicodeToCp866(u);
+        std::optional<char32_t> const u = decodeUtf8(std::string_view(s.bytes, N - 1), i);
+        if (!u) throw "not UTF-8";
+        int const code = unicodeToCp866(*u);
         if (code < 0) throw "a character that CP866 lacks";
         if (out != nullptr) out[count] = static_cast<char>(static_cast<unsigned char>(code));
         ++count;

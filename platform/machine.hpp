@@ -15,28 +15,10 @@
 
 #include "platform/frame_buffer.hpp"
 #include "platform/key_code.hpp"
+#include "platform/key_queue.hpp"
 #include "platform/program_time.hpp"
 
 namespace pl {
-
-// Keys typed and not yet read, oldest first. Bounded, so that a held key cannot
-// grow memory without end: when it is full the newest key is dropped.
-class KeyQueue {
-public:
-    static constexpr std::size_t kCapacity = 256;
-    // False when the queue was full and the key was dropped.
-    bool push(KeyCode key);
-    bool empty() const { return m_count == 0; }
-    bool full() const { return m_count == kCapacity; }
-    std::size_t size() const { return m_count; }
-    KeyCode pop();  // the empty KeyCode when nothing waits
-    void clear() { m_first = 0; m_count = 0; }
-
-private:
-    std::array<KeyCode, kCapacity> m_keys{};
-    std::size_t m_first = 0;
-    std::size_t m_count = 0;
-};
 
 // One item the tone generator plays: a square wave of `frequency` Hz, or silence
 // when it is 0, from `start` for `duration` (both in program time).

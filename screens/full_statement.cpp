@@ -1,7 +1,7 @@
 // full_statement.cpp -- the first menu item: the problem in five lines of text,
 // the picture of the situation in three frames, and the shell's parabola traced
 // one pixel a pass from the cannon through the plane down to the X axis.
-#include "app/program.hpp"
+#include "screens/return_to_menu.hpp"
 #include "screens/page_tables.hpp"
 #include "screens/screens.hpp"
 

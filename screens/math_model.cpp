@@ -1,7 +1,7 @@
 // math_model.cpp -- the third menu item: the formulas of the solution and the
 // answer, set as strings with blank runs into which the missing symbols are
 // drawn as marks. Nothing is computed here.
-#include "app/program.hpp"
+#include "screens/return_to_menu.hpp"
 #include "screens/page_tables.hpp"
 #include "screens/screens.hpp"
 

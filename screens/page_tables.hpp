@@ -14,16 +14,10 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/angles.hpp"
 #include "platform/platform.hpp"
 
 namespace pl {
-
-// Radians from whole degrees as the lesson makes them: degrees x 3.14 / 180,
-// with 3.14 and each intermediate result held in single precision.
-constexpr float arcRadians(int degrees) {
-    float const product = static_cast<float>(degrees) * 3.14f;
-    return product / 180.0f;
-}
 
 inline constexpr float kSixtyDegrees = 1.0466667f;
 inline constexpr float kHundredSixtyFiveDegrees = 2.8783336f;

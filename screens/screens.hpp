@@ -1,5 +1,6 @@
-// screens.hpp -- the two explanation pages: the full statement with its traced
-// parabola, and the mathematical model.
+// screens.hpp -- the four screens of the menu: the full statement with its
+// traced parabola, the short statement with the user's try, the mathematical
+// model, and the demonstration. Each ends with returnToMenuOnEsc and returns.
 #pragma once
 
 #include "platform/platform.hpp"
@@ -7,6 +8,8 @@
 namespace pl {
 
 void showFullStatement(Platform& p);
+void showShortStatement(Platform& p);
 void showMathModel(Platform& p);
+void showDemonstration(Platform& p);
 
 }  // namespace pl

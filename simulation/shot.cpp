@@ -15,8 +15,6 @@ namespace {
 
 constexpr float kPlaneBodyY = 50.0f;        // the line the plane flies along: the height H
 constexpr float kShellStep = 0.2f;          // the counter's step per frame
-constexpr float kPathFactor = 0.005f;       // held in single precision: 0.00499999989
-constexpr float kSpeedFactor = 0.005f;      // 1/200: at 200 m/s the plane stays above the shell
 constexpr float kDemonstrationLimit = 230.0f;
 constexpr float kUserLimit = 660.0f;
 constexpr int kSkyColour = 3;
@@ -72,14 +70,8 @@ struct Flight {
 FlightEnd fly(Platform& p, Flight const& flight) {
     float shellY = 0.0f;  // the height computed in the previous pass; 0 before the first
     for (float shellX = 0.0f; shellX <= flight.limit; shellX = static_cast<float>(shellX + kShellStep)) {
-        if (flight.userTry && shellX >= 230.0f && shellX < 240.0f && flight.speed > 165.0f &&
-            flight.speed < 235.0f)
-            return FlightEnd::hit;
-        float const planeX =
-            flight.userTry ? static_cast<float>(static_cast<long double>(flight.speed) *
-                                                static_cast<long double>(kSpeedFactor) *
-                                                static_cast<long double>(shellX))
-                           : shellX;
+        if (flight.userTry && isHit(shellX, flight.speed)) return FlightEnd::hit;
+        float const planeX = flight.userTry ? planePosition(flight.speed, shellX) : shellX;
         drawPlane(p, planeX);
         drawShell(p, {shellX, shellY});
         shellY = shellHeight(shellX);
@@ -112,11 +104,6 @@ void erasePlane(Platform& p, float planeX) {
 void drawShell(Platform& p, PixelPoint centre) {
     p.screen.drawCircle(centre, 2.0f, kBrown);
     p.screen.floodFill(centre, kShellBody, kBrown);
-}
-
-float shellHeight(float x) {
-    long double const fromTop = static_cast<long double>(x) - 327.0L;
-    return static_cast<float>(fromTop * fromTop * static_cast<long double>(kPathFactor) + 10.0L);
 }
 
 void restoreCorner(Platform& p, int colour) {

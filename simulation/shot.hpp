@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/platform.hpp"
+#include "simulation/flight.hpp"
 
 namespace pl {
 
@@ -24,9 +25,6 @@ void erasePlane(Platform& p, float planeX);
 
 // One shell: a brown ring of radius 2 filled red.
 void drawShell(Platform& p, PixelPoint centre);
-
-// The shell's path: y = (x - 327)^2 * 0.005 + 10, the top at (327, 10).
-float shellHeight(float x);
 
 // Covers the top-left corner, where the first pass draws its shell, with `colour`.
 void restoreCorner(Platform& p, int colour);

@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp866.hpp"
+#include "platform/utf8.hpp"
 
 namespace {
 
@@ -32,16 +35,6 @@ std::vector<std::uint8_t> readGzip(char const* path) {
 
 std::uint32_t le32(std::vector<std::uint8_t> const& d, std::size_t at) {
     return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<std::uint32_t>(d[at + 3]) << 24);
-}
-
-// Decodes one UTF-8 character of a PSF2 table; returns false at a separator.
-bool nextUtf8(std::vector<std::uint8_t> const& d, std::size_t& at, char32_t& u) {
-    std::uint8_t const b = d[at];
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : 3;
-    u = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k <= extra && at + k < d.size(); ++k) u = (u << 6) | (d[at + k] & 0x3F);
-    at += static_cast<std::size_t>(extra) + 1;
-    return true;
 }
 
 Glyph fallback(char32_t u) {
@@ -120,9 +113,9 @@ int main(int argc, char** argv) {
             while (at < d.size()) {
                 if (d[at] == 0xFF) { ++at; break; }
                 if (d[at] == 0xFE) { ++at; inSequence = true; continue; }
-                char32_t u = 0;
-                nextUtf8(d, at, u);
-                if (!inSequence) glyphOf.emplace(u, glyph);
+                std::string_view const table(reinterpret_cast<char const*>(d.data()), d.size());
+                std::optional<char32_t> const u = pl::decodeUtf8(table, at);
+                if (u && !inSequence) glyphOf.emplace(*u, glyph);
             }
         }
     }

@@ -2,8 +2,10 @@
 #include "platform/sdl/sdl_keys.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/cp866.hpp"
+#include "platform/utf8.hpp"
 
 namespace pl::sdl {
 namespace {
@@ -83,24 +85,6 @@ WindowCommand windowCommand(SDL_KeyboardEvent const& key, bool& taken) {
     return WindowCommand::none;
 }
 
-// Decodes one UTF-8 sequence at text[i], moving i past it; U+FFFD for a bad one.
-char32_t nextCodePoint(char const* text, std::size_t& i) {
-    auto const byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char const b = byte(i++);
-    if (b < 0x80) return b;
-    std::size_t extra = 0;
-    char32_t u = 0;
-    if ((b & 0xE0) == 0xC0) { extra = 1; u = b & 0x1F; }
-    else if ((b & 0xF0) == 0xE0) { extra = 2; u = b & 0x0F; }
-    else if ((b & 0xF8) == 0xF0) { extra = 3; u = b & 0x07; }
-    else return 0xFFFD;
-    for (std::size_t k = 0; k < extra; ++k) {
-        if ((byte(i) & 0xC0) != 0x80) return 0xFFFD;  // also stops at the terminating NUL
-        u = (u << 6) | (byte(i++) & 0x3F);
-    }
-    return u;
-}
-
 }  // namespace
 
 KeyTranslation KeyTranslator::translate(SDL_Event const& event) {
@@ -151,7 +135,7 @@ KeyTranslation KeyTranslator::textInput(SDL_TextInputEvent const& text) {
     std::size_t characters = 0;
     KeyTranslation typed;
     while (i < sizeof text.text && text.text[i] != '\0') {
-        char32_t const u = nextCodePoint(text.text, i);
+        char32_t const u = decodeUtf8({text.text, strnlen(text.text, sizeof text.text)}, i).value_or(0xFFFD);
         ++characters;
         if (u == U' ') continue;  // taken from the key-down
         if (u > 0x20 && u < 0x7F) {

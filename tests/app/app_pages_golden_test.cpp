@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/menu.hpp"
-#include "app_fixture.hpp"
+#include "support/page_fixture.hpp"
 #include "support/golden.hpp"
 
 namespace pl {
@@ -22,7 +22,7 @@ TEST(AppPages, TitlePictureWithItsPrompt) {
 
 TEST(AppPages, MenuAfterTheTitleWithItsMarker) {
     HeadlessBackend backend(parseKeyScript("@menu enter"));
-    test::Snapshots snaps;
+    testing::Snapshots snaps;
     snaps.attach(backend);
     Platform p(backend);
     p.screen.enterGraphicsMode();

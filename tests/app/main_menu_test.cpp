@@ -7,14 +7,14 @@
 #include <tuple>
 
 #include "app/menu.hpp"
-#include "app_fixture.hpp"
+#include "support/page_fixture.hpp"
 
 namespace pl {
 namespace {
 
-using test::CallLog;
-using test::cellColours;
-using test::textStands;
+using testing::CallLog;
+using testing::cellColours;
+using testing::textStands;
 
 struct Item {
     int row;
@@ -33,7 +33,7 @@ constexpr Item kItems[] = {
 struct MenuRun {
     MenuChoice choice;
     FrameBuffer page;
-    test::Snapshots snaps;
+    testing::Snapshots snaps;
     CallLog log;
     int foregroundAfter;
 };
@@ -173,7 +173,7 @@ TEST(MainMenu, OtherKeysOnlyRedrawTheMarker) {
     EXPECT_EQ(run->snaps["before"].pixels, run->snaps["after"].pixels);
     EXPECT_EQ(run->choice, MenuChoice::shortStatement);
     // Per key: the marker erased (cursor, blank), then drawn (colour, cursor, "*").
-    auto const& calls = run->log.entries();
+    auto const& calls = run->log.calls;
     std::size_t firstPoll = calls.size(), lastPoll = 0;
     for (std::size_t i = 0; i < calls.size(); ++i)
         if (calls[i].call.op == ServiceOp::pollKey) {

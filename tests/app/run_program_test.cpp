@@ -8,7 +8,8 @@
 #include <string>
 
 #include "app/program.hpp"
-#include "app_fixture.hpp"
+#include "screens/return_to_menu.hpp"
+#include "support/page_fixture.hpp"
 
 // Live heap blocks of the whole test program, to show that a long lesson holds
 // no more memory than a short one.
@@ -31,9 +32,9 @@ void operator delete(void* block, std::size_t) noexcept { operator delete(block)
 namespace pl {
 namespace {
 
-using test::CallLog;
-using test::cellColours;
-using test::textStands;
+using testing::CallLog;
+using testing::cellColours;
+using testing::textStands;
 
 constexpr std::string_view kEscPrompt = "Для выхода в меню нажмите Esc"_cp866;
 
@@ -53,7 +54,7 @@ TEST(ReturnToMenuOnEsc, YellowPromptOnRow28AtTheGivenColumn) {
     for (int column : {50, 51}) {
         SCOPED_TRACE(column);
         HeadlessBackend backend(parseKeyScript("@prompt enter space up down x 5 f1 @later esc"));
-        test::Snapshots snaps;
+        testing::Snapshots snaps;
         snaps.attach(backend);
         Platform p(backend);
         p.screen.enterGraphicsMode();
@@ -75,8 +76,8 @@ TEST(ReturnToMenuOnEsc, YellowPromptOnRow28AtTheGivenColumn) {
         // Every other key is dropped and the prompt stays.
         EXPECT_EQ(snaps["prompt"].pixels, snaps["later"].pixels);
         EXPECT_EQ(snaps["later"].pixels, page.pixels);
-        for (std::size_t i = 3; i < log.entries().size(); ++i)
-            EXPECT_EQ(log.entries()[i].call.op, ServiceOp::pollKey) << "call " << i;
+        for (std::size_t i = 3; i < log.calls.size(); ++i)
+            EXPECT_EQ(log.calls[i].call.op, ServiceOp::pollKey) << "call " << i;
         EXPECT_EQ(backend.keysLeft(), 0u);
     }
 }
@@ -89,24 +90,24 @@ TEST(ReturnToMenuOnEsc, EscTypedAheadEndsTheWaitAtTheFirstPoll) {
     p.machine().setCallObserver(&log);
     returnToMenuOnEsc(p, 50);
     EXPECT_EQ(log.count(ServiceOp::pollKey), 1u);
-    EXPECT_EQ(log.entries().back().call.op, ServiceOp::pollKey);
+    EXPECT_EQ(log.calls.back().call.op, ServiceOp::pollKey);
 }
 
 // "ВЫХОД" in the first menu ends the program: status 0, the menu with its
 // green heading left on the page without marker.
 TEST(RunProgram, ExitFromTheFirstMenu) {
     HeadlessBackend backend(parseKeyScript("space @menu up enter"));
-    test::Snapshots snaps;
+    testing::Snapshots snaps;
     snaps.attach(backend);
     Platform p(backend);
     CallLog log;
     p.machine().setCallObserver(&log);
     EXPECT_EQ(runProgram(p), 0);
 
-    ASSERT_GE(log.entries().size(), 3u);
-    EXPECT_EQ(log.entries()[0].call.op, ServiceOp::clearScreen);
-    EXPECT_EQ(log.entries()[1].call.op, ServiceOp::enterGraphicsMode);
-    EXPECT_EQ(log.entries()[2].call.op, ServiceOp::clearScreen);  // the title's own first step
+    ASSERT_GE(log.calls.size(), 3u);
+    EXPECT_EQ(log.calls[0].call.op, ServiceOp::clearScreen);
+    EXPECT_EQ(log.calls[1].call.op, ServiceOp::enterGraphicsMode);
+    EXPECT_EQ(log.calls[2].call.op, ServiceOp::clearScreen);  // the title's own first step
     EXPECT_TRUE(menuStands(snaps["menu"], 2));
     EXPECT_TRUE(textStands(snaps["menu"], 5, 24, "*"_cp866, 2));
     EXPECT_TRUE(menuStands(p.screen.page(), 2));
@@ -125,7 +126,7 @@ TEST(RunProgram, EveryScreenAndBackToTheMenu) {
         "down down enter @screen3 esc @menu3 "
         "down down down enter @screen4 esc @menu4 "
         "up enter"));
-    test::Snapshots snaps;
+    testing::Snapshots snaps;
     snaps.attach(backend);
     Platform p(backend);
     CallLog log;
@@ -149,11 +150,11 @@ TEST(RunProgram, EveryScreenAndBackToTheMenu) {
 
     // The title is drawn once: its sky fill seeded at (1, 1) appears once.
     std::size_t skies = 0;
-    for (auto const& e : log.entries())
+    for (auto const& e : log.calls)
         skies += e.call.op == ServiceOp::floodFill && e.call.from.x == 1 && e.call.from.y == 1 && e.call.colour == 9;
     EXPECT_EQ(skies, 1u);
     // After the Enter on "ВЫХОД" nothing but the marker's erasure.
-    auto const& calls = log.entries();
+    auto const& calls = log.calls;
     std::size_t lastPoll = 0;
     for (std::size_t i = 0; i < calls.size(); ++i)
         if (calls[i].call.op == ServiceOp::pollKey) lastPoll = i;

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "app/menu.hpp"
-#include "app_fixture.hpp"
+#include "support/drawing_order.hpp"
+#include "support/page_fixture.hpp"
 
 namespace pl {
 namespace {
 
-using test::CallLog;
+using testing::CallLog;
 
 // The prompt's cells: row 28, columns 42-79.
 constexpr int kPromptTop = 16 * 27;
@@ -143,12 +144,12 @@ TEST_F(TitleScreen, FlagStripesWhiteBlueRed) {
 }
 
 TEST_F(TitleScreen, PromptStandsGreenOnABlackBand) {
-    EXPECT_TRUE(test::textStands(page, 28, 42, kPrompt, 2));
+    EXPECT_TRUE(testing::textStands(page, 28, 42, kPrompt, 2));
     EXPECT_EQ(kPrompt.size(), 38u);
-    EXPECT_EQ(test::cellColours(page, 28, 41), std::set<int>{9});
-    EXPECT_EQ(test::cellColours(page, 28, 80), std::set<int>{9});
-    EXPECT_EQ(test::cellColours(page, 27, 60), std::set<int>{9});
-    EXPECT_EQ(test::cellColours(page, 29, 60), std::set<int>{9});
+    EXPECT_EQ(testing::cellColours(page, 28, 41), std::set<int>{9});
+    EXPECT_EQ(testing::cellColours(page, 28, 80), std::set<int>{9});
+    EXPECT_EQ(testing::cellColours(page, 27, 60), std::set<int>{9});
+    EXPECT_EQ(testing::cellColours(page, 29, 60), std::set<int>{9});
     EXPECT_EQ(foregroundAfter, 2) << "the green of the prompt is handed on to the menu";
 }
 
@@ -156,7 +157,7 @@ TEST_F(TitleScreen, PromptStandsGreenOnABlackBand) {
 // no service but the keyboard is called.
 TEST(TitleScreenKeys, OnlyTheSpaceBarLeaves) {
     HeadlessBackend backend(parseKeyScript("@prompt esc enter a up down f1 7 . @later space"));
-    test::Snapshots snaps;
+    testing::Snapshots snaps;
     snaps.attach(backend);
     Platform p(backend);
     CallLog log;
@@ -166,7 +167,7 @@ TEST(TitleScreenKeys, OnlyTheSpaceBarLeaves) {
 
     EXPECT_EQ(snaps["prompt"].pixels, snaps["later"].pixels);
     EXPECT_EQ(snaps["later"].pixels, p.screen.page().pixels);
-    auto const& calls = log.entries();
+    auto const& calls = log.calls;
     std::size_t prompt = 0;
     while (prompt < calls.size() && calls[prompt].call.op != ServiceOp::printText) ++prompt;
     ASSERT_LT(prompt, calls.size());
@@ -191,34 +192,32 @@ TEST(TitleScreenKeys, SpaceTypedAheadLeavesAsSoonAsThePromptStands) {
     showTitleScreen(p);
 
     EXPECT_EQ(log.count(ServiceOp::pollKey), 1u);
-    ASSERT_GE(log.entries().size(), 2u);
-    EXPECT_EQ(log.entries().back().call.op, ServiceOp::pollKey);
-    EXPECT_EQ(log.entries()[log.entries().size() - 2].text, kPrompt);
-    EXPECT_TRUE(test::textStands(p.screen.page(), 28, 42, kPrompt, 2));
+    ASSERT_GE(log.calls.size(), 2u);
+    EXPECT_EQ(log.calls.back().call.op, ServiceOp::pollKey);
+    EXPECT_EQ(log.calls[log.calls.size() - 2].text, kPrompt);
+    EXPECT_TRUE(testing::textStands(p.screen.page(), 28, 42, kPrompt, 2));
 }
 
-// The 24 steps come to one clear, 10 lines, 5 arcs, 6 circles, 9 fills and 3
-// filled rectangles; the arcs' angles are single-precision radians.
-TEST(TitleScreenSteps, ArcAnglesAreTheSinglePrecisionDegrees) {
+// The title screen's calls, from its clear to the space bar.
+std::vector<testing::LoggedCall> titleCalls() {
     HeadlessBackend backend(parseKeyScript("space"));
     Platform p(backend);
     p.screen.enterGraphicsMode();
     CallLog log;
     p.machine().setCallObserver(&log);
     showTitleScreen(p);
+    return log.calls;
+}
 
+// The arcs' angles are single-precision radians made from whole degrees.
+TEST(TitleScreenSteps, ArcAnglesAreTheSinglePrecisionDegrees) {
     std::vector<std::array<float, 2>> arcs;
-    int circles = 0, fills = 0, lines = 0, boxes = 0;
-    for (auto const& e : log.entries()) {
+    for (auto const& e : titleCalls()) {
         auto const& c = e.call;
+        if (c.op == ServiceOp::drawCircle && c.circle.start) arcs.push_back({*c.circle.start, *c.circle.end});
         if (c.op == ServiceOp::drawCircle) {
-            if (c.circle.start) arcs.push_back({*c.circle.start, *c.circle.end});
-            else ++circles;
             EXPECT_EQ(c.circle.aspect, 1.0f);
         }
-        fills += c.op == ServiceOp::floodFill;
-        lines += c.op == ServiceOp::drawLine && c.shape == LineShape::line;
-        boxes += c.op == ServiceOp::drawLine && c.shape == LineShape::filledBox;
     }
     // The decimals as the steps give them, to 7 significant digits.
     char const* const expected[5][2] = {{"4.535556", "1.744444"}, {"0.2093333", "1.57"}, {"3.471445", "4.361111"},
@@ -233,11 +232,32 @@ TEST(TitleScreenSteps, ArcAnglesAreTheSinglePrecisionDegrees) {
     // 199 degrees: 199 * 3.14 rounds to 624.86005 and that / 180 to 3.4714446,
     // two steps of a single below the nearest single to 3.471445.
     EXPECT_EQ(arcs[2][0], 3.4714446f);
-    EXPECT_EQ(circles, 6);
-    EXPECT_EQ(fills, 1 + 6 + 1 + 1);
-    EXPECT_EQ(lines, 10);
-    EXPECT_EQ(boxes, 3);
-    EXPECT_EQ(log.entries().front().call.op, ServiceOp::clearScreen);
+}
+
+// Where the order shows on the page: the sky first, on the cleared page; every
+// fill after the green outline that holds it, so none escapes to the page's
+// edge; the windows filled yellow before the fuselage around them, so that
+// they stay yellow; the prompt last.
+TEST(TitleScreenSteps, FillsFollowTheOutlinesThatHoldThem) {
+    std::vector<testing::LoggedCall> const calls = titleCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0].call.op, ServiceOp::clearScreen);
+    EXPECT_EQ(calls[1].call.op, ServiceOp::floodFill);  // the sky
+    EXPECT_EQ(testing::drawingOrderFaults(calls, calls.size()), std::vector<std::string>{});
+    std::size_t lastWindow = 0, fuselage = 0, prompt = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        ServiceCall const& c = calls[i].call;
+        if (c.op == ServiceOp::floodFill && c.colour == 14) lastWindow = i;
+        if (c.op == ServiceOp::floodFill && c.colour == 8) fuselage = i;
+        if (c.op == ServiceOp::printText) prompt = i;
+    }
+    EXPECT_LT(lastWindow, fuselage);
+    EXPECT_GT(prompt, fuselage);
+
+    // The check sees a fill made before its outline.
+    std::vector<testing::LoggedCall> early = calls;
+    early.insert(early.begin() + 2, early[fuselage]);
+    EXPECT_FALSE(testing::drawingOrderFaults(early, early.size()).empty());
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 #include <limits>
 
 #include "support/page_fixture.hpp"
@@ -256,37 +259,99 @@ TEST(Text, ModeAndClearKeepTheirState) {
     EXPECT_EQ(s.cursor().column, 1);
 }
 
+// Arguments no lesson passes: NaN, infinities, enormous sizes, colours outside
+// 0-15. Each call is skipped (the page stays black) or clipped to what lies on
+// the page; none writes anywhere else.
 TEST(Robustness, ArgumentsNoLessonPassesAreClippedOrSkipped) {
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    float const inf = std::numeric_limits<float>::infinity();
+    using Draw = std::function<void(GraphicsScreen&)>;
+    using Where = std::function<bool(int, int)>;
+    auto const anywhere = [](int, int) { return true; };
+    struct Case {
+        char const* what;
+        Draw draw;
+        std::size_t pixels;  // of colour 15 afterwards
+        Where where;         // where each of them must lie
+    };
+    Case const cases[] = {
+        {"line from NaN", [&](auto& s) { s.drawLine({nan, 0}, {10, 10}, 15); }, 0, anywhere},
+        {"line between infinities: the diagonal on the page",
+         [&](auto& s) { s.drawLine({-inf, -inf}, {inf, inf}, 15); }, 480, [](int x, int y) { return x == y; }},
+        {"line far beyond both sides: the whole row",
+         [&](auto& s) { s.drawLine({-1e30f, 240}, {1e30f, 240}, 15); }, 640, [](int, int y) { return y == 240; }},
+        {"line in colour 99", [&](auto& s) { s.drawLine({0, 0}, {10, 10}, 99); }, 0, anywhere},
+        {"box in colour -7", [&](auto& s) { s.drawLine({0, 0}, {10, 10}, -7, LineShape::filledBox); }, 0, anywhere},
+        {"circle of radius 3e6", [&](auto& s) { s.drawCircle({320, 240}, 3e6f, 15); }, 0, anywhere},
+        {"circle of infinite radius", [&](auto& s) { s.drawCircle({320, 240}, inf, 15); }, 0, anywhere},
+        {"circle of negative radius", [&](auto& s) { s.drawCircle({320, 240}, -5, 15); }, 0, anywhere},
+        {"circle at NaN", [&](auto& s) { s.drawCircle({nan, 240}, 10, 15); }, 0, anywhere},
+        {"arc from NaN", [&](auto& s) { s.drawCircle({320, 240}, 10, 15, {.start = nan, .end = 1}); }, 0, anywhere},
+        {"aspect 1e30 flattens the width: the vertical diameter",
+         [&](auto& s) { s.drawCircle({320, 240}, 10, 15, {.aspect = 1e30f}); }, 21,
+         [](int x, int y) { return x == 320 && y >= 230 && y <= 250; }},
+        {"aspect -3 flattens the height: the horizontal diameter",
+         [&](auto& s) { s.drawCircle({320, 240}, 10, 15, {.aspect = -3}); }, 21,
+         [](int x, int y) { return y == 240 && x >= 310 && x <= 330; }},
+        // Both angles are held at a whole turn: the arc shrinks to its one point at angle 0.
+        {"arc between angles far beyond a turn stays on its circle",
+         [&](auto& s) { s.drawCircle({320, 240}, 10, 15, {.start = -100, .end = 1e9f}); }, 1,
+         [](int x, int y) {
+             int const d2 = (x - 320) * (x - 320) + (y - 240) * (y - 240);
+             return d2 >= 81 && d2 <= 121;
+         }},
+        {"fill from NaN", [&](auto& s) { s.floodFill({nan, 1}, 15, 15); }, 0, anywhere},
+        {"fill far off the page", [&](auto& s) { s.floodFill({1e20f, 1e20f}, 15, 15); }, 0, anywhere},
+        {"fill in colour 44", [&](auto& s) { s.floodFill({5, 5}, 44, 3); }, 0, anywhere},
+        {"fill up to colour 44", [&](auto& s) { s.floodFill({5, 5}, 15, 44); }, 0, anywhere},
+        {"pixel at infinity", [&](auto& s) { s.setPixel({inf, 5}, 15); }, 0, anywhere},
+        {"pixel in colour 16", [&](auto& s) { s.setPixel({5, 5}, 16); }, 0, anywhere},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bench b;
+        b.p.screen.enterGraphicsMode();
+        c.draw(b.p.screen);
+        Pixels const lit = b.pixelsOf(15);
+        EXPECT_EQ(lit.size(), c.pixels);
+        for (auto [x, y] : lit) EXPECT_TRUE(c.where(x, y)) << x << "," << y;
+        EXPECT_EQ(b.pixelsOf(0).size() + lit.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight));
+    }
+}
+
+TEST(Robustness, TextArgumentsNoLessonPassesAreClampedOrKept) {
     float const nan = std::numeric_limits<float>::quiet_NaN();
     float const inf = std::numeric_limits<float>::infinity();
     Bench b;
     auto& s = b.p.screen;
-    s.drawLine({nan, 0}, {10, 10}, 15);
-    s.drawLine({-inf, -inf}, {inf, inf}, 15);
-    s.drawLine({-1e30f, 240}, {1e30f, 240}, 15);
-    s.drawLine({0, 0}, {10, 10}, 99);
-    s.drawLine({0, 0}, {10, 10}, -7, LineShape::filledBox);
-    s.drawCircle({320, 240}, 3e6f, 15);
-    s.drawCircle({320, 240}, inf, 15);
-    s.drawCircle({320, 240}, -5, 15);
-    s.drawCircle({320, 240}, 10, 15, {.start = nan, .end = 1});
-    s.drawCircle({320, 240}, 10, 15, {.aspect = 1e30f});
-    s.drawCircle({320, 240}, 10, 15, {.aspect = -3});
-    s.drawCircle({320, 240}, 10, 15, {.start = -100, .end = 1e9f});
-    s.floodFill({nan, 1}, 3, 3);
-    s.floodFill({1e20f, 1e20f}, 3, 3);
-    s.floodFill({5, 5}, 44, 3);
-    s.setPixel({inf, 5}, 1);
+    s.enterGraphicsMode();
+    testing::CallLog log;
+    b.p.machine().setCallObserver(&log);
     s.setForeground(1000);
+    EXPECT_EQ(s.foreground(), 15);  // a colour outside 0-15 leaves the one in force
+    s.setForeground(-1);
+    EXPECT_EQ(s.foreground(), 15);
     s.moveCursor(-5, 1000);
+    EXPECT_EQ(s.cursor().row, 1);
+    EXPECT_EQ(s.cursor().column, 80);
+    // The last cell of row 1, then the cursor wraps and the line ends.
     s.printText("x"_cp866);
+    EXPECT_TRUE(testing::textStands(s.page(), 1, 80, "x"_cp866, 15));
+    EXPECT_EQ(s.cursor().row, 3);
+    EXPECT_EQ(s.cursor().column, 1);
     s.printNumber(nan);
     s.printNumber(-inf);
     s.printNumber(3e38f);
-    // Printing past row 30 scrolls the page rather than writing beyond it.
-    for (int i = 0; i < 40; ++i) s.printText("abc"_cp866);
+    EXPECT_EQ(log.printed(), (std::vector<std::string>{"x", " NaN ", "-Inf ", " 3E+38 "}));
+    EXPECT_TRUE(testing::textStands(s.page(), 5, 1, " 3E+38 ", 15));
+    // Printing past row 30 scrolls the page rather than writing beyond it: the
+    // last text stands on row 29 and row 30 is empty.
+    for (int i = 0; i < 40; ++i) s.printText(i % 2 == 0 ? "abc"_cp866 : "xyz"_cp866);
     EXPECT_EQ(s.cursor().row, 30);
-    SUCCEED();
+    EXPECT_EQ(s.cursor().column, 1);
+    EXPECT_TRUE(testing::textStands(s.page(), 29, 1, "xyz", 15));
+    EXPECT_TRUE(testing::textStands(s.page(), 28, 1, "abc", 15));
+    EXPECT_EQ(testing::cellColours(s.page(), 30, 1), std::set<int>{0});
 }
 
 }  // namespace

@@ -5,23 +5,19 @@
 
 #include "platform/square_wave.hpp"
 #include "support/page_fixture.hpp"
+#include "support/tones.hpp"
 
 namespace pl {
 namespace {
 
 using testing::Bench;
 
-constexpr std::string_view kVictoryTune = "MBo1l2ddL8dl2dp16 fl4 eeddc+l2d";
+using testing::ToneLog;
 
-class Recorder : public ToneListener {
-public:
-    void toneQueued(ToneItem const& item) override { items.push_back(item); }
-    std::vector<ToneItem> items;
-};
-
+// The lesson's tune, item by item; the other tests compare against parseMusic of it.
 TEST(MusicNotation, TheVictoryTuneHasItsTwentyThreeItems) {
     MusicSettings settings;
-    std::vector<MusicItem> const items = parseMusic(kVictoryTune, settings);
+    std::vector<MusicItem> const items = parseMusic(victoryTune, settings);
     // D D D(eighth) D, rest, F E E D D C# D: tone then its eighth of silence.
     std::vector<MusicItem> const expected = {
         {147, 350}, {0, 50}, {147, 350}, {0, 50}, {147, 87}, {0, 12}, {147, 350}, {0, 50},
@@ -77,7 +73,7 @@ TEST(MusicNotation, LengthsTempoAndArticulation) {
 
 TEST(MusicPlayer, SettingsAreKeptFromOnePlayToTheNext) {
     Bench b;
-    Recorder tones;
+    ToneLog tones;
     b.p.machine().setToneListener(&tones);
     b.p.music.playMusic("MB o2 l8");
     b.p.music.playMusic("c");
@@ -88,11 +84,11 @@ TEST(MusicPlayer, SettingsAreKeptFromOnePlayToTheNext) {
 
 TEST(MusicPlayer, ABackgroundTuneReturnsAtOnceAndPlaysOnTheTimerTicks) {
     Bench b;
-    Recorder tones;
+    ToneLog tones;
     b.p.machine().setToneListener(&tones);
     b.p.machine().advanceTo(12345);
     ProgramTime const before = b.p.machine().now();
-    b.p.music.playMusic(kVictoryTune);
+    b.p.music.playMusic(victoryTune);
     EXPECT_LT(b.p.machine().now() - before, microseconds(1000));
     ASSERT_EQ(tones.items.size(), 23u);
     EXPECT_EQ(tones.items[0].start % kMusicTick, 0u);
@@ -111,10 +107,10 @@ TEST(MusicPlayer, AForegroundTuneReturnsWhenTheQueueHasDrained) {
 
 TEST(MusicPlayer, PlayingAgainWaitsUntilTheLastItemFitsAndLeavesNoGap) {
     Bench b;
-    Recorder tones;
+    ToneLog tones;
     b.p.machine().setToneListener(&tones);
-    b.p.music.playMusic(kVictoryTune);
-    b.p.music.playMusic(kVictoryTune);
+    b.p.music.playMusic(victoryTune);
+    b.p.music.playMusic(victoryTune);
     ASSERT_EQ(tones.items.size(), 46u);
     // The second tune's 23rd item fits when the first tune's eighth item (index 7)
     // starts: then 15 of its items are still queued.
@@ -123,23 +119,23 @@ TEST(MusicPlayer, PlayingAgainWaitsUntilTheLastItemFitsAndLeavesNoGap) {
     EXPECT_EQ(tones.items[23].start, tones.items[22].end());
     // With 15 items left the next tune fits at once.
     Bench c;
-    c.p.music.playMusic(kVictoryTune);
+    c.p.music.playMusic(victoryTune);
     c.p.machine().advanceTo(c.p.music.queueEnd() - 1);
     ProgramTime const before = c.p.machine().now();
-    c.p.music.playMusic(kVictoryTune);
+    c.p.music.playMusic(victoryTune);
     EXPECT_LT(c.p.machine().now() - before, microseconds(1000));
 }
 
 TEST(MusicPlayer, TenHoursOfTunesStartOnTheirTicksWithoutDrift) {
     Bench b;
-    Recorder tones;
+    ToneLog tones;
     b.p.machine().setToneListener(&tones);
     ProgramTime const tenHours = 10 * 3600 * kTimeUnitsPerSecond;
     ProgramTime next = 0;
     int plays = 0;
     while (b.p.machine().now() < tenHours) {
         b.p.machine().advanceTo(next);
-        b.p.music.playMusic(kVictoryTune);
+        b.p.music.playMusic(victoryTune);
         ++plays;
         next += 197 * kTimeUnitsPerSecond + 12'345'678;  // every 3 min 17 s and a bit
     }

@@ -40,7 +40,7 @@ std::vector<fs::path> storedInputs(std::string const& target) {
     return files;
 }
 
-class StoredFuzzInputs : public testing::TestWithParam<std::string> {};
+class StoredFuzzInputs : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(StoredFuzzInputs, PassEveryCheck) {
     auto const files = storedInputs(GetParam());
@@ -70,7 +70,7 @@ TEST_P(StoredFuzzInputs, FixedPseudoRandomInputsPassEveryCheck) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzz, StoredFuzzInputs, testing::Values("music", "drawing", "program"),
+INSTANTIATE_TEST_SUITE_P(Fuzz, StoredFuzzInputs, ::testing::Values("music", "drawing", "program"),
                          [](auto const& info) { return info.param; });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "platform/service_call.hpp"
+#include "support/tones.hpp"
 
 namespace pl {
 namespace {
@@ -41,12 +42,6 @@ private:
     std::size_t m_next = 0;
 };
 
-class ToneLog : public ToneListener {
-public:
-    void toneQueued(ToneItem const& item) override { items.push_back(item); }
-    std::vector<ToneItem> items;
-};
-
 // When each tune was handed to the player.
 class TuneCalls : public CallObserver {
 public:
@@ -59,20 +54,6 @@ public:
 private:
     Machine* m_machine;
 };
-
-// The victory tune, octave 1 at tempo 120: D D D(eighth) D, a sixteenth's
-// rest, F E E D D C-sharp D; each note a tone of 7/8 of its length and a
-// silence of the rest.
-struct Item {
-    std::uint32_t frequency;
-    std::uint32_t units;
-};
-constexpr Item kVictoryTune[] = {
-    {147, 350}, {0, 50}, {147, 350}, {0, 50}, {147, 87}, {0, 12}, {147, 350}, {0, 50}, {0, 50},
-    {175, 350}, {0, 50}, {165, 175}, {0, 25}, {165, 175}, {0, 25}, {147, 175}, {0, 25},
-    {147, 175}, {0, 25}, {139, 175}, {0, 25}, {147, 350}, {0, 50},
-};
-constexpr std::size_t kTuneItems = std::size(kVictoryTune);
 
 constexpr ProgramTime kTenHours = 10 * 3600 * kTimeUnitsPerSecond;
 
@@ -97,7 +78,9 @@ std::vector<TimedKey> tenHourLesson() {
 TEST(LongSession, TenHoursOfTunesStartEveryItemOnItsTick) {
     ClassroomBackend backend(tenHourLesson());
     Platform p(backend);
-    ToneLog tones;
+    testing::ToneLog tones;
+    std::vector<MusicItem> const tune = testing::victoryTuneItems();
+    std::size_t const kTuneItems = tune.size();
     TuneCalls calls(p.machine());
     p.machine().setToneListener(&tones);
     p.machine().setCallObserver(&calls);
@@ -113,28 +96,28 @@ TEST(LongSession, TenHoursOfTunesStartEveryItemOnItsTick) {
     // The item offsets within a tune, in whole ticks: an item of u units lasts u + u/2 ticks.
     std::vector<ProgramTime> offsets;
     ProgramTime ticks = 0;
-    for (Item const& item : kVictoryTune) {
+    for (MusicItem const& item : tune) {
         offsets.push_back(ticks * kMusicTick);
         ticks += item.units + item.units / 2;
     }
     EXPECT_EQ(ticks, 4718u);
 
-    for (std::size_t tune = 0; tune < calls.times.size(); ++tune) {
-        SCOPED_TRACE(tune);
+    for (std::size_t played = 0; played < calls.times.size(); ++played) {
+        SCOPED_TRACE(played);
         // The queue has long drained: the tune starts on the first tick of the
         // music timer after the player has taken it (the call's own cost).
-        ProgramTime const taken = calls.times[tune] + kServiceCosts.musicCall;
+        ProgramTime const taken = calls.times[played] + kServiceCosts.musicCall;
         ProgramTime const start = (taken + kMusicTick - 1) / kMusicTick * kMusicTick;
         for (std::size_t k = 0; k < kTuneItems; ++k) {
-            ToneItem const& item = tones.items[tune * kTuneItems + k];
+            ToneItem const& item = tones.items[played * kTuneItems + k];
             ASSERT_EQ(item.start, start + offsets[k]) << "item " << k;
-            ASSERT_EQ(item.frequency, kVictoryTune[k].frequency) << "item " << k;
-            ASSERT_EQ(item.units, kVictoryTune[k].units) << "item " << k;
-            ASSERT_EQ(item.duration, (kVictoryTune[k].units + kVictoryTune[k].units / 2) * kMusicTick) << "item " << k;
+            ASSERT_EQ(item.frequency, tune[k].frequency) << "item " << k;
+            ASSERT_EQ(item.units, tune[k].units) << "item " << k;
+            ASSERT_EQ(item.duration, (tune[k].units + tune[k].units / 2) * kMusicTick) << "item " << k;
         }
         // Each tune is over before the next is played.
-        if (tune + 1 < calls.times.size()) {
-            EXPECT_LT(start + ticks * kMusicTick, calls.times[tune + 1]);
+        if (played + 1 < calls.times.size()) {
+            EXPECT_LT(start + ticks * kMusicTick, calls.times[played + 1]);
         }
     }
 }

@@ -14,28 +14,29 @@
 
 #include "screens/screens.hpp"
 #include "screen_run.hpp"
+#include "support/drawing_order.hpp"
 
 namespace pl {
 namespace {
 
-using test::describe;
-using test::PageRun;
-using test::RecordedCall;
+using testing::describe;
+using testing::PageRun;
+using testing::LoggedCall;
 
 constexpr int kTraceColour = 9;
 
 class FullStatement : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_run = std::make_unique<PageRun>(test::runPage(showFullStatement)); }
+    static void SetUpTestSuite() { s_run = std::make_unique<PageRun>(testing::runPage(showFullStatement)); }
     static void TearDownTestSuite() { s_run.reset(); }
 
-    static std::vector<RecordedCall> const& calls() { return s_run->calls; }
+    static std::vector<LoggedCall> const& calls() { return s_run->calls; }
     static FrameBuffer const& page() { return s_run->page; }
 
     // The trace's pixels, in the order they were set.
     static std::vector<PixelPoint> tracePixels() {
         std::vector<PixelPoint> points;
-        for (RecordedCall const& r : calls())
+        for (LoggedCall const& r : calls())
             if (r.call.op == ServiceOp::setPixel && r.call.colour == kTraceColour) points.push_back(r.call.from);
         return points;
     }
@@ -66,7 +67,7 @@ TEST_F(FullStatement, TraceRunsItsPassesAtTheRoundedStep) {
     EXPECT_EQ(static_cast<double>(after), 362.0018310546875);
 
     long blackCorner = 0;
-    for (RecordedCall const& r : calls())
+    for (LoggedCall const& r : calls())
         blackCorner += r.call.op == ServiceOp::setPixel && r.call.colour == 0 && r.call.from.x == 150 && r.call.from.y == 0;
     EXPECT_EQ(blackCorner, 42359);
 }
@@ -75,7 +76,7 @@ TEST_F(FullStatement, TraceRunsItsPassesAtTheRoundedStep) {
 // black, the barrel again; then the barrel once more after the last pass.
 TEST_F(FullStatement, EachPassSetsItsPixelThenClearsTheCornerThenRedrawsTheBarrel) {
     auto const& all = calls();
-    auto const first = std::find_if(all.begin(), all.end(), [](RecordedCall const& r) {
+    auto const first = std::find_if(all.begin(), all.end(), [](LoggedCall const& r) {
         return r.call.op == ServiceOp::setPixel;
     });
     ASSERT_NE(first, all.end());
@@ -170,7 +171,7 @@ TEST_F(FullStatement, PageAfterTheTrace) {
 // The paragraph keeps its indents and its double spaces; the blank after
 // "углом" holds the alpha and the one after "60" the degree ring.
 TEST_F(FullStatement, StringsStandInTheirCells) {
-    test::TextGrid const grid = test::textGrid(calls());
+    testing::TextGrid const grid = testing::textGrid(calls());
     EXPECT_FALSE(grid.overran) << "a print ran past column 80";
 
     struct Word {
@@ -202,51 +203,39 @@ TEST_F(FullStatement, StringsStandInTheirCells) {
 
     // Strings 2 to 6 follow one placement: each starts at column 1 of the next row.
     std::vector<std::pair<int, int>> paragraph;
-    for (RecordedCall const& r : calls())
+    for (LoggedCall const& r : calls())
         if (r.call.op == ServiceOp::printText && r.cursor.column == 1) paragraph.push_back({r.cursor.row, static_cast<int>(r.text.size())});
     EXPECT_EQ(paragraph, (std::vector<std::pair<int, int>>{{7, 61}, {8, 61}, {9, 61}, {10, 61}, {11, 41}}));
 }
 
-// The whole page in the order it is drawn, up to the trace: placements, colours,
-// texts by their cells and every primitive with its colour (-1: current).
-TEST_F(FullStatement, DrawingSequence) {
+// Where the order shows on the page: every string before the marks drawn into
+// its blanks, every fill after the outline that holds it. The pixels
+// themselves are pinned by the golden picture.
+TEST_F(FullStatement, DrawingOrder) {
     auto const& all = calls();
-    auto const trace = std::find_if(all.begin(), all.end(), [](RecordedCall const& r) {
+    auto const trace = std::find_if(all.begin(), all.end(), [](LoggedCall const& r) {
         return r.call.op == ServiceOp::setPixel;
     });
-    std::vector<std::string> const seen = test::sequence(all, static_cast<std::size_t>(trace - all.begin()));
-    std::vector<std::string> const expected = {
-        "clear", "colour 7", "cursor 1,33", "print 14 next",
-        "cursor 7,1", "print 61 next", "print 61 next", "print 61 next", "print 61 next", "print 41 next",
-        // 1: degree ring
-        "circle 267,129 r2 c-1",
-        // 2: alpha on row 9
-        "circle 214,140 r2 c7", "line 216,140 220,129 c-1", "line 216,138 224,141 c-1",
-        // 3: alpha at the arc
-        "circle 164,345 r2 c15", "line 166,345 170,334 c15", "line 166,343 174,346 c15",
-        // 4: frames, inner, outer, middle
-        "line 100,70 500,400 c11 box", "line 90,60 510,410 c12 box", "line 95,65 505,405 c10 box",
-        // 5: axes and arrow heads
-        "line 150,200 150,360 c14", "line 400,350 140,350 c14", "line 150,200 155,210 c14",
-        "line 400,350 390,355 c14", "line 150,200 145,210 c14", "line 400,350 390,345 c14",
-        "colour 3", "cursor 14,18", "print 1 next", "cursor 23,48", "print 1 next", "cursor 23,18", "print 1 next",
-        // 6: plane
-        "circle 226,248 r9 c4 a0.4", "fill 226,248 p4 b4", "line 225,244 220,239 c4", "line 220,239 220,245 c4",
-        "fill 222,244 p4 b4",
-        // 7: speed arrow
-        "line 235,230 250,230 c2", "line 250,230 247,228 c2", "line 250,230 247,232 c2",
-        // 8: v above the arrow
-        "circle 239,212 r2 c15 a2", "line 239,214 239,224 c15", "line 239,224 245,211 c15", "line 239,213 237,217 c15",
-        // 9: barrel
-        "line 150,350 160,330 c15",
-        // 10: height mark
-        "line 226,248 226,350 c2", "line 226,248 230,253 c2", "line 226,248 222,253 c2", "line 226,350 222,343 c2",
-        "line 226,350 230,343 c2",
-        "colour 15", "cursor 19,30", "print 1 next",
-        // 11: elevation arc, 0 to 60 degrees
-        "circle 150,350 r10 c2 arc 0..1.04666674",
+    auto const picture = static_cast<std::size_t>(trace - all.begin());
+    EXPECT_EQ(testing::drawingOrderFaults(all, picture), std::vector<std::string>{});
+
+    // The check sees a mark drawn before its string, and a fill before its outline.
+    auto const firstOf = [&](ServiceOp op) {
+        return static_cast<std::size_t>(std::find_if(all.begin(), all.end(), [op](LoggedCall const& r) {
+                                            return r.call.op == op;
+                                        }) - all.begin());
     };
-    EXPECT_EQ(seen, expected);
+    std::vector<LoggedCall> markFirst(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(picture));
+    std::size_t const mark = firstOf(ServiceOp::drawCircle);
+    std::rotate(markFirst.begin() + 1, markFirst.begin() + static_cast<std::ptrdiff_t>(mark),
+                markFirst.begin() + static_cast<std::ptrdiff_t>(mark) + 1);
+    EXPECT_FALSE(testing::drawingOrderFaults(markFirst, picture).empty());
+    std::vector<LoggedCall> fillFirst(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(picture));
+    std::size_t const fill = firstOf(ServiceOp::floodFill);
+    std::rotate(fillFirst.begin() + static_cast<std::ptrdiff_t>(mark) + 1,
+                fillFirst.begin() + static_cast<std::ptrdiff_t>(fill),
+                fillFirst.begin() + static_cast<std::ptrdiff_t>(fill) + 1);
+    EXPECT_FALSE(testing::drawingOrderFaults(fillFirst, picture).empty());
 }
 
 // Every cell that holds a character shows exactly its glyph: nothing of the
@@ -256,13 +245,13 @@ TEST_F(FullStatement, PictureLeavesTheTextAlone) {
     HeadlessBackend backend;
     Platform clean(backend);
     clean.screen.enterGraphicsMode();
-    for (RecordedCall const& r : calls()) {
+    for (LoggedCall const& r : calls()) {
         if (r.call.op != ServiceOp::printText) continue;
         clean.screen.setForeground(r.foreground);
         clean.screen.moveCursor(r.cursor.row, r.cursor.column);
         clean.screen.printText(r.text, r.call.lineEnd);
     }
-    test::TextGrid const grid = test::textGrid(calls());
+    testing::TextGrid const grid = testing::textGrid(calls());
     std::vector<std::pair<int, int>> touched;
     for (int row = 1; row <= 27; ++row)
         for (int column = 1; column <= kTextColumns; ++column) {

@@ -10,24 +10,25 @@
 #include <vector>
 
 #include "screen_run.hpp"
+#include "support/drawing_order.hpp"
 #include "screens/screens.hpp"
 
 namespace pl {
 namespace {
 
-using test::PageRun;
-using test::RecordedCall;
+using testing::PageRun;
+using testing::LoggedCall;
 
 class MathModel : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_run = std::make_unique<PageRun>(test::runPage(showMathModel)); }
+    static void SetUpTestSuite() { s_run = std::make_unique<PageRun>(testing::runPage(showMathModel)); }
     static void TearDownTestSuite() { s_run.reset(); }
-    static std::vector<RecordedCall> const& calls() { return s_run->calls; }
+    static std::vector<LoggedCall> const& calls() { return s_run->calls; }
     static FrameBuffer const& page() { return s_run->page; }
 
-    static std::vector<RecordedCall> prints() {
-        std::vector<RecordedCall> texts;
-        for (RecordedCall const& r : calls())
+    static std::vector<LoggedCall> prints() {
+        std::vector<LoggedCall> texts;
+        for (LoggedCall const& r : calls())
             if (r.call.op == ServiceOp::printText) texts.push_back(r);
         return texts;
     }
@@ -66,10 +67,10 @@ std::vector<StringRow> const kStringTable = {
 };
 
 TEST_F(MathModel, StringsKeepEveryBlank) {
-    std::vector<RecordedCall> const texts = prints();
+    std::vector<LoggedCall> const texts = prints();
     ASSERT_GE(texts.size(), kStringTable.size());
     for (StringRow const& expected : kStringTable) {
-        RecordedCall const& r = texts[static_cast<std::size_t>(expected.order - 1)];
+        LoggedCall const& r = texts[static_cast<std::size_t>(expected.order - 1)];
         SCOPED_TRACE("string " + std::to_string(expected.order));
         EXPECT_EQ(r.cursor.row, expected.row);
         EXPECT_EQ(r.cursor.column, expected.column);
@@ -118,7 +119,7 @@ TEST_F(MathModel, RunsStandOnThePageInTheirColours) {
 // its "с" is Cyrillic (0xE1); the unit "(м/c)" has a Cyrillic "м" (0xAC) and
 // a Latin "c"; the functions and letters are Latin.
 TEST_F(MathModel, StoredBytes) {
-    std::vector<RecordedCall> const texts = prints();
+    std::vector<LoggedCall> const texts = prints();
     ASSERT_GE(texts.size(), 13u);
     EXPECT_EQ(texts[12].text, "\x8E\xE2\xA2\xA5\xE2: 200 \xAC/\xE1 ");
     EXPECT_EQ(texts[10].text.substr(64), "(\xAC/c)");
@@ -134,10 +135,10 @@ TEST_F(MathModel, StoredBytes) {
 // No print reaches past column 80 or row 30, so nothing wraps or scrolls: the
 // longest string ends at column 69, the prompt at column 79.
 TEST_F(MathModel, NoPrintWrapsOrScrolls) {
-    EXPECT_FALSE(test::textGrid(calls()).overran);
-    std::vector<RecordedCall> const texts = prints();
+    EXPECT_FALSE(testing::textGrid(calls()).overran);
+    std::vector<LoggedCall> const texts = prints();
     ASSERT_EQ(texts.size(), 14u);
-    RecordedCall const& prompt = texts.back();
+    LoggedCall const& prompt = texts.back();
     EXPECT_EQ(prompt.cursor.row, 28);
     EXPECT_EQ(prompt.cursor.column, 51);
     EXPECT_EQ(prompt.cursor.column + static_cast<int>(prompt.text.size()) - 1, 79);
@@ -148,61 +149,28 @@ TEST_F(MathModel, NoPrintWrapsOrScrolls) {
     EXPECT_EQ(widest, 69);
 }
 
-// The page in drawing order, marks expanded to their primitives at absolute
-// places, up to the prompt. Item 20, the index 0 of the first v, comes last,
-// after the answer line.
-TEST_F(MathModel, DrawingSequence) {
+// Where the order shows on the page: every string before the marks drawn into
+// its blanks. Item 20, the index 0 of the first v, comes last, after the
+// answer line. The pixels themselves are pinned by the golden picture.
+TEST_F(MathModel, DrawingOrder) {
     auto const& all = calls();
     std::size_t end = 0;
     while (end < all.size() && !(all[end].call.op == ServiceOp::setForeground && all[end].call.colour == 14)) ++end;
-    std::vector<std::string> const expected = {
-        "clear", "colour 7", "cursor 1,30", "print 21 next",
-        "colour 11", "cursor 6,1", "print 37 next", "print 32 next", "print 37 next",
-        // 1: alpha after "sin", row 6
-        "circle 207,91 r2 c11", "line 209,91 213,80 c-1", "line 209,89 217,92 c-1",
-        // 2: v, shape 1, row 6
-        "circle 141,82 r2 c11 a2", "line 141,84 141,94 c11", "line 141,94 147,81 c11", "line 141,83 139,87 c11",
-        // 3: fraction bar
-        "line 102,103 277,103 c11",
-        // 4: exponent 2
-        "circle 152,75 r2 c11 arc 0..2.87833357", "line 154,75 150,79 c11", "line 150,79 154,79 c11",
-        // 5: alpha after "cos", row 6
-        "circle 267,91 r2 c11", "line 269,91 273,80 c-1", "line 269,89 277,92 c-1",
-        // 6, 7: short bar and the bar of t
-        "line 340,87 357,87 c-1", "line 307,134 422,134 c-1",
-        "cursor 6,40", "print 3 next", "cursor 7,40", "print 6 next", "cursor 8,36", "print 32 next",
-        "cursor 9,36", "print 3 next", "cursor 10,36", "print 20 next",
-        "cursor 12,1", "print 33 next", "print 69 next", "print 31 next",
-        // 8: bar of the third block
-        "line 104,200 254,200 c-1",
-        // 9-12: alphas
-        "circle 403,125 r2 c11", "line 405,125 409,114 c-1", "line 405,123 413,126 c-1",
-        "circle 197,189 r2 c11", "line 199,189 203,178 c-1", "line 199,187 207,190 c-1",
-        "circle 252,189 r2 c11", "line 254,189 258,178 c-1", "line 254,187 262,190 c-1",
-        "circle 353,203 r2 c11", "line 355,203 359,192 c-1", "line 355,201 363,204 c-1",
-        // 13: v above the short bar
-        "circle 345,66 r2 c11 a2", "line 345,67 345,77 c11", "line 345,77 351,64 c11", "line 345,66 343,70 c11",
-        // 14: v0, row 8
-        "circle 345,114 r2 c11 a2", "line 345,115 345,125 c11", "line 345,125 351,112 c11",
-        "line 345,114 343,118 c11", "circle 352,123 r2 c-1",
-        // 15: v0, row 12
-        "circle 131,180 r2 c11 a2", "line 131,181 131,191 c11", "line 131,191 137,178 c11",
-        "line 131,180 129,184 c11", "circle 138,188 r2 c-1",
-        // 16: v, row 13, no index
-        "circle 61,195 r2 c11 a2", "line 61,196 61,206 c11", "line 61,206 67,193 c11", "line 61,195 59,199 c11",
-        // 17: v0, row 14
-        "circle 161,208 r2 c11 a2", "line 161,209 161,219 c11", "line 161,219 167,206 c11",
-        "line 161,208 159,212 c11", "circle 168,216 r2 c-1",
-        // 18: v0, shape 3, row 13
-        "circle 285,192 r2 c11 a2", "line 285,193 285,203 c11", "line 285,203 292,190 c11",
-        "line 285,192 284,196 c11", "circle 293,200 r2 c-1",
-        // 19: alpha after "sin", row 14
-        "circle 223,220 r2 c11", "line 225,220 229,209 c-1", "line 225,218 233,221 c-1",
-        "cursor 20,30", "print 15 next",
-        // 20: index 0 of the first v
-        "circle 148,92 r2 c11",
-    };
-    EXPECT_EQ(test::sequence(all, end), expected);
+    EXPECT_EQ(testing::drawingOrderFaults(all, end), std::vector<std::string>{});
+
+    ASSERT_GE(end, 2u);
+    LoggedCall const& last = all[end - 1];
+    EXPECT_EQ(last.call.op, ServiceOp::drawCircle);
+    EXPECT_EQ(last.call.from.x, 148.0f);
+    EXPECT_EQ(last.call.from.y, 92.0f);
+    EXPECT_EQ(all[end - 2].call.op, ServiceOp::printText);
+    EXPECT_EQ(all[end - 2].text, "Ответ: 200 м/с "_cp866);
+
+    // The check sees a mark drawn before its string.
+    std::vector<LoggedCall> markFirst(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(end));
+    markFirst.insert(markFirst.begin() + 2, last);
+    markFirst.pop_back();
+    EXPECT_FALSE(testing::drawingOrderFaults(markFirst, end).empty());
 }
 
 // No mark touches a cell that holds a character: each such cell shows exactly
@@ -211,12 +179,12 @@ TEST_F(MathModel, MarksLeaveTheTextAlone) {
     HeadlessBackend backend;
     Platform clean(backend);
     clean.screen.enterGraphicsMode();
-    for (RecordedCall const& r : prints()) {
+    for (LoggedCall const& r : prints()) {
         clean.screen.setForeground(r.foreground);
         clean.screen.moveCursor(r.cursor.row, r.cursor.column);
         clean.screen.printText(r.text, r.call.lineEnd);
     }
-    test::TextGrid const grid = test::textGrid(calls());
+    testing::TextGrid const grid = testing::textGrid(calls());
     std::vector<std::pair<int, int>> touched;
     int characters = 0;
     for (int row = 1; row <= kTextRows; ++row)

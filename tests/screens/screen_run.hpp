@@ -12,36 +12,9 @@
 #include "platform/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "platform/service_call.hpp"
+#include "support/calls.hpp"
 
-namespace pl::test {
-
-struct RecordedCall {
-    ServiceCall call;
-    std::string text;  // printText's CP866 bytes, copied
-    TextCell cursor;   // where the cursor stood when the call was made
-    int foreground;    // the foreground colour then
-};
-
-// Records calls until the first poll of the keyboard, and takes the page there.
-class PageRecorder : public CallObserver {
-public:
-    explicit PageRecorder(GraphicsScreen const& screen) : m_screen(&screen) {}
-    void serviceCalled(ServiceCall const& call) override {
-        if (m_waiting) return;
-        if (call.op == ServiceOp::pollKey) {
-            m_waiting = true;
-            page = m_screen->page();
-            return;
-        }
-        calls.push_back({call, std::string(call.text), m_screen->cursor(), m_screen->foreground()});
-    }
-    std::vector<RecordedCall> calls;
-    FrameBuffer page{};
-
-private:
-    GraphicsScreen const* m_screen;
-    bool m_waiting = false;
-};
+namespace pl::testing {
 
 // The characters printed into each cell, blank where nothing was printed; and
 // whether any print ran past column 80 or row 30.
@@ -59,9 +32,9 @@ struct TextGrid {
     }
 };
 
-inline TextGrid textGrid(std::vector<RecordedCall> const& calls) {
+inline TextGrid textGrid(std::vector<LoggedCall> const& calls) {
     TextGrid grid;
-    for (RecordedCall const& r : calls) {
+    for (LoggedCall const& r : calls) {
         if (r.call.op != ServiceOp::printText) continue;
         int const row = r.cursor.row;
         int const last = r.cursor.column + static_cast<int>(r.text.size()) - 1;
@@ -76,8 +49,8 @@ inline TextGrid textGrid(std::vector<RecordedCall> const& calls) {
 }
 
 struct PageRun {
-    std::vector<RecordedCall> calls;  // up to the first wait for a key
-    FrameBuffer page{};               // as it stands then
+    std::vector<LoggedCall> calls;  // up to the first wait for a key
+    FrameBuffer page{};             // as it stands then
 };
 
 // Runs a page as the lesson does: on a page in graphics mode, with Esc typed
@@ -86,15 +59,24 @@ inline PageRun runPage(void (*show)(Platform&)) {
     HeadlessBackend backend(parseKeyScript("esc"));
     Platform p(backend);
     p.screen.enterGraphicsMode();
-    PageRecorder recorder(p.screen);
-    p.machine().setCallObserver(&recorder);
+    PageRun run;
+    CallLog log(p);
+    bool waiting = false;
+    log.onCall = [&](ServiceCall const& call) {
+        if (waiting || call.op != ServiceOp::pollKey) return;
+        waiting = true;
+        run.page = p.screen.page();
+    };
     try {
         show(p);
     } catch (ProgramStop const&) {
         // The menu after Esc waits for a key the script does not hold.
     }
-    p.machine().setCallObserver(nullptr);
-    return PageRun{std::move(recorder.calls), recorder.page};
+    for (LoggedCall& entry : log.calls) {
+        if (entry.call.op == ServiceOp::pollKey) break;
+        run.calls.push_back(std::move(entry));
+    }
+    return run;
 }
 
 // A drawing call as a line of text, in the drawing lists' own terms:
@@ -126,27 +108,4 @@ inline std::string describe(ServiceCall const& c) {
     }
 }
 
-// The calls as the lines of a drawing sequence: "clear", "colour 11",
-// "cursor 6,1", "print 37 next" (texts by length; their bytes are checked
-// apart) and the drawing calls as describe() gives them.
-inline std::vector<std::string> sequence(std::vector<RecordedCall> const& calls, std::size_t count) {
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < count && i < calls.size(); ++i) {
-        ServiceCall const& c = calls[i].call;
-        switch (c.op) {
-        case ServiceOp::clearScreen: lines.push_back("clear"); break;
-        case ServiceOp::setForeground: lines.push_back("colour " + std::to_string(c.colour)); break;
-        case ServiceOp::moveCursor:
-            lines.push_back("cursor " + std::to_string(c.cell.row) + "," + std::to_string(c.cell.column));
-            break;
-        case ServiceOp::printText:
-            lines.push_back("print " + std::to_string(calls[i].text.size()) +
-                            (c.lineEnd == LineEnd::next ? " next" : " stay"));
-            break;
-        default: lines.push_back(describe(c));
-        }
-    }
-    return lines;
-}
-
-}  // namespace pl::test
+}  // namespace pl::testing

@@ -13,11 +13,11 @@
 #include "platform/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "platform/sdl/speaker.hpp"
+#include "support/tones.hpp"
 
 namespace pl::sdl {
 namespace {
 
-constexpr char kVictoryTune[] = "MBo1l2ddL8dl2dp16 fl4 eeddc+l2d";
 constexpr std::size_t kLead = 2048;
 
 // A device queue that plays when told to.
@@ -29,20 +29,6 @@ public:
 
     std::vector<std::int16_t> samples;
     std::size_t played = 0;
-};
-
-// Hears each item as queued and hands it on to the speaker.
-class Tap : public ToneListener {
-public:
-    explicit Tap(Speaker& speaker) : m_speaker(speaker) {}
-    void toneQueued(ToneItem const& item) override {
-        items.push_back(item);
-        m_speaker.toneQueued(item);
-    }
-    std::vector<ToneItem> items;
-
-private:
-    Speaker& m_speaker;
 };
 
 struct ToneRun {
@@ -74,13 +60,13 @@ std::vector<ToneRun> tonesIn(std::vector<std::int16_t> const& s) {
 // Plays the tune in a machine and feeds the speaker every 1.5 ms of program
 // time, as the window does, while the device plays what that time is worth.
 struct Feed {
-    explicit Feed(int paceShift, std::size_t drainAtStep = 0, double deviceRate = 1.0) : tap(speaker) {
+    explicit Feed(int paceShift, std::size_t drainAtStep = 0, double deviceRate = 1.0) : tap(&speaker) {
         speaker.setSink(&device, kLead);
         speaker.setPaceShift(paceShift);
         HeadlessBackend backend;
         Platform p(backend);
         p.machine().setToneListener(&tap);
-        p.music.playMusic(kVictoryTune);
+        p.music.playMusic(victoryTune);
         ProgramTime const step = microseconds(1500);
         double const devicePerStep = 72.0 * std::ldexp(1.0, -paceShift) * deviceRate;
         double owed = 0;
@@ -100,7 +86,7 @@ struct Feed {
     }
     Speaker speaker;
     DeviceQueue device;
-    Tap tap;
+    testing::ToneLog tap;  // hears each item as queued and hands it on to the speaker
     std::size_t drainedAt = 0;
     std::uint64_t positionAtDrain = 0;
 };

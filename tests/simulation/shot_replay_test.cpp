@@ -11,6 +11,7 @@
 
 #include "platform/music_player.hpp"
 #include "platform/program_time.hpp"
+#include "support/tones.hpp"
 
 namespace {
 
@@ -43,16 +44,7 @@ double milliseconds(std::uint32_t units) { return pl::toSeconds(pl::musicItemDur
 // an eighth 100 (87 and 12), the sixteenth rest 50.
 TEST(ShotReplay, DemonstrationListsTheVictoryTune) {
     auto const list = runForTones("space down down down enter esc");
-    struct Item {
-        unsigned frequency;
-        std::uint32_t units;
-    };
-    constexpr unsigned D = 147, E = 165, F = 175, Cs = 139;
-    std::vector<Item> const expected = {
-        {D, 350}, {0, 50}, {D, 350}, {0, 50}, {D, 87}, {0, 12}, {D, 350}, {0, 50}, {0, 50},
-        {F, 350}, {0, 50}, {E, 175}, {0, 25}, {E, 175}, {0, 25}, {D, 175}, {0, 25},
-        {D, 175}, {0, 25}, {Cs, 175}, {0, 25}, {D, 350}, {0, 50},
-    };
+    std::vector<pl::MusicItem> const expected = pl::testing::victoryTuneItems();
     ASSERT_EQ(list.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(list[i].frequency, expected[i].frequency) << "item " << i;

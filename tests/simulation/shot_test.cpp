@@ -2,12 +2,14 @@
 // the explosion, the outcome and its order, the corner, the tune.
 #include <gtest/gtest.h>
 
-#include "flight_fixture.hpp"
+#include "support/flight.hpp"
+#include "support/page_fixture.hpp"
 #include "platform/cp866.hpp"
 #include "simulation/shot.hpp"
-#include "simulation/simulation.hpp"
+#include "support/tones.hpp"
+#include "screens/screens.hpp"
 
-namespace pl::test {
+namespace pl::testing {
 namespace {
 
 constexpr std::string_view kHitText = "УPA ПОПАЛ!!!"_cp866;  // P and A are Latin
@@ -15,12 +17,6 @@ constexpr std::string_view kMissText = "ЭХ ТЫ, НЕ ПОПАЛ."_cp866;
 constexpr std::string_view kPrompt = "Для выхода в меню нажмите Esc"_cp866;
 
 std::string text(std::string_view cp866) { return "text:" + std::string(cp866); }
-
-class Tones : public ToneListener {
-public:
-    void toneQueued(ToneItem const& item) override { items.push_back(item); }
-    std::vector<ToneItem> items;
-};
 
 // A cleared page with the firing range on it, as both screens start a flight.
 void prepareRange(Platform& p) {
@@ -32,7 +28,7 @@ void prepareRange(Platform& p) {
 TEST(Demonstration, FliesElevenHundredFiftyOneFramesAndExplodesAt230) {
     HeadlessBackend backend(parseKeyScript("esc"));
     Platform p(backend);
-    FlightLog log(p);
+    CallLog log(p);
     showDemonstration(p);
 
     auto const planes = callsWhere(log.calls, isPlaneOutline);
@@ -101,9 +97,9 @@ TEST(Demonstration, LastPageShowsTitleOutcomePromptAndExplosion) {
 TEST(Demonstration, TwoVisitsDrawTheSamePageAndQueueTheTunesInTurn) {
     HeadlessBackend backend(parseKeyScript("esc esc"));
     Platform p(backend);
-    Tones tones;
+    ToneLog tones;
     p.machine().setToneListener(&tones);
-    FlightLog log(p);
+    CallLog log(p);
     showDemonstration(p);
     FrameBuffer const first = p.screen.page();
     showDemonstration(p);
@@ -117,7 +113,7 @@ TEST(Demonstration, CornerShowsTheSkyAfterTheFirstPass) {
     HeadlessBackend backend;
     Platform p(backend);
     prepareRange(p);
-    FlightLog log(p);
+    CallLog log(p);
     auto const [before, afterFirstPass, frames] = pagesAroundFirstPass(p, log, [&] { runDemonstrationShot(p); });
     ASSERT_EQ(frames, 2);
 
@@ -136,7 +132,7 @@ TEST(Explosion, EveryRingIsFollowedByFourThousandDelayPasses) {
     HeadlessBackend backend;
     Platform p(backend);
     prepareRange(p);
-    FlightLog log(p);
+    CallLog log(p);
     drawExplosion(p, 235.0f);
     p.screen.setForeground(13);  // a call after the last delay, to time it
 
@@ -172,7 +168,7 @@ void PrintTo(UserTryCase const& c, std::ostream* os) {
     *os << "speed " << c.speed << (c.hit ? ", a hit" : ", a miss") << " after " << c.frames << " frames";
 }
 
-class UserTry : public testing::TestWithParam<UserTryCase> {};
+class UserTry : public ::testing::TestWithParam<UserTryCase> {};
 
 // Every speed strictly between 165 and 235 hits in pass 1152; every other
 // speed flies the whole flight of 3300 frames.
@@ -181,7 +177,7 @@ TEST_P(UserTry, HitsOrMissesAsTheSpeedSays) {
     HeadlessBackend backend;
     Platform p(backend);
     prepareRange(p);
-    FlightLog log(p);
+    CallLog log(p);
     runUserShot(p, tc.speed);
 
     auto const planes = callsWhere(log.calls, isPlaneOutline);
@@ -212,14 +208,14 @@ TEST_P(UserTry, HitsOrMissesAsTheSpeedSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, UserTry,
-                         testing::Values(UserTryCase{200.0f, true, 1151, 229.998f},
+                         ::testing::Values(UserTryCase{200.0f, true, 1151, 229.998f},
                                          UserTryCase{166.0f, true, 1151, 229.998f},
                                          UserTryCase{234.0f, true, 1151, 229.998f},
                                          UserTryCase{165.0f, false, 3300, 659.822f},
                                          UserTryCase{235.0f, false, 3300, 659.822f},
                                          UserTryCase{0.0f, false, 3300, 659.822f},
                                          UserTryCase{999.0f, false, 3300, 659.822f}),
-                         [](testing::TestParamInfo<UserTryCase> const& info) {
+                         [](::testing::TestParamInfo<UserTryCase> const& info) {
                              return "speed" + std::to_string(static_cast<int>(info.param.speed));
                          });
 
@@ -230,7 +226,7 @@ TEST(UserTry, PlaneKeepsAboveTheShellAt200AndStaysAtTheEdgeAt0) {
         HeadlessBackend backend;
         Platform p(backend);
         prepareRange(p);
-        FlightLog log(p);
+        CallLog log(p);
         runUserShot(p, speed);
         auto const planes = callsWhere(log.calls, isPlaneOutline);
         auto const shells = callsWhere(log.calls, isShellRing);
@@ -246,19 +242,11 @@ TEST(UserTry, PlaneKeepsAboveTheShellAt200AndStaysAtTheEdgeAt0) {
 TEST(VictoryTune, IsQueuedAsItsTwentyThreeItemsAfterAHit) {
     HeadlessBackend backend(parseKeyScript("esc"));
     Platform p(backend);
-    Tones tones;
+    ToneLog tones;
     p.machine().setToneListener(&tones);
     showDemonstration(p);
 
-    constexpr std::uint32_t D = 147, E = 165, F = 175, Cs = 139;
-    struct Item {
-        std::uint32_t frequency, units;
-    };
-    std::vector<Item> const expected = {
-        {D, 350}, {0, 50}, {D, 350}, {0, 50}, {D, 87}, {0, 12}, {D, 350}, {0, 50}, {0, 50},
-        {F, 350}, {0, 50}, {E, 175}, {0, 25}, {E, 175}, {0, 25}, {D, 175}, {0, 25},
-        {D, 175}, {0, 25}, {Cs, 175}, {0, 25}, {D, 350}, {0, 50},
-    };
+    std::vector<MusicItem> const expected = victoryTuneItems();
     ASSERT_EQ(tones.items.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(tones.items[i].frequency, expected[i].frequency) << "item " << i;
@@ -271,4 +259,4 @@ TEST(VictoryTune, IsQueuedAsItsTwentyThreeItemsAfterAHit) {
 }
 
 }  // namespace
-}  // namespace pl::test
+}  // namespace pl::testing

@@ -1,6 +1,7 @@
 // golden.hpp -- a page against the picture that was checked and looked at,
-// compared by palette index. On a mismatch the page is written beside its
-// golden picture as NAME.actual.png; PL_UPDATE_GOLDEN=1 writes them anew.
+// compared by palette index. On a mismatch the page is written into the build
+// folder as golden-mismatches/NAME.actual.png; PL_UPDATE_GOLDEN=1 writes the
+// golden pictures anew.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +17,8 @@ namespace pl::testing {
 inline void expectGolden(std::string const& name, FrameBuffer const& page) {
     std::filesystem::path const dir = std::filesystem::path(PL_SOURCE_DIR) / "tests" / "golden";
     std::string const golden = (dir / (name + ".png")).string();
-    std::string const actual = (dir / (name + ".actual.png")).string();
+    std::filesystem::path const mismatches = std::filesystem::path(PL_BINARY_DIR) / "golden-mismatches";
+    std::string const actual = (mismatches / (name + ".actual.png")).string();
     char const* update = std::getenv("PL_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1") {
         writePng(golden, page);
@@ -31,7 +33,10 @@ inline void expectGolden(std::string const& name, FrameBuffer const& page) {
                 firstX = x;
                 firstY = y;
             }
-    if (differing != 0) writePng(actual, page);
+    if (differing != 0) {
+        std::filesystem::create_directories(mismatches);
+        writePng(actual, page);
+    }
     else std::filesystem::remove(actual);
     EXPECT_EQ(differing, 0) << name << ": first at (" << firstX << ", " << firstY << "); see " << actual;
 }

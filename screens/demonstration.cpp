@@ -1,8 +1,8 @@
 // demonstration.cpp -- menu item 4: the shot at the right speed, always a hit.
-#include "app/program.hpp"
 #include "platform/cp866.hpp"
+#include "screens/return_to_menu.hpp"
+#include "screens/screens.hpp"
 #include "simulation/shot.hpp"
-#include "simulation/simulation.hpp"
 
 namespace pl {
 

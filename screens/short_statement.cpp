@@ -5,11 +5,12 @@
 // flight page: every drawing and text that names no colour uses it.
 #include <cmath>
 
-#include "app/program.hpp"
 #include "platform/cp866.hpp"
+#include "screens/return_to_menu.hpp"
+#include "screens/screens.hpp"
+#include "screens/speed_entry.hpp"
+#include "simulation/flight.hpp"
 #include "simulation/shot.hpp"
-#include "simulation/simulation.hpp"
-#include "simulation/speed_entry.hpp"
 
 namespace pl {
 
@@ -51,29 +52,6 @@ std::string readSpeedText(Platform& p) {
         }
         if (key.isCharacter(kEnter) && speedText.size() == kSpeedLength) return speedText;
     }
-}
-
-float speedFromText(std::string_view text) {
-    // The digits read so far as a whole number, and how many of them follow the point.
-    double digits = 0.0;
-    int decimals = 0;
-    bool pointSeen = false;
-    for (char const c : text) {
-        if (c == '.') {
-            if (pointSeen) break;
-            pointSeen = true;
-        } else if (c >= '0' && c <= '9') {
-            digits = digits * 10.0 + (c - '0');
-            if (pointSeen) ++decimals;
-        } else {
-            break;
-        }
-    }
-    // Whole numbers of a few digits and their powers of ten are exact in
-    // double, so one division gives the nearest double to the decimal value.
-    double divisor = 1.0;
-    for (int i = 0; i < decimals; ++i) divisor *= 10.0;
-    return static_cast<float>(digits / divisor);
 }
 
 void drawSpeedSymbol(Platform& p, float loopY) {

@@ -2,28 +2,17 @@
 // the label of the flight page, and the Esc that waits through the flight.
 #include <gtest/gtest.h>
 
-#include "flight_fixture.hpp"
+#include "support/flight.hpp"
+#include "support/page_fixture.hpp"
 #include "platform/cp866.hpp"
 #include "simulation/shot.hpp"
-#include "simulation/simulation.hpp"
-#include "simulation/speed_entry.hpp"
+#include "screens/screens.hpp"
+#include "screens/speed_entry.hpp"
 
-namespace pl::test {
+namespace pl::testing {
 namespace {
 
 constexpr std::string_view kPrompt = "Для выхода в меню нажмите Esc"_cp866;
-
-// The value of the three typed keys, read from the first character.
-TEST(SpeedFromText, ReadsDigitsAndOnePoint) {
-    struct Case {
-        std::string_view text;
-        float speed;
-    };
-    for (Case const& c : {Case{"200", 200.0f}, Case{"1.5", 1.5f}, Case{"12.", 12.0f}, Case{"5..", 5.0f},
-                          Case{".5.", 0.5f}, Case{"007", 7.0f}, Case{"..5", 0.0f}, Case{"...", 0.0f},
-                          Case{"999", 999.0f}, Case{".05", 0.05f}})
-        EXPECT_EQ(speedFromText(c.text), c.speed) << c.text;
-}
 
 // Runs the short statement on `keys` until the first frame of the flight is
 // about to be drawn, or until the script runs out on the entry page.
@@ -56,7 +45,7 @@ struct EntryRun {
 
     HeadlessBackend backend;
     Platform p;
-    FlightLog log;
+    CallLog log;
     std::vector<std::pair<std::string, FrameBuffer>> snapshots;
     bool flightReached = false;
 };
@@ -114,7 +103,7 @@ TEST(SpeedEntry, FlightPageLabelsTheTypedSpeed) {
 TEST(UserTryCorner, IsBlackUnderTheLabelAfterTheFirstPass) {
     HeadlessBackend backend(parseKeyScript("2 0 0 enter"));
     Platform p(backend);
-    FlightLog log(p);
+    CallLog log(p);
     auto const [before, afterFirstPass, frames] = pagesAroundFirstPass(p, log, [&] { showShortStatement(p); });
     ASSERT_EQ(frames, 2);
     EXPECT_EQ(afterFirstPass.at(0, 0), 0);
@@ -128,7 +117,7 @@ TEST(UserTryCorner, IsBlackUnderTheLabelAfterTheFirstPass) {
 TEST(ShortStatement, EscTypedDuringTheFlightReturnsOnceThePromptStands) {
     HeadlessBackend backend(parseKeyScript("2 0 0 enter esc"), true);
     Platform p(backend);
-    FlightLog log(p);
+    CallLog log(p);
     showShortStatement(p);
 
     std::size_t prompt = 0;
@@ -145,7 +134,7 @@ TEST(ShortStatement, EscTypedDuringTheFlightReturnsOnceThePromptStands) {
 TEST(Demonstration, EscTypedDuringTheFlightReturnsOnceThePromptStands) {
     HeadlessBackend backend(parseKeyScript("esc"), true);
     Platform p(backend);
-    FlightLog log(p);
+    CallLog log(p);
     showDemonstration(p);
     ASSERT_GE(log.calls.size(), 2u);
     EXPECT_EQ(log.calls.back().call.op, ServiceOp::pollKey);
@@ -153,4 +142,4 @@ TEST(Demonstration, EscTypedDuringTheFlightReturnsOnceThePromptStands) {
 }
 
 }  // namespace
-}  // namespace pl::test
+}  // namespace pl::testing
