@@ -121,7 +121,6 @@ bool clipLineToEdges(long& x0, long& y0, long& x1, long& y1) {
     return true;
 }
 
-
 long drawLine(FrameBuffer& page, long x0, long y0, long x1, long y1, std::uint8_t colour) {
     if (!clipLine(x0, y0, x1, y1)) return 0;
     return steppedLine(page, x0, y0, x1, y1, colour);
