@@ -10,11 +10,10 @@
 // prompt and everything else become transparent. Downscaling is a box filter
 // (each icon pixel is the area-weighted mean of the page pixels it covers, in
 // premultiplied alpha), so the one-pixel green outline survives as a darker rim.
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -24,6 +23,7 @@
 #include "app/program.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
+#include "tools/output/png_file.hpp"
 
 namespace {
 
@@ -118,44 +118,21 @@ Image boxScale(Image const& source, int side) {
     return result;
 }
 
-void writeRgbaPng(std::string const& path, Image const& image) {
-    std::vector<png_byte> rows(static_cast<std::size_t>(image.side) * static_cast<std::size_t>(image.side) * 4);
+void writeIcon(std::string const& path, Image const& image) {
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(image.side) * static_cast<std::size_t>(image.side) * 4);
     for (int y = 0; y < image.side; ++y)
         for (int x = 0; x < image.side; ++x) {
             Rgba const& p = image.at(x, y);
-            png_byte* out = &rows[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.side) + static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* out = &rows[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.side) + static_cast<std::size_t>(x)) * 4];
             double const alpha = std::clamp(p[3], 0.0, 1.0);
             for (int k = 0; k < 3; ++k) {
                 double const straight = alpha > 0 ? p[k] / alpha : 0.0;
-                out[k] = static_cast<png_byte>(std::lround(std::clamp(straight, 0.0, 1.0) * 255.0));
+                out[k] = static_cast<std::uint8_t>(std::lround(std::clamp(straight, 0.0, 1.0) * 255.0));
             }
-            out[3] = static_cast<png_byte>(std::lround(alpha * 255.0));
+            out[3] = static_cast<std::uint8_t>(std::lround(alpha * 255.0));
         }
 
-    std::string const temporary = path + ".part";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) throw std::runtime_error("cannot write " + temporary);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        std::remove(temporary.c_str());
-        throw std::runtime_error("cannot encode " + path);
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.side), static_cast<png_uint_32>(image.side), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.side; ++y)
-        png_write_row(png, &rows[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.side) * 4]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    bool const closed = std::fclose(file) == 0;
-    if (!closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        throw std::runtime_error("cannot write " + path);
-    }
+    pl::writeRgbaPng(path, image.side, image.side, rows.data());
 }
 
 }  // namespace
@@ -170,7 +147,7 @@ int main(int argc, char** argv) {
         for (int i = 2; i < argc; ++i) {
             int const side = std::atoi(argv[i]);
             if (side <= 0 || side > aeroplane.side) throw std::runtime_error(std::string("bad icon size ") + argv[i]);
-            writeRgbaPng(std::string(argv[1]) + "/projectile-lesson-" + std::to_string(side) + ".png",
+            writeIcon(std::string(argv[1]) + "/projectile-lesson-" + std::to_string(side) + ".png",
                          boxScale(aeroplane, side));
         }
     } catch (std::exception const& e) {

@@ -7,50 +7,105 @@
 // starts and topped up whenever the program takes a key. When the script is
 // used up and the program polls an empty keyboard, the run stops
 // (ProgramStop::Reason::waitingForKey).
+//
+// A snapshot or recording token with a time ("@mid+1.5", "record+0.25") is
+// taken when program time reaches that long after the previous key was taken
+// (or after the start): in the middle of the program's work if it is busy
+// then, and if it waits for a key before that moment, the keys after the
+// token wait too, while program time passes as in the window.
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "platform/machine.hpp"
+#include "platform/presentation.hpp"
 
 namespace pl {
 
 struct SnapshotToken {
     std::string name;
+    std::optional<ProgramTime> delay;  // after the previous key; none: at the next wait for a key
 };
-using ScriptToken = std::variant<KeyCode, SnapshotToken>;
+// Starts ("record") or stops ("stop") the recording of an animation.
+struct RecordToken {
+    bool start = true;
+    std::optional<ProgramTime> delay;
+};
+using ScriptToken = std::variant<KeyCode, SnapshotToken, RecordToken>;
 
-// Parses a key script: tokens separated by blanks. Keys: space, enter, esc, up,
-// down, left, right, backspace, tab, home, end, pgup, pgdn, ins, del, f1 ... f12,
-// and any single printable ASCII character; "@NAME" a snapshot.
-// Throws std::invalid_argument naming the first bad token.
+// The longest time a token may name: about 11.6 days of program time.
+inline constexpr ProgramTime kLongestTokenDelay = 1'000'000 * kTimeUnitsPerSecond;
+
+// Parses a key script: tokens separated by blanks (spaces, tabs, line breaks).
+// Keys: space, enter, esc, up, down, left, right, backspace, tab, home, end,
+// pgup, pgdn, ins, del, f1 ... f12 in any case, and any single printable ASCII
+// character as itself; "@NAME" or "@NAME+SECONDS" a snapshot; "record",
+// "stop", "record+SECONDS" and "stop+SECONDS" start and stop a recording.
+// Throws std::invalid_argument naming the first bad token, control bytes escaped.
 std::vector<ScriptToken> parseKeyScript(std::string_view script);
+// The token as a script spells it ("@mid+1.5", "stop").
+std::string spellToken(ScriptToken const& token);
+// The key names a script knows, in the order the help lists them.
+std::vector<std::string> keyNames();
+
+// A script token whose moment had passed when its turn came.
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 class HeadlessBackend : public Backend {
 public:
     using SnapshotHandler = std::function<void(std::string const& name, FrameBuffer const& page)>;
+    // `at` is the token's own moment: for a timed token the exact moment it
+    // names, though the program may be in the middle of a call that runs past it.
+    using RecordHandler = std::function<void(bool start, ProgramTime at, Machine& machine)>;
+    using Presenter = std::function<void(Machine& machine)>;
 
     explicit HeadlessBackend(std::vector<ScriptToken> script = {}, bool typeAhead = false);
 
     void setSnapshotHandler(SnapshotHandler handler) { m_onSnapshot = std::move(handler); }
+    void setRecordHandler(RecordHandler handler) { m_onRecord = std::move(handler); }
+    // Shows the page as the window would at its normal pace, in program time:
+    // `presenter` is called at each moment the window would show a changed page
+    // (see presentation.hpp), `frameInterval` apart at the least.
+    void setPresenter(ProgramTime frameInterval, Presenter presenter);
+    // Call before the program starts when a handler or presenter is set.
+    void attach(Machine& machine) { setNextDeadline(machine); }
+
     // Keys still to be typed.
     std::size_t keysLeft() const;
     // Polls that found no key waiting.
     std::uint64_t emptyPolls() const { return m_emptyPolls; }
+    // When the last key typed was taken (0 before the first).
+    ProgramTime lastKeyAt() const { return m_lastKeyAt; }
+    // The first snapshot or recording token the run did not reach, if any.
+    std::optional<ScriptToken> firstUnreachedMark() const;
 
     void deadlineReached(Machine& machine) override;
     void keyboardPolled(Machine& machine) override;
 
 private:
+    ProgramTime momentOf(ScriptToken const& token) const;
+    void fire(ScriptToken const& token, Machine& machine);
+    void fireTimedMarks(Machine& machine);
+    void presentIfDue(Machine& machine);
+    void setNextDeadline(Machine& machine);
+
     std::vector<ScriptToken> m_script;
     std::size_t m_next = 0;
     bool m_typeAhead;
-    bool m_started = false;
     std::uint64_t m_emptyPolls = 0;
+    ProgramTime m_lastKeyAt = 0;
     SnapshotHandler m_onSnapshot;
+    RecordHandler m_onRecord;
+    Presenter m_presenter;
+    PresentationSchedule<ProgramTime> m_schedule{0};
+    std::uint64_t m_shownVersion = ~std::uint64_t{0};
 };
 
 }  // namespace pl

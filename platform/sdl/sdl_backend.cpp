@@ -15,8 +15,8 @@ namespace {
 
 constexpr WallTime kMillisecond = 1'000'000;
 // How far ahead of the program the next deadline lies, in real time: the window
-// takes events, feeds the speaker and checks the pace this often.
-constexpr WallTime kDeadlineInterval = 1'500'000;
+// takes events, feeds the speaker, checks the pace and looks at the page this often.
+constexpr WallTime kDeadlineInterval = kPresentationCheckNs;
 // A program this far behind real time (held up by the desktop, say) starts
 // again from where it is instead of racing to catch up.
 constexpr WallTime kFallBehindLimit = 250 * kMillisecond;
@@ -40,8 +40,7 @@ WallTime wallNow() {
         .count();
 }
 
-SdlBackend::SdlBackend() : m_video(windowTitle(false, 0)) {
-    m_frameInterval = m_video.frameInterval();
+SdlBackend::SdlBackend() : m_video(windowTitle(false, 0)), m_presentation(m_video.frameInterval()) {
     SDL_StartTextInput();  // characters come from text input, per layout
     installSignalHandlers();
     m_sink = openAudioDevice(m_speaker);
@@ -214,12 +213,13 @@ bool SdlBackend::pageDirty(Machine const& machine) const {
 }
 
 int SdlBackend::msUntilFrame(Machine const&, WallTime wall) const {
-    if (m_nextFrame <= wall) return 0;
-    return static_cast<int>((m_nextFrame - wall + kMillisecond - 1) / kMillisecond);
+    WallTime const next = m_presentation.nextFrame();
+    if (next <= wall) return 0;
+    return static_cast<int>((next - wall + kMillisecond - 1) / kMillisecond);
 }
 
 void SdlBackend::showIfDue(Machine& machine, WallTime wall) {
-    if (pageDirty(machine) && wall >= m_nextFrame) show(machine, wall);
+    if (m_presentation.due(wall, pageDirty(machine))) show(machine, wall);
 }
 
 void SdlBackend::show(Machine& machine, WallTime wall) {
@@ -227,7 +227,7 @@ void SdlBackend::show(Machine& machine, WallTime wall) {
     m_shownVersion = machine.pageVersion();
     m_needsRedraw = false;
     ++m_framesShown;
-    m_nextFrame = wall + m_frameInterval;
+    m_presentation.shown(wall);
 }
 
 }  // namespace pl::sdl

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "platform/machine.hpp"
+#include "platform/presentation.hpp"
 #include "platform/sdl/audio_device.hpp"
 #include "platform/sdl/pace_clock.hpp"
 #include "platform/sdl/sdl_keys.hpp"
@@ -71,8 +72,7 @@ private:
     Speaker m_speaker;
     std::unique_ptr<SdlAudioSink> m_sink;
 
-    WallTime m_frameInterval = 0;
-    WallTime m_nextFrame = 0;
+    PresentationSchedule<WallTime> m_presentation;
     std::uint64_t m_shownVersion = ~std::uint64_t{0};
     bool m_needsRedraw = true;
     std::uint64_t m_framesShown = 0;

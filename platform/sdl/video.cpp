@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/presentation.hpp"
+
 namespace pl::sdl {
 namespace {
 
@@ -98,7 +100,7 @@ Video::Video(std::string const& title) {
                        kPalette[i].b;
 
     SDL_DisplayMode mode;
-    int refresh = 60;
+    int refresh = kDefaultRefreshHz;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(m_window), &mode) == 0 && mode.refresh_rate > 0)
         refresh = mode.refresh_rate;
     m_frameInterval = 1'000'000'000 / refresh;

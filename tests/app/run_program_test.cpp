@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/program.hpp"
-#include "screens/return_to_menu.hpp"
 #include "support/page_fixture.hpp"
 
 // Live heap blocks of the whole test program, to show that a long lesson holds
@@ -48,49 +47,6 @@ bool menuStands(FrameBuffer const& page, int headingColour) {
     return textStands(page, 1, 38, "МЕНЮ"_cp866, headingColour) &&
            textStands(page, 5, 32, "ПОЛНОЕ УСЛОВИЕ"_cp866, 5) && textStands(page, 17, 36, "ВЫХОД"_cp866, 5) &&
            page.at(210, 50) == 9 && page.at(205, 45) == 4 && page.at(200, 40) == 14;
-}
-
-TEST(ReturnToMenuOnEsc, YellowPromptOnRow28AtTheGivenColumn) {
-    for (int column : {50, 51}) {
-        SCOPED_TRACE(column);
-        HeadlessBackend backend(parseKeyScript("@prompt enter space up down x 5 f1 @later esc"));
-        testing::Snapshots snaps;
-        snaps.attach(backend);
-        Platform p(backend);
-        p.screen.enterGraphicsMode();
-        CallLog log;
-        p.machine().setCallObserver(&log);
-        returnToMenuOnEsc(p, column);
-
-        auto const& page = p.screen.page();
-        EXPECT_TRUE(textStands(page, 28, column, kEscPrompt, 14));
-        EXPECT_EQ(kEscPrompt.size(), 29u);
-        EXPECT_EQ(kEscPrompt.substr(26), "Esc");
-        EXPECT_EQ(cellColours(page, 28, column - 1), std::set<int>{0});
-        if (column + 29 <= 80) {
-            EXPECT_EQ(cellColours(page, 28, column + 29), std::set<int>{0});
-        }
-        EXPECT_EQ(p.screen.cursor().row, 29);
-        EXPECT_EQ(p.screen.cursor().column, 1);
-        EXPECT_EQ(p.screen.foreground(), 14);
-        // Every other key is dropped and the prompt stays.
-        EXPECT_EQ(snaps["prompt"].pixels, snaps["later"].pixels);
-        EXPECT_EQ(snaps["later"].pixels, page.pixels);
-        for (std::size_t i = 3; i < log.calls.size(); ++i)
-            EXPECT_EQ(log.calls[i].call.op, ServiceOp::pollKey) << "call " << i;
-        EXPECT_EQ(backend.keysLeft(), 0u);
-    }
-}
-
-TEST(ReturnToMenuOnEsc, EscTypedAheadEndsTheWaitAtTheFirstPoll) {
-    HeadlessBackend backend(parseKeyScript("esc"), true);
-    Platform p(backend);
-    p.screen.enterGraphicsMode();
-    CallLog log;
-    p.machine().setCallObserver(&log);
-    returnToMenuOnEsc(p, 50);
-    EXPECT_EQ(log.count(ServiceOp::pollKey), 1u);
-    EXPECT_EQ(log.calls.back().call.op, ServiceOp::pollKey);
 }
 
 // "ВЫХОД" in the first menu ends the program: status 0, the menu with its

@@ -1,9 +1,13 @@
 // projectile-replay: its arguments, key scripts, outputs and errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/wait.h>
 
 #include "tools/replay/files.hpp"
 #include "platform/headless/headless_backend.hpp"
@@ -52,6 +56,103 @@ TEST(KeyScript, NamesEveryKeyAndSnapshot) {
         EXPECT_THROW(parseKeyScript(bad), std::invalid_argument) << bad;
 }
 
+TEST(KeyScript, NamesAreCaseInsensitiveAndTokensCarryTheirTimes) {
+    auto const tokens = parseKeyScript("SPACE Enter F1 f12 A a @Mid+1.5 @t+0.000000001 RECORD stop+2 Record+0");
+    ASSERT_EQ(tokens.size(), 11u);
+    EXPECT_EQ(std::get<KeyCode>(tokens[0]), KeyCode::character(32));
+    EXPECT_EQ(std::get<KeyCode>(tokens[1]), KeyCode::character(13));
+    EXPECT_EQ(std::get<KeyCode>(tokens[2]), KeyCode::extended(59));
+    EXPECT_EQ(std::get<KeyCode>(tokens[3]), KeyCode::extended(134));
+    EXPECT_EQ(std::get<KeyCode>(tokens[4]), KeyCode::character('A'));  // a character stays itself
+    EXPECT_EQ(std::get<KeyCode>(tokens[5]), KeyCode::character('a'));
+    EXPECT_EQ(std::get<SnapshotToken>(tokens[6]).name, "Mid");
+    EXPECT_EQ(std::get<SnapshotToken>(tokens[6]).delay, kTimeUnitsPerSecond * 3 / 2);
+    EXPECT_EQ(std::get<SnapshotToken>(tokens[7]).delay, 1u);  // 1.19318 units, to the nearest
+    EXPECT_TRUE(std::get<RecordToken>(tokens[8]).start);
+    EXPECT_FALSE(std::get<RecordToken>(tokens[8]).delay);
+    EXPECT_FALSE(std::get<RecordToken>(tokens[9]).start);
+    EXPECT_EQ(std::get<RecordToken>(tokens[9]).delay, 2 * kTimeUnitsPerSecond);
+    EXPECT_EQ(std::get<RecordToken>(tokens[10]).delay, 0u);
+    EXPECT_FALSE(std::get<SnapshotToken>(parseKeyScript("@x")[0]).delay);
+}
+
+TEST(ReplayHelp, AnywhereInTheArgumentsListsEveryOptionAndKeyName) {
+    for (std::vector<std::string> const& args : {std::vector<std::string>{"--help"}, {"-h"}, {"--keys", "x", "--help"},
+                                                  {"--help", "--keys", "x"}, {"--bogus", "--help"}}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(replayMain(args, out, err), 0);
+        EXPECT_TRUE(err.str().empty());
+        std::string const help = out.str();
+        for (char const* option : {"--keys ", "--keys-file", "--type-ahead", "--snap-dir", "--png", "--gif", "--wav",
+                                   "--tones", "--scale", "--palette", "--help", "@NAME+SECONDS", "record", "stop"})
+            EXPECT_NE(help.find(option), std::string::npos) << option;
+        for (std::string const& name : keyNames()) EXPECT_NE(help.find(" " + name), std::string::npos) << name;
+    }
+}
+
+// Runs a shell command line; its exit status, or -1 when it did not exit.
+int shell(std::string const& command) {
+    int const status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string contents(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(ReplayTest, PrintsEveryFileItWroteAndMakesTheSnapshotFolder) {
+    std::string const snaps = path("new/deeper");
+    ReplayRun const r = replay({"--keys", "@title space @menu", "--snap-dir", snaps, "--png", path("last.png"),
+                                "--tones", path("t.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), "wrote " + snaps + "/title.png\nwrote " + snaps +
+                                                      "/menu.png\nwrote " + path("last.png") + "\nwrote " + path("t.txt") + "\n");
+    EXPECT_TRUE(fs::is_regular_file(snaps + "/menu.png"));
+}
+
+TEST_F(ReplayTest, ASnapshotTheRunNeverReachesIsReported) {
+    // The exit ends the lesson before the last token's turn comes.
+    for (char const* keys : {"space up enter @after", "space up enter @after+1", "space up enter record"}) {
+        ReplayRun const r = replay({"--keys", keys, "--png", path("p.png"), "--gif", path("g.gif")});
+        EXPECT_EQ(r.status, 2) << keys;
+        EXPECT_NE(r.err.find("was never reached"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(path("after.png")));
+    }
+}
+
+TEST_F(ReplayTest, AResultLineThatCannotBeWrittenFailsTheRun) {
+    std::string const replay = std::string(PL_REPLAY) + " --keys space --png " + path("p.png");
+    EXPECT_EQ(shell(replay + " >/dev/full 2>" + path("err1")), 2);
+    EXPECT_NE(contents(path("err1")).find("cannot write to the standard output: No space left on device"), std::string::npos);
+    EXPECT_EQ(shell(replay + " >&- 2>" + path("err2")), 2);
+    EXPECT_NE(contents(path("err2")).find("cannot write to the standard output"), std::string::npos);
+    EXPECT_EQ(shell(replay + " >/dev/null"), 0);
+}
+
+// 100,000 keys: the menu drops "x"; then Down and Enter open the short statement.
+TEST_F(ReplayTest, ALongScriptComesFromAFileOrStandardInput) {
+    std::string script = "space";
+    for (int i = 0; i < 99'998; ++i) script += i % 10 == 0 ? "\nx" : " x";
+    script += "\r\ndown\tenter\n";
+    { std::ofstream(path("keys.txt"), std::ios::binary) << script; }
+    ASSERT_GT(script.size(), 128u * 1024u);  // longer than one argument may be
+    ReplayRun const inProcess = replay({"--keys", script, "--png", path("a.png")});
+    ASSERT_EQ(inProcess.status, 0) << inProcess.err;
+    std::string const replay = std::string(PL_REPLAY) + " --png ";
+    ASSERT_EQ(shell(replay + path("b.png") + " --keys-file " + path("keys.txt") + " >" + path("b.txt")), 0);
+    ASSERT_EQ(shell(replay + path("c.png") + " --keys-file - <" + path("keys.txt") + " >" + path("c.txt")), 0);
+    ASSERT_EQ(shell("cat " + path("keys.txt") + " | " + replay + path("d.png") + " --keys-file - >" + path("d.txt")), 0);
+    std::string const line = inProcess.out.substr(0, inProcess.out.find('\n') + 1);
+    for (char const* name : {"b", "c", "d"}) {
+        std::string const out = contents(path(std::string(name) + ".txt"));
+        EXPECT_EQ(out.substr(0, out.find('\n') + 1), line) << name;
+        EXPECT_EQ(contents(path(std::string(name) + ".png")), contents(path("a.png"))) << name;
+    }
+    EXPECT_NE(contents(path("a.png")), contents(path("b.txt")));
+}
+
 TEST_F(ReplayTest, WritesTheLastPageAndSaysWhyItStopped) {
     ReplayRun const r = replay({"--keys", "@title", "--snap-dir", dir.string(), "--png", path("last.png")});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -68,7 +169,7 @@ TEST_F(ReplayTest, APngIsIndexedWithTheSixteenColoursAsItsPalette) {
     std::string const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 33u);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
-    EXPECT_EQ(static_cast<unsigned char>(bytes[24]), 8);  // bit depth
+    EXPECT_EQ(static_cast<unsigned char>(bytes[24]), 4);  // bit depth: 16 colours fit in 4 bits
     EXPECT_EQ(static_cast<unsigned char>(bytes[25]), 3);  // colour type: palette
     auto const plte = bytes.find("PLTE");
     ASSERT_NE(plte, std::string::npos);
@@ -77,21 +178,52 @@ TEST_F(ReplayTest, APngIsIndexedWithTheSixteenColoursAsItsPalette) {
 }
 
 TEST_F(ReplayTest, BadArgumentsKeysAndFilesGiveOneLineAndStatusTwo) {
-    struct Case { std::vector<std::string> args; char const* says; };
+    struct Case { std::vector<std::string> args; std::string says; };
+    std::string const missing = path("missing") + "/x.png";
     Case const cases[] = {
-        {{"--bogus"}, "unknown argument"},
-        {{"--keys"}, "needs a value"},
+        {{"--bogus"}, "unknown argument '--bogus'"},
+        {{"--keys"}, "--keys needs a value"},
         {{"--keys", "space jump"}, "unknown key 'jump'"},
+        {{"--keys", "space \x1b[31mred\x07"}, "unknown key '\\x1b[31mred\\x07'"},
+        {{"--keys", "f01"}, "unknown key 'f01'"},
+        {{"--keys", "f13"}, "unknown key 'f13'"},
+        {{"--keys", "f99999999999"}, "unknown key 'f99999999999'"},
+        {{"--keys", "space+1"}, "a key takes no time"},
+        {{"--keys", "@x+1.5s"}, "bad time in '@x+1.5s'"},
+        {{"--keys", "@x+"}, "bad time"},
+        {{"--keys", "@x+2000000"}, "bad time"},
         {{"--type-ahead", "--keys", "space @x"}, "--type-ahead"},
-        {{"--png", "/nonexistent-dir/x.png"}, "cannot write /nonexistent-dir/x.png"},
-        {{"--keys", "@x", "--snap-dir", "/nonexistent-dir"}, "cannot write /nonexistent-dir/x.png"},
+        {{"--png", "a.png", "--png", "b.png"}, "--png is given twice"},
+        {{"--type-ahead", "--type-ahead"}, "--type-ahead is given twice"},
+        {{"--keys", "space", "--keys-file", "k.txt"}, "--keys and --keys-file cannot both be given"},
+        {{"--keys-file", path("no-such-script")}, "cannot read " + path("no-such-script")},
+        {{"--snap-dir", ""}, "--snap-dir needs a folder's name"},
+        {{"--png", ""}, "cannot write '': an empty file name"},
+        {{"--scale", "0"}, "--scale takes a whole number from 1 to 8, not '0'"},
+        {{"--scale", "9"}, "--scale takes a whole number from 1 to 8"},
+        {{"--scale", "2x"}, "--scale takes a whole number from 1 to 8"},
+        {{"--palette", "sepia"}, "--palette is normal or print, not 'sepia'"},
+        {{"--keys", "record space"}, "'record' records for --gif, which is not given"},
+        {{"--gif", path("a.gif"), "--keys", "record space record"}, "'record' while recording"},
+        {{"--gif", path("a.gif"), "--keys", "stop space stop"}, "'stop' while not recording"},
+        {{"--keys", "@dup space @dup"}, "snapshot @dup is taken twice"},
+        {{"--keys", "space @menu @late+0.001"}, "'@late+0.001' comes too late in the script"},
+        {{"--png", missing}, "cannot write " + missing + ": the folder " + path("missing") + " does not exist"},
+        {{"--png", path("same.png"), "--wav", path("same.png")}, "--png and --wav name the same file"},
+        {{"--keys", "@x", "--png", path("x.png"), "--snap-dir", dir.string()}, "@x and --png name the same file"},
     };
     for (Case const& c : cases) {
         ReplayRun const r = replay(c.args);
         EXPECT_EQ(r.status, 2) << c.says;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "a raw control byte reached the terminal";
         EXPECT_TRUE(r.out.empty());
     }
+    // Nothing was written by a refused run, and the missing folder was not made.
+    EXPECT_FALSE(fs::exists(path("missing")));
+    EXPECT_FALSE(fs::exists(path("same.png")));
+    EXPECT_FALSE(fs::exists(path("x.png")));
 }
 
 TEST_F(ReplayTest, AFileThatCannotBeWrittenLeavesNoHalfWrittenFile) {

@@ -1,151 +1,151 @@
-// files.cpp -- PNG through libpng, WAV and the tone list by hand (both are a few fixed fields).
+// files.cpp -- PNG pages through the shared PNG writer, WAV and the tone list by hand.
 #include "tools/replay/files.hpp"
 
 #include <png.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <stdexcept>
 
-#include "platform/square_wave.hpp"
+#include "tools/output/png_file.hpp"
 
 namespace pl {
 
 namespace {
 
-// A file written under a temporary name and renamed into place on commit().
-class AtomicFile {
-public:
-    explicit AtomicFile(std::string path) : m_path(std::move(path)), m_temp(m_path + ".part") {
-        m_file = std::fopen(m_temp.c_str(), "wb");
-        if (m_file == nullptr) fail();
-    }
-    ~AtomicFile() {
-        if (m_file != nullptr) {
-            std::fclose(m_file);
-            std::remove(m_temp.c_str());
-        }
-    }
-    std::FILE* get() { return m_file; }
-    void write(void const* data, std::size_t size) {
-        if (size != 0 && std::fwrite(data, 1, size, m_file) != size) fail();
-    }
-    void commit() {
-        std::FILE* f = m_file;
-        m_file = nullptr;
-        if (std::fclose(f) != 0 || std::rename(m_temp.c_str(), m_path.c_str()) != 0) {
-            int const error = errno;
-            std::remove(m_temp.c_str());
-            throw std::runtime_error("cannot write " + m_path + ": " + std::strerror(error));
-        }
-    }
-    [[noreturn]] void fail() {
-        throw std::runtime_error("cannot write " + m_path + ": " + std::strerror(errno));
-    }
-
-private:
-    std::string m_path;
-    std::string m_temp;
-    std::FILE* m_file = nullptr;
-};
-
-void le16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
+void le16(std::uint8_t* out, std::uint32_t v) {
+    out[0] = static_cast<std::uint8_t>(v);
+    out[1] = static_cast<std::uint8_t>(v >> 8);
 }
-void le32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+void le32(std::uint8_t* out, std::uint32_t v) {
     le16(out, v & 0xFFFF);
-    le16(out, v >> 16);
+    le16(out + 2, v >> 16);
+}
+
+std::array<std::uint8_t, 44> headerWithSizes(std::uint32_t riffSize, std::uint32_t dataSize) {
+    std::array<std::uint8_t, 44> h{};
+    std::copy_n("RIFF", 4, h.begin());
+    le32(&h[4], riffSize);
+    std::copy_n("WAVEfmt ", 8, h.begin() + 8);
+    le32(&h[16], 16);
+    le16(&h[20], 1);  // PCM
+    le16(&h[22], 1);  // mono
+    le32(&h[24], kSampleRate);
+    le32(&h[28], kSampleRate * 2);
+    le16(&h[32], 2);
+    le16(&h[34], 16);
+    std::copy_n("data", 4, h.begin() + 36);
+    le32(&h[40], dataSize);
+    return h;
 }
 
 }  // namespace
 
-void writePng(std::string const& path, FrameBuffer const& page) {
-    AtomicFile file(path);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr) {
-        png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("cannot write " + path + ": libpng failed to start");
+std::vector<std::uint8_t> scaledIndices(FrameBuffer const& page, int scale) {
+    auto const s = static_cast<std::size_t>(scale);
+    std::size_t const width = kScreenWidth * s;
+    std::vector<std::uint8_t> out(width * kScreenHeight * s);
+    for (std::size_t y = 0; y < kScreenHeight; ++y) {
+        std::uint8_t* row = out.data() + y * s * width;
+        for (std::size_t x = 0; x < kScreenWidth; ++x)
+            std::fill_n(row + x * s, s, page.pixels[y * kScreenWidth + x]);
+        for (std::size_t k = 1; k < s; ++k) std::copy_n(row, width, row + k * width);
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("cannot write " + path + ": libpng failed");
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[16];
-    for (int i = 0; i < 16; ++i) palette[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b};
-    png_set_PLTE(png, info, palette, 16);
-    png_write_info(png, info);
-    for (int y = 0; y < kScreenHeight; ++y)
-        png_write_row(png, page.pixels.data() + y * kScreenWidth);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::ferror(file.get())) file.fail();
-    file.commit();
+    return out;
 }
 
-FrameBuffer readPng(std::string const& path) {
+void writePng(std::string const& path, FrameBuffer const& page, PictureStyle const& style) {
+    std::uint8_t palette[16 * 3];
+    for (std::size_t i = 0; i < 16; ++i) {
+        palette[3 * i] = style.palette[i].r;
+        palette[3 * i + 1] = style.palette[i].g;
+        palette[3 * i + 2] = style.palette[i].b;
+    }
+    std::vector<std::uint8_t> const indices = scaledIndices(page, style.scale);
+    writeIndexedPng(path, kScreenWidth * style.scale, kScreenHeight * style.scale, indices.data(), palette, 16);
+}
+
+IndexedPicture readIndexedPng(std::string const& path, Palette const& palette) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str()))
         throw std::runtime_error("cannot read " + path + ": " + image.message);
-    if (image.width != kScreenWidth || image.height != kScreenHeight) {
-        png_image_free(&image);
-        throw std::runtime_error(path + " is not 640x480");
-    }
     // Read as RGB and map each pixel back to its palette index.
     image.format = PNG_FORMAT_RGB;
     std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
         throw std::runtime_error("cannot read " + path + ": " + image.message);
-    FrameBuffer page;
-    for (std::size_t i = 0; i < page.pixels.size(); ++i) {
-        std::uint8_t index = 0;
+    IndexedPicture picture;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.indices.assign(rgb.size() / 3, 255);
+    for (std::size_t i = 0; i < picture.indices.size(); ++i)
         for (std::uint8_t c = 0; c < 16; ++c)
-            if (kPalette[c].r == rgb[3 * i] && kPalette[c].g == rgb[3 * i + 1] && kPalette[c].b == rgb[3 * i + 2]) index = c;
-        page.pixels[i] = index;
-    }
+            if (palette[c].r == rgb[3 * i] && palette[c].g == rgb[3 * i + 1] && palette[c].b == rgb[3 * i + 2])
+                picture.indices[i] = c;
+    return picture;
+}
+
+FrameBuffer readPng(std::string const& path) {
+    IndexedPicture const picture = readIndexedPng(path, kPalette);
+    if (picture.width != kScreenWidth || picture.height != kScreenHeight)
+        throw std::runtime_error(path + " is not 640x480");
+    FrameBuffer page;
+    for (std::size_t i = 0; i < page.pixels.size(); ++i) page.pixels[i] = picture.indices[i] == 255 ? 0 : picture.indices[i];
     return page;
 }
 
-void writeWav(std::string const& path, std::vector<std::int16_t> const& samples) {
-    std::vector<std::uint8_t> header;
-    auto const dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    for (char c : std::string("RIFF")) header.push_back(static_cast<std::uint8_t>(c));
-    le32(header, 36 + dataBytes);
-    for (char c : std::string("WAVEfmt ")) header.push_back(static_cast<std::uint8_t>(c));
-    le32(header, 16);
-    le16(header, 1);  // PCM
-    le16(header, 1);  // mono
-    le32(header, kSampleRate);
-    le32(header, kSampleRate * 2);
-    le16(header, 2);
-    le16(header, 16);
-    for (char c : std::string("data")) header.push_back(static_cast<std::uint8_t>(c));
-    le32(header, dataBytes);
-    std::vector<std::uint8_t> body;
-    body.reserve(samples.size() * 2);
-    for (std::int16_t s : samples) le16(body, static_cast<std::uint16_t>(s));
-    AtomicFile file(path);
-    file.write(header.data(), header.size());
-    file.write(body.data(), body.size());
-    file.commit();
+std::array<std::uint8_t, 44> wavHeader(std::uint64_t samples) {
+    if (samples > kWavMostSamples) throw std::length_error("more samples than a WAV file can hold");
+    auto const dataBytes = static_cast<std::uint32_t>(samples * 2);
+    return headerWithSizes(36 + dataBytes, dataBytes);
 }
 
-void writeTones(std::string const& path, std::vector<ToneItem> const& items) {
-    AtomicFile file(path);
-    for (ToneItem const& item : items) {
-        char line[96];
-        int const n = std::snprintf(line, sizeof line, "%.3f %.3f %u\n", toSeconds(item.start) * 1000.0,
-                                    toSeconds(item.duration) * 1000.0, item.frequency);
-        file.write(line, static_cast<std::size_t>(n));
+WavStream::WavStream(std::string const& path) : m_file(path) {
+    // Sizes unknown until the end: written over then where the output allows it.
+    auto const header = headerWithSizes(0xFFFFFFFFu, 0xFFFFFFFFu);
+    m_file.write(header.data(), header.size());
+}
+
+void WavStream::toneQueued(ToneItem const& item) {
+    // Items come in order and never start before the last one ends, so every
+    // sample up to the end of the queue is final.
+    m_wave.add(item);
+    renderTo(m_wave.endSample());
+}
+
+void WavStream::renderTo(std::uint64_t sample) {
+    if (sample > kWavMostSamples) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "the sound would pass the 4 GiB a WAV file can hold (%.0f s of sound; at most %.0f s)",
+                      static_cast<double>(sample) / kSampleRate, static_cast<double>(kWavMostSamples) / kSampleRate);
+        throw std::length_error(line);
     }
-    file.commit();
+    std::int16_t samples[8192];
+    std::uint8_t bytes[2 * 8192];
+    while (m_wave.position() < sample) {
+        std::size_t const n = static_cast<std::size_t>(std::min<std::uint64_t>(8192, sample - m_wave.position()));
+        m_wave.render(samples, n);
+        for (std::size_t i = 0; i < n; ++i) le16(&bytes[2 * i], static_cast<std::uint16_t>(samples[i]));
+        m_file.write(bytes, 2 * n);
+    }
+}
+
+void WavStream::finish(ProgramTime end) {
+    renderTo(std::max(sampleAt(end), m_wave.endSample()));
+    if (m_file.seekable()) {
+        auto const header = wavHeader(m_wave.position());
+        m_file.writeAt(0, header.data(), header.size());
+    }
+    m_file.commit();
+}
+
+void ToneListStream::toneQueued(ToneItem const& item) {
+    char line[96];
+    int const n = std::snprintf(line, sizeof line, "%.3f %.3f %u\n", toSeconds(item.start) * 1000.0,
+                                toSeconds(item.duration) * 1000.0, item.frequency);
+    m_file.write(line, static_cast<std::size_t>(n));
 }
 
 }  // namespace pl

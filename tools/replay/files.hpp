@@ -1,25 +1,93 @@
-// files.hpp -- the replay tool's outputs: indexed PNG pages, WAV sound and the tone list.
-//
-// Each writer writes to a temporary file beside the target and renames it into
-// place, so a failed write never leaves a half-written file. They throw
-// std::runtime_error with a one-line reason.
+// files.hpp -- the replay tool's outputs: indexed PNG pages, the WAV sound and
+// the tone list, each written through OutputFile (see tools/output/output_file.hpp).
+// They throw std::runtime_error (OutputError for a file) with a one-line reason.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/machine.hpp"
+#include "platform/square_wave.hpp"
+#include "tools/output/output_file.hpp"
 
 namespace pl {
 
-// 640x480, 8-bit indexed (PNG colour type 3) with the 16 colours as its palette.
-void writePng(std::string const& path, FrameBuffer const& page);
-// Reads a PNG written by writePng back into a page (for tests and comparisons).
+using Palette = std::array<Rgb, 16>;
+
+// The page on white paper: the black background white, white black, and
+// every other colour a darker shade of its own hue, at least 3:1 in contrast
+// against white.
+inline constexpr Palette kPrintPalette = {{
+    {255, 255, 255}, {0, 0, 170},   {0, 128, 0},     {0, 120, 136},
+    {170, 0, 0},     {170, 0, 170}, {150, 75, 0},    {118, 118, 118},
+    {64, 64, 64},    {85, 85, 255}, {40, 150, 40},   {0, 130, 170},
+    {225, 30, 30},   {200, 0, 200}, {150, 120, 0},   {0, 0, 0},
+}};
+
+// How pages become pictures: enlarged `scale` times (each pixel a square of
+// scale x scale), in `palette`'s colours.
+struct PictureStyle {
+    int scale = 1;
+    Palette palette = kPalette;
+};
+
+// The page as palette indices, enlarged `scale` times.
+std::vector<std::uint8_t> scaledIndices(FrameBuffer const& page, int scale);
+
+// 640x480 times the scale, indexed (PNG colour type 3) with the 16 colours as
+// its palette, so each pixel's value is its colour number.
+void writePng(std::string const& path, FrameBuffer const& page, PictureStyle const& style = {});
+// Reads a 640x480 PNG written by writePng back into a page.
 FrameBuffer readPng(std::string const& path);
-// 48 kHz, mono, 16-bit PCM.
-void writeWav(std::string const& path, std::vector<std::int16_t> const& samples);
-// One line per item: start in ms, duration in ms, frequency in Hz (0 for silence).
-void writeTones(std::string const& path, std::vector<ToneItem> const& items);
+
+// A picture read back as palette indices, each pixel's colour looked up in `palette`.
+struct IndexedPicture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> indices;  // 255 where the colour is not in the palette
+    std::uint8_t at(int x, int y) const { return indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+};
+IndexedPicture readIndexedPng(std::string const& path, Palette const& palette);
+
+// The most samples a WAV file can hold: its RIFF size field, 36 bytes more
+// than the samples' bytes, has 32 bits.
+inline constexpr std::uint64_t kWavMostSamples = (0xFFFFFFFFull - 36) / 2;
+// The 44-byte header of a 48 kHz mono 16-bit PCM WAV of `samples` samples;
+// throws std::length_error past kWavMostSamples.
+std::array<std::uint8_t, 44> wavHeader(std::uint64_t samples);
+
+// The speaker's sound, written as the run goes: each tone is rendered and
+// written as it is queued, so memory does not grow with the length. Where the
+// output can be written over (a file) the header gets its sizes at the end;
+// on a pipe or a device, where it cannot, the two size fields say "unknown
+// length" (0xFFFFFFFF), as WAV streams do. A sound that would pass what a WAV
+// can hold stops the run with std::length_error.
+class WavStream : public ToneListener {
+public:
+    explicit WavStream(std::string const& path);
+    void toneQueued(ToneItem const& item) override;
+    // The run ended at `end`: the sound up to then or to the end of the last tone.
+    void finish(ProgramTime end);
+    std::string const& path() const { return m_file.path(); }
+
+private:
+    void renderTo(std::uint64_t sample);
+    OutputFile m_file;
+    SquareWave m_wave;
+};
+
+// The tone list, one line a tone as it is queued: start and duration in ms,
+// frequency in Hz (0 for silence).
+class ToneListStream : public ToneListener {
+public:
+    explicit ToneListStream(std::string const& path) : m_file(path) {}
+    void toneQueued(ToneItem const& item) override;
+    void finish() { m_file.commit(); }
+    std::string const& path() const { return m_file.path(); }
+
+private:
+    OutputFile m_file;
+};
 
 }  // namespace pl

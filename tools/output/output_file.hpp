@@ -1,0 +1,94 @@
+// output_file.hpp -- the one way the tools write a file.
+//
+// A regular file (new, or one that exists) is written to a uniquely named
+// temporary file in the same folder (created with O_EXCL, so it never
+// clobbers another file), synced, given the mode of the file it replaces
+// (a new file gets 0666 less the umask) and renamed into place: a reader sees
+// the old file or the whole new one, never half of it, and a failed write
+// leaves the old file as it was. A symbolic link is followed and the file it
+// points to is replaced that way. A file with more than one hard link is
+// replaced like any other: the named path gets the new file and the other
+// links keep the old one.
+//
+// Anything that is not a regular file -- a device such as /dev/null, a FIFO,
+// a pipe or terminal given as /dev/stdout, /dev/fd/N or /proc/self/fd/N, a
+// process substitution -- is written straight through, with every write and
+// the close checked. The program's own descriptors named that way are
+// written through the descriptor itself, from where it stands.
+//
+// A file that exists but may not be written by the user (the same access
+// check the kernel makes on opening it for writing) is refused. Every error
+// is an OutputError whose what() names the path that failed and why.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/printable.hpp"
+
+namespace pl {
+
+struct OutputError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What writing `path` would do; found without creating anything.
+struct OutputTarget {
+    enum class Kind { newFile, replaceFile, straightThrough, ownDescriptor };
+    Kind kind = Kind::newFile;
+    std::string path;      // as given
+    std::string resolved;  // the file written or renamed onto (symbolic links followed)
+    int descriptor = -1;   // ownDescriptor: the program's descriptor the path names
+    mode_t mode = 0;       // replaceFile: the mode the new file gets
+    // Two outputs with the same identity would write the same file; empty for
+    // a device such as /dev/null, which any number of outputs may share.
+    std::string identity;
+};
+
+// Finds what writing `path` would do and checks that it can be done: the
+// folder exists, a file there may be written, the path is not a folder.
+// Throws OutputError otherwise.
+OutputTarget checkOutput(std::string const& path);
+
+class OutputFile {
+public:
+    explicit OutputFile(std::string const& path);
+    // Not committed: the temporary file is removed and the target left as it was.
+    ~OutputFile();
+    OutputFile(OutputFile const&) = delete;
+    OutputFile& operator=(OutputFile const&) = delete;
+
+    void write(void const* data, std::size_t size);
+    void write(std::string_view text) { write(text.data(), text.size()); }
+    // Whether bytes already written can be written over (writeAt).
+    bool seekable() const { return m_seekable; }
+    // Writes over `size` bytes from `offset` bytes after the start of this output.
+    void writeAt(std::uint64_t offset, void const* data, std::size_t size);
+    std::uint64_t bytesWritten() const { return m_written; }
+    // Flushes, syncs and puts the file in place. Throws OutputError.
+    void commit();
+
+    std::string const& path() const { return m_target.path; }
+
+private:
+    void flush();
+    [[noreturn]] void fail(std::string const& what, int error);
+    void discard() noexcept;
+
+    OutputTarget m_target;
+    std::string m_temporary;  // replacing a regular file: the file written first
+    int m_fd = -1;
+    bool m_seekable = false;
+    std::uint64_t m_start = 0;  // where a straight-through regular file stood when opened
+    std::uint64_t m_written = 0;
+    std::vector<char> m_buffer;
+};
+
+// Writes `bytes` to `path` as OutputFile does.
+void writeWholeFile(std::string const& path, void const* bytes, std::size_t size);
+
+}  // namespace pl

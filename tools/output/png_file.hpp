@@ -1,0 +1,24 @@
+// png_file.hpp -- PNG pictures through libpng's simplified writer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pl {
+
+// An indexed picture: one palette index a pixel, row by row, and `colours`
+// palette entries of red, green, blue. The PNG keeps the palette as given,
+// in its order, so each pixel's value in the file is its index here (at 16
+// colours or fewer it is stored in 4 bits).
+std::vector<std::uint8_t> encodeIndexedPng(int width, int height, std::uint8_t const* indices,
+                                           std::uint8_t const* palette, int colours);
+// Red, green, blue, alpha, 8 bits each (straight, not premultiplied alpha).
+std::vector<std::uint8_t> encodeRgbaPng(int width, int height, std::uint8_t const* rgba);
+
+// Encodes and writes through OutputFile (see output_file.hpp). Throw OutputError.
+void writeIndexedPng(std::string const& path, int width, int height, std::uint8_t const* indices,
+                     std::uint8_t const* palette, int colours);
+void writeRgbaPng(std::string const& path, int width, int height, std::uint8_t const* rgba);
+
+}  // namespace pl

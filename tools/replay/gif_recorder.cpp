@@ -1,0 +1,197 @@
+// gif_recorder.cpp -- frames, delays and changed rectangles through giflib.
+#include "tools/replay/gif_recorder.hpp"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace pl {
+
+namespace {
+
+constexpr long long kLongestDelay = 65535;  // the delay field's 16 bits, in 1/100 s
+
+}  // namespace
+
+struct GifRecorder::Encoder {
+    GifFileType* gif = nullptr;
+    OutputFile* file = nullptr;
+    std::string error;  // what the output said when a write failed inside giflib
+
+    static int output(GifFileType* gif, GifByteType const* bytes, int size) {
+        auto* self = static_cast<Encoder*>(gif->UserData);
+        try {
+            self->file->write(bytes, static_cast<std::size_t>(size));
+        } catch (std::exception const& e) {
+            if (self->error.empty()) self->error = e.what();
+            return 0;
+        }
+        return size;
+    }
+};
+
+GifRecorder::GifRecorder(std::string const& path, PictureStyle const& style)
+    : m_file(path), m_style(style), m_encoder(std::make_unique<Encoder>()) {
+    m_encoder->file = &m_file;
+    int error = 0;
+    m_encoder->gif = EGifOpen(m_encoder.get(), &Encoder::output, &error);
+    if (m_encoder->gif == nullptr) throw OutputError("cannot write " + printable(path) + ": " + GifErrorString(error));
+    EGifSetGifVersion(m_encoder->gif, true);
+    GifColorType colours[16];
+    for (std::size_t i = 0; i < 16; ++i) colours[i] = {style.palette[i].r, style.palette[i].g, style.palette[i].b};
+    ColorMapObject* map = GifMakeMapObject(16, colours);
+    int const result = map == nullptr ? GIF_ERROR
+                                      : EGifPutScreenDesc(m_encoder->gif, kScreenWidth * style.scale,
+                                                          kScreenHeight * style.scale, 8, 0, map);
+    GifFreeMapObject(map);
+    check(result, "its screen");
+    // Loop for ever: the application extension browsers read.
+    static GifByteType const netscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static GifByteType const loop[] = {1, 0, 0};
+    check(EGifPutExtensionLeader(m_encoder->gif, APPLICATION_EXT_FUNC_CODE), "its loop");
+    check(EGifPutExtensionBlock(m_encoder->gif, sizeof netscape, netscape), "its loop");
+    check(EGifPutExtensionBlock(m_encoder->gif, sizeof loop, loop), "its loop");
+    check(EGifPutExtensionTrailer(m_encoder->gif), "its loop");
+}
+
+GifRecorder::~GifRecorder() {
+    if (m_encoder->gif != nullptr) EGifCloseFile(m_encoder->gif, nullptr);
+}
+
+void GifRecorder::check(int result, char const* what) {
+    if (result != GIF_ERROR) return;
+    std::string why = m_encoder->error;
+    if (why.empty())
+        why = "cannot write " + printable(path()) + " (" + what + "): " + GifErrorString(m_encoder->gif->Error);
+    throw OutputError(why);
+}
+
+long long GifRecorder::position(ProgramTime now) const {
+    ProgramTime const recorded = m_recordedBefore + (m_recording ? now - m_segmentStart : 0);
+    return static_cast<long long>((recorded * 100 + kTimeUnitsPerSecond / 2) / kTimeUnitsPerSecond);
+}
+
+void GifRecorder::start(ProgramTime now, FrameBuffer const& page) {
+    if (m_recording) return;
+    m_recording = true;
+    m_segmentStart = now;
+    offer(position(now), page);
+}
+
+void GifRecorder::stop(ProgramTime now, FrameBuffer const& page) {
+    if (!m_recording) return;
+    offer(position(now), page);
+    m_recordedBefore += now - m_segmentStart;
+    m_recording = false;
+}
+
+void GifRecorder::present(ProgramTime now, FrameBuffer const& page) {
+    if (m_recording) offer(position(now), page);
+}
+
+void GifRecorder::offer(long long at, FrameBuffer const& page) {
+    if (!m_pending.valid) {
+        m_pending.valid = true;
+        m_pending.start = at;
+        *m_pending.page = page;
+        return;
+    }
+    if (page.pixels == m_pending.page->pixels) return;
+    if (at - m_pending.start < 2) {
+        *m_pending.page = page;  // too short to be seen: the later page takes its place
+        return;
+    }
+    m_pending.delay = at - m_pending.start;
+    hold(m_pending);
+    m_pending.valid = true;
+    m_pending.start = at;
+    *m_pending.page = page;
+}
+
+void GifRecorder::hold(Frame& frame) {
+    if (m_held.valid) emit(m_held);
+    std::swap(m_held, frame);
+    frame.valid = false;
+}
+
+void GifRecorder::finish(ProgramTime now, FrameBuffer const& page) {
+    stop(now, page);
+    long long const end = position(now);
+    if (m_pending.valid) {
+        long long const delay = end - m_pending.start;
+        if (delay < 2 && m_held.valid) {
+            *m_held.page = *m_pending.page;
+            m_held.delay += delay;
+            m_pending.valid = false;
+        } else {
+            m_pending.delay = delay;
+            hold(m_pending);
+        }
+    }
+    if (m_held.valid) emit(m_held);
+    m_held.valid = false;
+    GifFileType* gif = m_encoder->gif;
+    m_encoder->gif = nullptr;
+    int error = 0;
+    if (EGifCloseFile(gif, &error) == GIF_ERROR) {
+        std::string const why = m_encoder->error.empty() ? "cannot write " + printable(path()) + ": " + GifErrorString(error)
+                                                         : m_encoder->error;
+        throw OutputError(why);
+    }
+    m_file.commit();
+}
+
+void GifRecorder::emit(Frame const& frame) {
+    FrameBuffer const& page = *frame.page;
+    int left = kScreenWidth, right = -1, top = kScreenHeight, bottom = -1;
+    if (m_framesWritten == 0) {
+        left = 0, top = 0, right = kScreenWidth - 1, bottom = kScreenHeight - 1;
+    } else {
+        for (int y = 0; y < kScreenHeight; ++y) {
+            std::uint8_t const* a = page.pixels.data() + y * kScreenWidth;
+            std::uint8_t const* b = m_decoded->pixels.data() + y * kScreenWidth;
+            if (std::memcmp(a, b, kScreenWidth) == 0) continue;
+            top = std::min(top, y);
+            bottom = y;
+            int x0 = 0, x1 = kScreenWidth - 1;
+            while (a[x0] == b[x0]) ++x0;
+            while (a[x1] == b[x1]) --x1;
+            left = std::min(left, x0);
+            right = std::max(right, x1);
+        }
+        if (right < 0) left = right = top = bottom = 0;  // no change: one pixel carries the delay
+    }
+    long long delay = frame.delay;
+    writeImage(left, top, right - left + 1, bottom - top + 1, page, std::min(delay, kLongestDelay));
+    // A delay longer than the field holds goes on in frames of one unchanged pixel.
+    for (delay -= kLongestDelay; delay > 0; delay -= kLongestDelay)
+        writeImage(0, 0, 1, 1, page, std::min(delay, kLongestDelay));
+    for (int y = top; y <= bottom; ++y)
+        std::copy_n(page.pixels.data() + y * kScreenWidth + left, right - left + 1,
+                    m_decoded->pixels.data() + y * kScreenWidth + left);
+}
+
+void GifRecorder::writeImage(int left, int top, int width, int height, FrameBuffer const& page, long long delay) {
+    GifFileType* gif = m_encoder->gif;
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = static_cast<int>(delay);
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension), "a frame's delay");
+    int const s = m_style.scale;
+    check(EGifPutImageDesc(gif, left * s, top * s, width * s, height * s, false, nullptr), "a frame");
+    std::vector<GifPixelType> line(static_cast<std::size_t>(width * s));
+    for (int y = top; y < top + height; ++y) {
+        std::uint8_t const* row = page.pixels.data() + y * kScreenWidth + left;
+        for (int x = 0; x < width; ++x) std::fill_n(line.begin() + x * s, s, row[x]);
+        for (int k = 0; k < s; ++k) check(EGifPutLine(gif, line.data(), width * s), "a frame");
+    }
+    ++m_framesWritten;
+}
+
+}  // namespace pl
