@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test web clean
 
 all: build
 
@@ -23,6 +23,11 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The lesson as one web page: build-web/projectile-lesson.html (see platform/web/).
+WEB_BUILD ?= build-web
+web: configure
+	@./platform/web/build.sh $(BUILD) $(WEB_BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,331 @@
+// page.js -- the page's side of the browser back end: the canvas, the waits,
+// the keys, the teacher's buttons, Web Audio, and what the tests read.
+// Emscripten puts this file into the module, so it sees the module's memory
+// (HEAPU8) and exports (_pl_web_*).
+
+var plPage = {
+  canvas: null,    // what is seen: the page enlarged by `factor` (a whole number)
+  screen: null,    // its 2D context
+  factor: 1,
+  page: null,      // the lesson's 640x480 page, one canvas pixel a page pixel
+  context: null,   // its 2D context
+  frameDue: false,
+  framePending: false,
+  resolveWait: null,
+  waitTimer: 0,
+  wakeSoon: false,
+  ready: false,
+  ended: false,
+  // For the tests: when the program came to rest, waiting for a key with its
+  // page on screen, and when keys were typed; both in program and page time.
+  settledLog: [],
+  keyLog: [],
+  visibilityLog: [],
+  presents: 0,
+  rowsPresented: 0,
+
+  // Yields until the timeout, a frame (when one is wanted) or an event of the page.
+  wait: function (timeoutMs, wantFrame) {
+    var page = this;
+    return new Promise(function (resolve) {
+      if (page.wakeSoon) {  // an event came while the program ran
+        page.wakeSoon = false;
+        resolve(0);
+        return;
+      }
+      page.resolveWait = resolve;
+      page.waitTimer = setTimeout(function () { page.wake(0); }, timeoutMs);
+      if (wantFrame) page.requestFrame();
+    });
+  },
+  wake: function (reason) {
+    if (!this.resolveWait) {
+      if (reason === 0) this.wakeSoon = true;
+      return;
+    }
+    clearTimeout(this.waitTimer);
+    var resolve = this.resolveWait;
+    this.resolveWait = null;
+    resolve(reason);
+  },
+  requestFrame: function () {
+    if (this.framePending) return;
+    this.framePending = true;
+    var page = this;
+    requestAnimationFrame(function () {
+      page.framePending = false;
+      page.frameDue = true;
+      page.wake(1);
+    });
+  },
+
+  // The rows firstRow .. firstRow + rows - 1 of the page, already expanded to RGBA.
+  present: function (rgba, firstRow, rows) {
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + firstRow * 640 * 4, rows * 640 * 4);
+    this.context.putImageData(new ImageData(bytes, 640, rows), 0, firstRow);
+    this.enlarge(firstRow, rows);
+    this.frameDue = false;
+    this.presents += 1;
+    this.rowsPresented += rows;
+  },
+
+  noteSettled: function (programMs) {
+    this.settledLog.push({ program: programMs, wall: performance.now() });
+  },
+  noteKey: function (programMs) {
+    this.keyLog.push({ program: programMs, wall: performance.now() });
+  },
+
+  showState: function (paused, paceShift, hidden) {
+    this.paused = paused;
+    this.paceShift = paceShift;
+    this.hidden = hidden;
+    this.renderState();
+  },
+  renderState: function () {
+    var parts = [];
+    if (this.ended) parts.push('Урок окончен · The lesson has ended');
+    else if (this.paused) parts.push('Пауза · Paused');
+    else parts.push('Идёт · Running');
+    var shift = this.paceShift || 0;
+    var pace = shift < 0 ? '1/' + (1 << -shift) : String(1 << shift);
+    parts.push('Темп · Pace ×' + pace);
+    parts.push(plAudio.muted ? 'Звук выключен · Muted' : 'Звук включён · Sound on');
+    var state = document.getElementById('state');
+    if (state) state.textContent = parts.join('   ');
+    var pause = document.getElementById('pause');
+    if (pause) pause.setAttribute('aria-pressed', this.paused ? 'true' : 'false');
+    var mute = document.getElementById('mute');
+    if (mute) mute.setAttribute('aria-pressed', plAudio.muted ? 'true' : 'false');
+    this.fit();  // the state's text may have changed the height of the controls
+  },
+
+  lessonEnded: function () {
+    this.ended = true;
+    this.renderState();
+    var again = document.getElementById('again');
+    if (again) again.hidden = false;
+  },
+
+  toggleFullScreen: function () {
+    var d = document;
+    var element = d.fullscreenElement || d.webkitFullscreenElement;
+    if (element) {
+      (d.exitFullscreen || d.webkitExitFullscreen).call(d);
+    } else {
+      var root = d.documentElement;
+      var request = root.requestFullscreen || root.webkitRequestFullscreen;
+      if (request) {
+        var result = request.call(root);
+        if (result && result.catch) result.catch(function () {});
+      }
+    }
+  },
+
+  // Page rows onto the seen canvas, each pixel a square of factor x factor.
+  enlarge: function (firstRow, rows) {
+    var k = this.factor;
+    this.screen.imageSmoothingEnabled = false;
+    this.screen.drawImage(this.page, 0, firstRow, 640, rows, 0, firstRow * k, 640 * k, rows * k);
+  },
+
+  // The picture fills the largest 4:3 area of the window, sharply: the page is
+  // enlarged by the whole number of device pixels at or above that size
+  // (nearest neighbour), and the browser brings that down to the area
+  // (smoothly), so no column of pixels is wider than the others. At a whole
+  // factor the result is plain nearest neighbour.
+  fit: function () {
+    var canvas = this.canvas;
+    if (!canvas) return;
+    var controls = document.getElementById('controls');
+    var ratio = window.devicePixelRatio || 1;
+    var width = Math.max(64, window.innerWidth);
+    var height = Math.max(48, window.innerHeight - (controls ? controls.offsetHeight : 0));
+    var scale = Math.min(width / 640, height / 480);  // CSS pixels per page pixel
+    var exact = Math.abs(scale * ratio - Math.round(scale * ratio)) < 1e-6;
+    var factor = Math.max(1, Math.ceil(scale * ratio - 1e-6));
+    canvas.style.width = (640 * scale) + 'px';
+    canvas.style.height = (480 * scale) + 'px';
+    canvas.style.imageRendering = exact ? 'pixelated' : 'auto';
+    if (factor !== this.factor || canvas.width !== 640 * factor) {
+      this.factor = factor;
+      canvas.width = 640 * factor;   // clears it: the whole page goes on again
+      canvas.height = 480 * factor;
+      this.enlarge(0, 480);
+    }
+  },
+
+  // The page as colour numbers, base64: what the tests compare with the replay
+  // tool's pictures. `seen`: read from the enlarged canvas, at each page
+  // pixel's centre, instead of the page itself.
+  canvasColours: function (seen) {
+    var k = seen ? this.factor : 1;
+    var width = 640 * k;
+    var data = (seen ? this.screen : this.context).getImageData(0, 0, width, 480 * k).data;
+    var colours = new Uint8Array(640 * 480);
+    for (var y = 0; y < 480; y++) {
+      for (var x = 0; x < 640; x++) {
+        var at = 4 * ((y * k + (k >> 1)) * width + x * k + (k >> 1));
+        var c = plPalette.indexOf((data[at] << 16) | (data[at + 1] << 8) | data[at + 2]);
+        colours[y * 640 + x] = c < 0 ? 255 : c;
+      }
+    }
+    var text = '';
+    for (var j = 0; j < colours.length; j += 8192)
+      text += String.fromCharCode.apply(null, colours.subarray(j, j + 8192));
+    return btoa(text);
+  },
+};
+
+var plPalette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
+
+// Web Audio: one square-wave oscillator per item, started and stopped on the
+// audio clock at the times the back end gives. Browsers start the audio clock
+// only after a gesture: the first key or click does it.
+var plAudio = {
+  context: null,
+  gain: null,
+  muted: false,
+  live: [],
+  // For the tests: every item handed to the audio clock.
+  log: [],
+  kVolume: 0.08,  // a square wave at full scale is painfully loud
+
+  unlock: function () {
+    try {
+      if (!this.context) {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        this.context = new Context();
+        this.gain = this.context.createGain();
+        this.gain.gain.value = this.muted ? 0 : this.kVolume;
+        this.gain.connect(this.context.destination);
+      }
+      if (this.context.state !== 'running') {
+        var result = this.context.resume();
+        if (result && result.catch) result.catch(function () {});
+      }
+    } catch (e) {
+      this.context = null;  // no sound; the lesson runs on silently
+    }
+  },
+  running: function () { return !!this.context && this.context.state === 'running'; },
+  now: function () { return this.context ? this.context.currentTime : 0; },
+  play: function (at, until, frequency, startMs, durationMs, fromMs, itemFrequency) {
+    this.log.push({ start: startMs, duration: durationMs, frequency: itemFrequency, from: fromMs, at: at, until: until });
+    if (frequency <= 0 || !this.context) return;
+    var oscillator = this.context.createOscillator();
+    oscillator.type = 'square';
+    oscillator.frequency.value = frequency;
+    oscillator.connect(this.gain);
+    oscillator.start(at);
+    oscillator.stop(until);
+    var live = this.live;
+    live.push(oscillator);
+    oscillator.onended = function () {
+      var i = live.indexOf(oscillator);
+      if (i >= 0) live.splice(i, 1);
+      oscillator.disconnect();
+    };
+  },
+  cut: function () {
+    var live = this.live.splice(0);
+    for (var i = 0; i < live.length; i++) {
+      try { live[i].stop(); } catch (e) {}
+      live[i].disconnect();
+    }
+  },
+  toggleMute: function () {
+    this.muted = !this.muted;
+    if (this.gain) this.gain.gain.value = this.muted ? 0 : this.kVolume;
+    plPage.renderState();
+  },
+};
+
+// The page's events; none reaches the program until it is running.
+(function () {
+  var encoder = new TextEncoder();
+  function writeText(at, size, text) {
+    var bytes = encoder.encode(text.length > size / 4 ? '' : text);
+    HEAPU8.set(bytes.subarray(0, size - 1), at);
+    HEAPU8[at + Math.min(bytes.length, size - 1)] = 0;
+  }
+
+  window.addEventListener('keydown', function (event) {
+    plAudio.unlock();
+    if (!plPage.ready || event.isComposing) return;
+    var at = _pl_web_key_text();
+    var size = _pl_web_key_text_size();
+    writeText(at, size, event.key || '');
+    writeText(at + size, size, event.code || '');
+    var altGraph = event.getModifierState ? event.getModifierState('AltGraph') : false;
+    var flags = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+                (event.metaKey ? 8 : 0) | (altGraph ? 16 : 0) | (event.repeat ? 32 : 0);
+    if (_pl_web_key(flags) & 1) event.preventDefault();
+    plPage.wake(0);
+  }, true);
+
+  document.addEventListener('visibilitychange', function () {
+    if (!plPage.ready) return;
+    _pl_web_visibility(document.hidden ? 1 : 0);
+    plPage.visibilityLog.push({ hidden: document.hidden, program: _pl_web_program_ms(), wall: performance.now(),
+                                audio: plAudio.now() });
+    plPage.wake(0);
+  });
+
+  // Button name -> the back end's command number (PageCommand).
+  var commands = { fullscreen: 1, pause: 2, step: 3, slower: 4, faster: 5, normal: 6 };
+  plPage.setUp = function () {
+    if (plPage.canvas) return;
+    plPage.canvas = document.getElementById('screen');
+    plPage.screen = plPage.canvas.getContext('2d', { alpha: false });
+    plPage.page = document.createElement('canvas');
+    plPage.page.width = 640;
+    plPage.page.height = 480;
+    plPage.context = plPage.page.getContext('2d', { alpha: false, willReadFrequently: true });
+    plPage.context.fillStyle = '#000';
+    plPage.context.fillRect(0, 0, 640, 480);
+    var buttons = document.querySelectorAll('#controls button[data-command]');
+    for (var i = 0; i < buttons.length; i++) {
+      var button = buttons[i];
+      // A button must not keep the focus: Space and Enter belong to the lesson.
+      button.addEventListener('mousedown', function (event) { event.preventDefault(); });
+      button.addEventListener('click', function (event) {
+        plAudio.unlock();
+        var name = event.currentTarget.getAttribute('data-command');
+        if (name === 'fullscreen') plPage.toggleFullScreen();
+        else if (name === 'mute') plAudio.toggleMute();
+        else if (name === 'again') location.reload();
+        else if (plPage.ready) _pl_web_command(commands[name]);
+        event.currentTarget.blur();
+        plPage.wake(0);
+      });
+    }
+    window.addEventListener('resize', function () { plPage.fit(); });
+    document.addEventListener('fullscreenchange', function () {
+      plPage.fit();
+      // In full screen a browser takes Esc to leave it; where it lets a page
+      // keep Esc (a long press still leaves), Esc stays the lesson's key.
+      var keyboard = navigator.keyboard;
+      if (!keyboard || !keyboard.lock) return;
+      if (document.fullscreenElement) keyboard.lock(['Escape']).catch(function () {});
+      else keyboard.unlock();
+    });
+    plPage.fit();
+    plPage.renderState();
+  };
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', plPage.setUp);
+  else plPage.setUp();
+})();
+
+Module['onRuntimeInitialized'] = function () {
+  plPage.setUp();
+  plPage.ready = true;
+  window.plStarted = true;
+};
+Module['onAbort'] = function () {
+  if (window.plCannotRun) window.plCannotRun();
+};
+Module['print'] = function () {};
+Module['printErr'] = function (text) { console.warn(text); };

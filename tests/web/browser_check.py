@@ -1,0 +1,381 @@
+#!/usr/bin/python3
+"""The lesson's web page in headless Chromium, against projectile-replay.
+
+Opens the page from file://, types keys as a person does (each key once the
+lesson waits for one, with its page on screen) and compares the canvas, as
+colour numbers, with the page projectile-replay draws for the same keys: the
+title, the menu, the full statement after its trace, the demonstration's last
+page, a hit at 200 and a miss at 165. The items the page handed to the audio
+clock for the demonstration's tune must be the replay's tone list, each on the
+audio clock at its program-time tick; a hidden tab must hold program time.
+Also prints what it measured: the time to the title, the processor time used,
+and the wall time of the trace and the demonstration against program time.
+
+usage: browser_check.py PAGE.html PROJECTILE_REPLAY
+"""
+
+import base64
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+WIDTH, HEIGHT = 640, 480
+KEYS = {'space': Keys.SPACE, 'enter': Keys.ENTER, 'esc': Keys.ESCAPE, 'up': Keys.ARROW_UP, 'down': Keys.ARROW_DOWN}
+
+
+def read_indexed_png(path):
+    """The colour numbers of an indexed PNG (1, 2, 4 or 8 bits a pixel), as projectile-replay writes it."""
+    data = open(path, 'rb').read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
+    at, idat, header = 8, b'', None
+    while at < len(data):
+        length, kind = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b'IHDR':
+            header = struct.unpack('>IIBBBBB', body)
+        elif kind == b'IDAT':
+            idat += body
+        at += 12 + length
+    width, height, depth, colour_type, _, _, interlace = header
+    assert colour_type == 3 and interlace == 0 and depth in (1, 2, 4, 8), header
+    stride = (width * depth + 7) // 8
+    raw = zlib.decompress(idat)
+    pixels, previous = bytearray(), bytearray(stride)
+    for y in range(height):
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+        kind, row = line[0], bytearray(line[1:])
+        for x in range(stride):  # the filters work on bytes, one byte back at most
+            a = row[x - 1] if x else 0
+            b = previous[x]
+            c = previous[x - 1] if x else 0
+            if kind == 1:
+                row[x] = (row[x] + a) & 255
+            elif kind == 2:
+                row[x] = (row[x] + b) & 255
+            elif kind == 3:
+                row[x] = (row[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[x] = (row[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        per_byte, mask = 8 // depth, (1 << depth) - 1
+        for x in range(width):
+            shift = 8 - depth * (x % per_byte + 1)
+            pixels.append((row[x // per_byte] >> shift) & mask)
+        previous = row
+    return bytes(pixels)
+
+
+def processor_ticks(root_pid):
+    """User and system clock ticks of a process's descendants, by process."""
+    children = {}
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            fields = open('/proc/%s/stat' % entry).read().rsplit(')', 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append((int(entry), int(fields[11]) + int(fields[12])))
+    ticks, stack = {}, [root_pid]
+    while stack:
+        for pid, used in children.get(stack.pop(), []):
+            ticks[pid] = used
+            stack.append(pid)
+    return ticks
+
+
+class ProcessorUse:
+    """Processor time the browser's processes use from now on (those that end meanwhile are not counted)."""
+
+    def __init__(self, root_pid):
+        self.root_pid, self.before, self.wall = root_pid, processor_ticks(root_pid), time.monotonic()
+
+    def share(self):
+        after = processor_ticks(self.root_pid)
+        used = sum(max(0, ticks - self.before.get(pid, 0)) for pid, ticks in after.items())
+        return 100.0 * used / os.sysconf('SC_CLK_TCK') / (time.monotonic() - self.wall)
+
+
+class Lesson:
+    def __init__(self, page, replay, work, before_page=None):
+        self.replay, self.work, self.typed, self.failures = replay, work, [], 0
+        options = webdriver.ChromeOptions()
+        options.binary_location = '/usr/bin/chromium'
+        for argument in ['--headless=new', '--disable-gpu', '--window-size=1000,800',
+                         '--no-first-run', '--mute-audio']:
+            options.add_argument(argument)
+        if os.geteuid() == 0:
+            options.add_argument('--no-sandbox')  # Chromium refuses to run as root with its sandbox
+        self.service = Service('/usr/bin/chromedriver')
+        self.driver = webdriver.Chrome(service=self.service, options=options)
+        self.driver.set_script_timeout(30)
+        if before_page:
+            self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': before_page})
+        self.driver.get('file://' + os.path.abspath(page))
+
+    def js(self, script):
+        return self.driver.execute_script(script)
+
+    def settled_count(self):
+        return self.js('return plPage.settledLog.length')
+
+    def wait_until(self, condition, what, timeout=90):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if condition():
+                return
+            time.sleep(0.05)
+        raise AssertionError('timed out waiting for ' + what)
+
+    def wait_settled(self, after):
+        """Until the lesson has come to rest more often than `after` times and waits for a key."""
+        self.wait_until(lambda: self.settled_count() > after and self.js('return _pl_web_settled()') == 1,
+                        'the lesson to wait for a key after %s' % ' '.join(self.typed))
+
+    def type(self, *keys):
+        for key in keys:
+            before = self.settled_count()
+            ActionChains(self.driver).send_keys(KEYS.get(key, key)).perform()
+            self.typed.append(key)
+            self.wait_settled(before)
+
+    def processor(self):
+        return ProcessorUse(self.service.process.pid)
+
+    def compare(self, name):
+        expected_png = os.path.join(self.work, name + '.png')
+        subprocess.run([self.replay, '--keys', ' '.join(self.typed), '--png', expected_png],
+                       check=True, stdout=subprocess.DEVNULL)
+        expected = read_indexed_png(expected_png)
+        # The page as the back end drew it, and as it is seen, enlarged.
+        for where, seen in (('', 'false'), (' (enlarged %d times)' % self.js('return plPage.factor'), 'true')):
+            shown = base64.b64decode(self.js('return plPage.canvasColours(%s)' % seen))
+            differing = [i for i in range(WIDTH * HEIGHT) if shown[i] != expected[i]]
+            if differing:
+                first = differing[0]
+                print('FAIL %s%s: %d pixels differ from projectile-replay, the first at (%d, %d): %d, not %d'
+                      % (name, where, len(differing), first % WIDTH, first // WIDTH, shown[first], expected[first]))
+                self.failures += 1
+            else:
+                print('ok   %s%s: the canvas is projectile-replay\'s page pixel for pixel' % (name, where))
+
+    def check(self, ok, message):
+        print(('ok   ' if ok else 'FAIL ') + message)
+        if not ok:
+            self.failures += 1
+
+    def close(self):
+        self.driver.quit()
+
+
+def hide_tab(lesson, seconds):
+    """Hides the lesson's tab behind another for a while, as a teacher switching tabs does."""
+    lesson_tab = lesson.driver.current_window_handle
+    lesson.driver.switch_to.new_window('tab')
+    time.sleep(seconds)
+    lesson.driver.close()
+    lesson.driver.switch_to.window(lesson_tab)
+
+
+def teacher_controls(lesson):
+    """Pause, step (button and F6), faster, slower and normal pace, with the state shown."""
+    driver = lesson.driver
+
+    def click(command):
+        driver.find_element(By.CSS_SELECTOR, '[data-command=%s]' % command).click()
+        time.sleep(0.3)
+
+    def program_ms():
+        return lesson.js('return _pl_web_program_ms()')
+
+    def state():
+        return driver.find_element(By.ID, 'state').text
+
+    click('pause')
+    held_at = program_ms()
+    time.sleep(0.5)
+    held = program_ms() - held_at
+    # While paused the program may finish the one service call it was in.
+    lesson.check(held < 1.0 and 'Пауза' in state(), 'the pause button holds program time (%.3f ms in 0.5 s; "%s")'
+                 % (held, state()))
+    step_ms = 1000 / 30
+    before = program_ms()
+    click('step')
+    by_button = program_ms() - before
+    before = program_ms()
+    ActionChains(driver).send_keys(Keys.F6).perform()
+    time.sleep(0.3)
+    by_key = program_ms() - before
+    lesson.check(all(step_ms - 1.0 < step < step_ms + 1.0 for step in (by_button, by_key)),
+                 'a step, by button or F6, moves program time on by 1/30 s (%.3f and %.3f ms)' % (by_button, by_key))
+    click('pause')
+    click('faster')
+    faster = state()
+    click('slower')
+    click('slower')
+    slower = state()
+    click('normal')
+    lesson.check('Идёт' in faster and '×2' in faster and '×1/2' in slower and '×1' in state() and '×1/' not in state(),
+                 'faster, slower and normal pace show their state ("%s", "%s", "%s")' % (faster, slower, state()))
+
+
+def replay_tones(replay, keys, work):
+    path = os.path.join(work, 'tones.txt')
+    subprocess.run([replay, '--keys', keys, '--tones', path], check=True, stdout=subprocess.DEVNULL)
+    return [line.split() for line in open(path) if line.strip()]
+
+
+def main():
+    page, replay = sys.argv[1], sys.argv[2]
+    print('page: %s, %d bytes' % (page, os.path.getsize(page)))
+    with tempfile.TemporaryDirectory() as work:
+        lesson = Lesson(page, replay, work)
+        try:
+            run(lesson, replay, work)
+        finally:
+            lesson.close()
+        failures = lesson.failures + cannot_run(page, replay, work)
+        if failures:
+            print('%d check(s) failed' % failures)
+            return 1
+        print('every page, the tune and the hidden tab are as they should be')
+        return 0
+
+
+def run(lesson, replay, work):
+    lesson.wait_settled(0)
+    title = lesson.js('return plPage.settledLog[0]')
+    print('measured: the title stood complete %.0f ms after the page began to load' % title['wall'])
+    lesson.compare('title')
+
+    use = lesson.processor()
+    time.sleep(3)
+    print('measured: idle at the title, the browser used %.1f %% of a core' % use.share())
+
+    silent = lesson.js('return plAudio.running()')
+    lesson.type('space')
+    lesson.compare('menu')
+    lesson.check(not silent and lesson.js('return plAudio.running()'),
+                 'the audio clock stands still until the first key, which starts it')
+
+    def timed(name, *keys):
+        """Types the keys; prints the wall and program time from the last key to the lesson's rest."""
+        lesson.type(*keys)
+        key = lesson.js('return plPage.keyLog[plPage.keyLog.length - 1]')
+        rest = lesson.js('return plPage.settledLog[plPage.settledLog.length - 1]')
+        print('measured: %s took %.3f s of wall time for %.3f s of program time'
+              % (name, (rest['wall'] - key['wall']) / 1000, (rest['program'] - key['program']) / 1000))
+
+    timed('the full statement and its trace', 'enter')
+    lesson.compare('full_statement')
+
+    lesson.type('esc', 'down', 'down', 'down')
+    use = lesson.processor()
+    tones_before = lesson.js('return plAudio.log.length')
+    timed('the demonstration', 'enter')
+    print('measured: during the demonstration the browser used %.1f %% of a core' % use.share())
+    lesson.compare('demonstration')
+
+    # The tune: every item handed to the audio clock once, whole, as the replay tool lists it.
+    expected = replay_tones(replay, 'space down down down enter', work)
+    lesson.wait_until(lambda: lesson.js('return plAudio.log.length') >= tones_before + len(expected),
+                      'the tune to be handed to the audio clock', timeout=30)
+    log = lesson.js('return plAudio.log')[tones_before:tones_before + len(expected)]
+    # Starts relative to the first (each listed start is rounded to 1 us, so
+    # their differences are good to 1 us); lengths and frequencies as listed.
+    same = len(log) == len(expected) == 23 and all(
+        abs((item['start'] - log[0]['start']) - (float(s) - float(expected[0][0]))) < 0.0011 and
+        '%.3f' % item['duration'] == d and str(item['frequency']) == f
+        for item, (s, d, f) in zip(log, expected))
+    lesson.check(same, 'the demonstration\'s tune: %d items, starts, lengths and frequencies as projectile-replay --tones'
+                 % len(expected))
+    whole = all(abs(item['from'] - item['start']) < 1e-6 for item in log)
+    on_ticks = all(abs((item['at'] - log[0]['at']) - (item['start'] - log[0]['start']) / 1000) < 1e-6 and
+                   abs((item['until'] - item['at']) - item['duration'] / 1000) < 1e-6 for item in log)
+    lesson.check(whole and on_ticks, 'each item of the tune lies on the audio clock at its program-time tick')
+
+    lesson.type('esc', 'down', 'enter', '2', '0', '0', 'enter')
+    lesson.compare('hit_at_200')
+    # The miss, with the teacher's controls used in mid-flight: they change
+    # when the pages come, never what they show.
+    lesson.type('esc', 'down', 'enter', '1', '6', '5')
+    before = lesson.settled_count()
+    ActionChains(lesson.driver).send_keys(Keys.ENTER).perform()
+    lesson.typed.append('enter')
+    time.sleep(1.0)
+    teacher_controls(lesson)
+    lesson.wait_settled(before)
+    lesson.compare('miss_at_165')
+
+    # A hidden tab holds the lesson: the demonstration again, hidden in mid-flight.
+    lesson.type('esc', 'down', 'down', 'down')
+    before = lesson.settled_count()
+    ActionChains(lesson.driver).send_keys(Keys.ENTER).perform()
+    lesson.typed.append('enter')
+    time.sleep(1.0)
+    hide_tab(lesson, 2.0)
+    lesson.wait_settled(before)
+    visibility = lesson.js('return plPage.visibilityLog')
+    hidden = [v for v in visibility if v['hidden']]
+    shown_again = [v for v in visibility if not v['hidden']]
+    held = (len(hidden) == 1 and len(shown_again) == 1 and shown_again[0]['wall'] - hidden[0]['wall'] > 1500 and
+            abs(shown_again[0]['program'] - hidden[0]['program']) < 1.0)
+    lesson.check(held, 'a hidden tab holds program time (%s)' % ', '.join(
+        '%s at %.1f ms of page time, %.3f ms of program time' % ('hidden' if v['hidden'] else 'shown', v['wall'],
+                                                                 v['program']) for v in visibility))
+    lesson.compare('demonstration_after_hidden_tab')
+
+    # Its tune, hidden while it plays: it stops, and goes on from where program time stood.
+    handed_before = lesson.js('return plAudio.log.length')
+    time.sleep(0.5)
+    hide_tab(lesson, 1.5)
+    time.sleep(0.5)
+    hidden, shown_again = lesson.js('return plPage.visibilityLog')[-2:]
+    resumed = [item for item in lesson.js('return plAudio.log')[handed_before:] if item['from'] > item['start'] + 0.5]
+    lesson.check(len(resumed) == 1 and abs(resumed[0]['from'] - hidden['program']) < 1.0 and
+                 resumed[0]['at'] >= shown_again['audio'],
+                 'the tune stops while the tab is hidden and goes on with the rest of the item it was in (%s)'
+                 % ', '.join('%.0f Hz from %.3f of %.3f ms' % (r['frequency'], r['from'] - r['start'], r['duration'])
+                             for r in resumed))
+
+    # "ВЫХОД": the lesson ends on its menu, and the page says so.
+    lesson.type('esc', 'up')
+    ActionChains(lesson.driver).send_keys(Keys.ENTER).perform()
+    lesson.typed.append('enter')
+    lesson.wait_until(lambda: lesson.js('return plPage.ended'), 'the lesson to end')
+    lesson.compare('after_exit')
+    lesson.check(lesson.js("return !document.getElementById('again').hidden"),
+                 'once the lesson has ended the page offers to start it again')
+    statistics = lesson.js('return [plPage.presents, plPage.rowsPresented]')
+    print('measured: %d frames presented, %.0f rows each on average' % (statistics[0], statistics[1] / statistics[0]))
+
+
+def cannot_run(page, replay, work):
+    """Without WebAssembly the page says in one sentence, in Russian and English, that it cannot run."""
+    browser = Lesson(page, replay, work, before_page='delete window.WebAssembly;')
+    try:
+        browser.wait_until(lambda: browser.js("return !document.getElementById('cannot').hidden"),
+                           'the page to say it cannot run', timeout=20)
+        text = browser.js("return document.getElementById('cannot').innerText")
+        browser.check('не может работать' in text and 'cannot run' in text,
+                      'without WebAssembly the page says so: ' + ' '.join(text.split()))
+    except AssertionError as error:
+        browser.check(False, 'without WebAssembly: %s' % error)
+    finally:
+        browser.close()
+    return browser.failures
+
+
+if __name__ == '__main__':
+    sys.exit(main())
