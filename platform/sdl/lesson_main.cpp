@@ -5,7 +5,6 @@
 // on stderr when no window can be opened.
 #include <cstdio>
 
-#include "app/program.hpp"
 #include "platform/platform.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 
