@@ -4,10 +4,6 @@
 
 #include "platform/platform.hpp"
 
-namespace pl {
-
-// The program: the title picture, then the menu and the chosen screens until
-// "ВЫХОД". Returns the exit status (0).
-int runProgram(Platform& p);
-
-}  // namespace pl
+// runProgram(Platform&), the program itself, is declared with the services in
+// platform/platform.hpp, so that the back ends' main() can call it from below;
+// app/run_program.cpp defines it.

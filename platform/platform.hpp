@@ -32,4 +32,10 @@ public:
     MusicPlayer music;
 };
 
+// The lesson itself: the title picture, then the menu and the chosen screens
+// until "ВЫХОД"; returns the exit status (0). Every back end's main() runs it
+// over its own services. It is defined by the program above this layer
+// (app/run_program.cpp), so a back end needs no include from there.
+int runProgram(Platform& p);
+
 }  // namespace pl

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/font.hpp"
@@ -28,10 +29,9 @@ inline void plotClipped(FrameBuffer& page, long x, long y, int colour) {
     if (onPage(x, y)) plot(page, x, y, colour);
 }
 
-// Draws the line between two on-page points (callers must clip): from the end with the smaller x,
-// step i = 0..M along the larger extent M moves the other coordinate
-// floor(i*m/M + 3/4) towards the far end (m the smaller extent).
-long steppedLine(FrameBuffer& page, long x0, long y0, long x1, long y1, int colour) {
+}  // namespace
+
+long steppedLine(FrameBuffer& page, long x0, long y0, long x1, long y1, std::uint8_t colour) {
     if (x1 < x0) {
         std::swap(x0, x1);
         std::swap(y0, y1);
@@ -41,25 +41,49 @@ long steppedLine(FrameBuffer& page, long x0, long y0, long x1, long y1, int colo
     long const ady = dy < 0 ? -dy : dy;
     long const major = std::max(dx, ady);
     long const minor = std::min(dx, ady);
-    if (major == 0) {
-        plot(page, x0, y0, colour);
-        return 1;
+    std::uint8_t* const px = page.pixels.data();
+    std::ptrdiff_t at = y0 * kScreenWidth + x0;
+    std::ptrdiff_t const row = dy < 0 ? -kScreenWidth : kScreenWidth;
+    if (minor == 0) {
+        // Along a row or a column (or a single point): the other coordinate stays.
+        if (dy == 0) {
+            std::memset(px + at, colour, static_cast<std::size_t>(major + 1));
+        } else {
+            for (long i = 0; i <= major; ++i, at += row) px[at] = colour;
+        }
+        return major + 1;
     }
-    long const ySign = dy < 0 ? -1 : 1;
-    for (long i = 0; i <= major; ++i) {
-        long const offset = (4 * i * minor + 3 * major) / (4 * major);
-        if (dx >= ady) plot(page, x0 + i, y0 + ySign * offset, colour);
-        else plot(page, x0 + offset, y0 + ySign * i, colour);
+    std::ptrdiff_t const alongMajor = dx >= ady ? 1 : row;
+    std::ptrdiff_t const alongMinor = dx >= ady ? row : 1;
+    // The offset floor((4*i*minor + 3*major) / (4*major)) without a division:
+    // `rest` is that numerator less 4*major times the offset, so it starts at
+    // 3*major, grows by 4*minor a step and, on reaching 4*major, gives it back
+    // as one step of the other coordinate (at most one, as minor <= major).
+    long const grow = 4 * minor;
+    long const carry = 4 * major;
+    long rest = 3 * major;
+    for (long i = 0;; ++i) {
+        px[at] = colour;
+        if (i == major) break;
+        at += alongMajor;
+        rest += grow;
+        if (rest >= carry) {
+            rest -= carry;
+            at += alongMinor;
+        }
     }
     return major + 1;
 }
 
-// Moves the ends of a line onto the page along the line: the coordinate that
-// reaches an edge lies on it, the other goes to the nearest integer. False
-// when the line misses the page.
 bool clipLine(long& x0, long& y0, long& x1, long& y1) {
+    // Both ends on the page: the line stays as it is, as the edges would leave it.
+    if (onPage(x0, y0) && onPage(x1, y1)) return true;
+    return clipLineToEdges(x0, y0, x1, y1);
+}
+
+bool clipLineToEdges(long& x0, long& y0, long& x1, long& y1) {
     long double const fx0 = x0, fy0 = y0;
-    // Differences in long double: far-off ends would overflow a 32-bit long.
+    // Taken in the wide type: ends up to 2^30 apart either way would overflow a 32-bit long.
     long double const ddx = static_cast<long double>(x1) - fx0, ddy = static_cast<long double>(y1) - fy0;
     struct Limit {
         long double t;
@@ -96,8 +120,6 @@ bool clipLine(long& x0, long& y0, long& x1, long& y1) {
     if (leave.t < 1) moveEnd(leave, x1, y1);
     return true;
 }
-
-}  // namespace
 
 long drawLine(FrameBuffer& page, long x0, long y0, long x1, long y1, std::uint8_t colour) {
     if (!clipLine(x0, y0, x1, y1)) return 0;
@@ -168,34 +190,54 @@ std::optional<long> drawCircle(FrameBuffer& page, long cx, long cy, long radius,
     };
 
     long const x0 = cx, y0 = cy;
-    // Sets the point of octant k whose offsets from the centre are (dx, dy)
-    // before scaling and signs; the screen's y grows downwards.
-    auto setOctant = [&](long pos, long ax, long ay, long sx, long sy) {
-        if (!inArc(pos)) return;
-        if (scaleVertical) ay = scaled(ay);
-        else ax = scaled(ax);
-        plotClipped(page, x0 + sx * ax, y0 + sy * ay, c);
-    };
-    long a = 0, b = r, e = 1 - r;
-    long steps = 0;
-    for (;;) {
-        ++steps;
-        setOctant(a, b, a, +1, -1);           // octant 0: right, rising
-        setOctant(2 * q - a, a, b, +1, -1);   // octant 1
-        setOctant(2 * q + a, a, b, -1, -1);   // octant 2
-        setOctant(4 * q - a, b, a, -1, -1);   // octant 3
-        setOctant(4 * q + a, b, a, -1, +1);   // octant 4
-        setOctant(6 * q - a, a, b, -1, +1);   // octant 5
-        setOctant(6 * q + a, a, b, +1, +1);   // octant 6
-        setOctant(8 * q - a, b, a, +1, +1);   // octant 7
-        if (a >= b) break;
-        if (e >= 0) {
-            e += 2 - 2 * b;
-            b -= 1;
+    // Every point lies within these offsets of the centre: a circle that keeps
+    // them on the page needs no clipping point by point.
+    long const reachX = scaleVertical ? r : scaled(r);
+    long const reachY = scaleVertical ? scaled(r) : r;
+    bool const inside = x0 - reachX >= 0 && x0 + reachX < kScreenWidth && y0 - reachY >= 0 &&
+                        y0 + reachY < kScreenHeight;
+    // The circle loop, made once for each of: whole circle or arc, clipped
+    // point by point or not. All points have one colour, so the order in which
+    // they are set does not show.
+    auto circleLoop = [&](auto arc, auto clip) {
+        auto set = [&](long pos, long h, long v) {
+            if constexpr (decltype(arc)::value) {
+                if (!inArc(pos)) return;
+            }
+            if constexpr (decltype(clip)::value) plotClipped(page, x0 + h, y0 + v, c);
+            else plot(page, x0 + h, y0 + v, c);
+        };
+        long a = 0, b = r, e = 1 - r;
+        long steps = 0;
+        for (;;) {
+            ++steps;
+            // The offsets (b, a) of octants 0, 3, 4, 7 and (a, b) of octants
+            // 1, 2, 5, 6, one axis scaled; the screen's y grows downwards.
+            long const hb = scaleVertical ? b : scaled(b), va = scaleVertical ? scaled(a) : a;
+            long const ha = scaleVertical ? a : scaled(a), vb = scaleVertical ? scaled(b) : b;
+            set(a, hb, -va);          // octant 0: right, rising
+            set(2 * q - a, ha, -vb);  // octant 1
+            set(2 * q + a, -ha, -vb); // octant 2
+            set(4 * q - a, -hb, -va); // octant 3
+            set(4 * q + a, -hb, va);  // octant 4
+            set(6 * q - a, -ha, vb);  // octant 5
+            set(6 * q + a, ha, vb);   // octant 6
+            set(8 * q - a, hb, va);   // octant 7
+            if (a >= b) break;
+            if (e >= 0) {
+                e += 2 - 2 * b;
+                b -= 1;
+            }
+            e += 2 * a + 3;
+            a += 1;
         }
-        e += 2 * a + 3;
-        a += 1;
-    }
+        return steps;
+    };
+    std::true_type const yes;
+    std::false_type const no;
+    long steps = 0;
+    if (isArc) steps = inside ? circleLoop(yes, no) : circleLoop(yes, yes);
+    else steps = inside ? circleLoop(no, no) : circleLoop(no, yes);
     return steps;
 }
 
@@ -251,6 +293,56 @@ std::optional<std::uint64_t> floodFill(FrameBuffer& page, long seedX, long seedY
             x = right + 2;  // right + 1 is a border pixel (or the page's edge)
         }
     };
+    // An open stretch of the page, whole rows without a border pixel, is
+    // painted in one sweep rather than row by row: a row that covers the page's
+    // width finds, in the next row, only the run of that whole row. The sweep
+    // goes on from a whole row `y` in direction `dy`, a block of rows at a time:
+    // one search for the border over the block, then one store over its rows
+    // up to the first that is wholly of the paint colour already (that row's
+    // painting would change nothing, so the fill stops there). The first row
+    // with a border is searched as any other. Which runs a fill paints does
+    // not depend on the order it comes to them, so the sweep paints the pixels
+    // (and counts the work) that row by row would.
+    auto allPaint = [&](int y) {
+        std::uint8_t const* row = px + y * kScreenWidth;
+        return row[0] == paintColour && row[kScreenWidth - 1] == paintColour &&
+               std::memcmp(row, paintRow.data(), kScreenWidth) == 0;
+    };
+    auto sweep = [&](int y, int dy) {
+        constexpr int kBlockRows = 64;
+        int last = y;  // the last whole row painted
+        for (;;) {
+            int const first = last + dy;
+            int const rows = dy > 0 ? std::min(kBlockRows, kScreenHeight - first) : std::min(kBlockRows, first + 1);
+            if (rows <= 0) return;
+            // The block's rows lie together in memory: from `low` up, `rows` rows.
+            int const low = dy > 0 ? first : first - rows + 1;
+            std::uint8_t* const block = px + low * kScreenWidth;
+            std::size_t const bytes = static_cast<std::size_t>(rows) * kScreenWidth;
+            int open = rows;  // rows from `first` onwards without a border pixel
+            if (dy > 0) {
+                if (auto const* hit = static_cast<std::uint8_t const*>(std::memchr(block, borderColour, bytes)))
+                    open = static_cast<int>((hit - block) / kScreenWidth);
+            } else {
+                if (auto const* hit = static_cast<std::uint8_t const*>(memrchr(block, borderColour, bytes)))
+                    open = rows - 1 - static_cast<int>((hit - block) / kScreenWidth);
+            }
+            int changed = 0;
+            while (changed < open && !allPaint(first + changed * dy)) ++changed;
+            if (changed > 0) {
+                int const from = dy > 0 ? first : first - changed + 1;
+                std::memset(px + from * kScreenWidth, paintColour, static_cast<std::size_t>(changed) * kScreenWidth);
+                painted += static_cast<std::uint64_t>(changed) * kScreenWidth;
+                last = first + (changed - 1) * dy;
+            }
+            if (changed < open) return;  // a row of the paint colour ends the sweep
+            if (open < rows) {
+                searchRow(Run{0, kScreenWidth - 1, last, dy, 0, kScreenWidth - 1}, last + dy, 0, kScreenWidth - 1);
+                return;
+            }
+        }
+    };
+    auto isWhole = [](Run const& run) { return run.left == 0 && run.right == kScreenWidth - 1; };
     int left = 0, right = 0;
     int const seedRow = static_cast<int>(seedY);
     if (paintRun(static_cast<int>(seedX), seedRow, left, right)) pending.push_back({left, right, seedRow, 0, 0, -1});
@@ -258,11 +350,17 @@ std::optional<std::uint64_t> floodFill(FrameBuffer& page, long seedX, long seedY
         Run const run = pending.back();
         pending.pop_back();
         if (run.dy == 0) {
-            searchRow(run, run.y - 1, run.left, run.right);
-            searchRow(run, run.y + 1, run.left, run.right);
+            if (isWhole(run)) {
+                sweep(run.y, -1);
+                sweep(run.y, +1);
+            } else {
+                searchRow(run, run.y - 1, run.left, run.right);
+                searchRow(run, run.y + 1, run.left, run.right);
+            }
             continue;
         }
-        searchRow(run, run.y + run.dy, run.left, run.right);
+        if (isWhole(run)) sweep(run.y, run.dy);
+        else searchRow(run, run.y + run.dy, run.left, run.right);
         // Back towards the finder's row, where this run overhangs the finder.
         searchRow(run, run.y - run.dy, run.left, std::min(run.right, run.fromLeft - 1));
         searchRow(run, run.y - run.dy, std::max(run.left, run.fromRight + 1), run.right);

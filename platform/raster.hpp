@@ -20,6 +20,14 @@ namespace pl::raster {
 // floor(i*m/M + 3/4) towards the far end (m the smaller extent). Ends off the
 // page first move along the line to its edge. Gives the pixels painted.
 long drawLine(FrameBuffer& page, long x0, long y0, long x1, long y1, std::uint8_t colour);
+// Moves the ends of a line onto the page along the line: the coordinate that
+// reaches an edge lies on it, the other goes to the nearest integer. False
+// when the line misses the page. Ends already on the page stay as they are;
+// clipLineToEdges works them out from the edges whatever they are.
+bool clipLine(long& x0, long& y0, long& x1, long& y1);
+bool clipLineToEdges(long& x0, long& y0, long& x1, long& y1);
+// drawLine's stepping between two points on the page (callers clip).
+long steppedLine(FrameBuffer& page, long x0, long y0, long x1, long y1, std::uint8_t colour);
 // The four sides of the box with corners (x0, y0) and (x1, y1), each a line.
 long drawBox(FrameBuffer& page, long x0, long y0, long x1, long y1, std::uint8_t colour);
 // Every pixel of the box, corners included.

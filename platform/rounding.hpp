@@ -25,6 +25,14 @@ inline std::optional<long> roundToPixel(long double v) {
     return roundHalfEven(v);
 }
 
-inline std::optional<long> roundToPixel(float v) { return roundToPixel(static_cast<long double>(v)); }
+// A single-precision value is rounded in single precision: the conversion is
+// exact there, so the processor's own (to nearest, ties to even, in the
+// default mode) gives the same integer as the wide path, without widening.
+inline std::optional<long> roundToPixel(float v) {
+    if (std::isnan(v)) return std::nullopt;
+    if (v > static_cast<float>(kFarAway)) return kFarAway;
+    if (v < -static_cast<float>(kFarAway)) return -kFarAway;
+    return std::lrint(v);
+}
 
 }  // namespace pl

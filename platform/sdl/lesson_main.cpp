@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/program.hpp"
 #include "platform/platform.hpp"
 #include "platform/sdl/lesson_options.hpp"
 #include "platform/sdl/sdl_backend.hpp"

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/program.hpp"
 #include "platform/platform.hpp"
 #include "platform/web/web_backend.hpp"
 
