@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "app/program.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "platform/sdl/picture_fit.hpp"
