@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
                      video.rendererName().c_str());
         pl::FrameBuffer page = recorder.first;
         std::size_t next = 0;
-        pl::sdl::WallTime due = pl::sdl::wallNow();
+        pl::WallTime due = pl::sdl::wallNow();
         auto const handle = [&](SDL_Event const& event) {
             if (event.type == SDL_QUIT) std::exit(0);
             if (event.type == SDL_KEYDOWN && !event.key.repeat &&
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
             SDL_RenderCopy(renderer, texture, nullptr, &to);
             SDL_RenderPresent(renderer);
             due += video.frameInterval();
-            pl::sdl::WallTime const now = pl::sdl::wallNow();
+            pl::WallTime const now = pl::sdl::wallNow();
             if (due > now && SDL_WaitEventTimeout(&event, static_cast<int>((due - now) / 1'000'000))) handle(event);
             if (due < now) due = now;
         }

@@ -18,7 +18,7 @@
 #include "platform/machine.hpp"
 #include "platform/presentation.hpp"
 #include "platform/sdl/audio_device.hpp"
-#include "platform/sdl/pace_clock.hpp"
+#include "platform/pace_clock.hpp"
 #include "platform/sdl/sdl_keys.hpp"
 #include "platform/sdl/speaker.hpp"
 #include "platform/sdl/video.hpp"

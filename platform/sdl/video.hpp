@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/machine.hpp"
-#include "platform/sdl/pace_clock.hpp"
+#include "platform/pace_clock.hpp"
 #include "platform/sdl/picture_fit.hpp"
 #include "platform/sdl/teacher_state.hpp"
 

@@ -16,14 +16,11 @@
 #include <vector>
 
 #include "platform/machine.hpp"
-#include "platform/sdl/pace_clock.hpp"
+#include "platform/pace_clock.hpp"
 #include "platform/web/tone_schedule.hpp"
 #include "platform/web/web_keys.hpp"
 
 namespace pl::web {
-
-using sdl::PaceClock;
-using sdl::WallTime;
 
 // The page's Web Audio context.
 class BrowserAudio : public AudioClock {

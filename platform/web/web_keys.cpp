@@ -43,9 +43,8 @@ constexpr NamedKey kNamedKeys[] = {
     {"F3", KeyCode::extended(scan::kF1 + 2)},
     {"F4", KeyCode::extended(scan::kF1 + 3)},
     {"F5", KeyCode::extended(scan::kF1 + 4)},
-    {"F10", KeyCode::extended(scan::kF1 + 9)},
     {"F12", KeyCode::extended(scan::kF12)},
-    // F6-F9, F11 and Pause belong to the page (see pageCommand).
+    // F6-F11 and Pause belong to the page (see pageCommand), as in the window.
 };
 
 // Keys the lesson gets but the browser keeps as well: reloading the page and
@@ -74,6 +73,7 @@ PageCommand pageCommand(BrowserKey const& e, bool plainAlt, bool& taken) {
     if (e.key == "F7") return e.repeat ? PageCommand::none : PageCommand::slower;
     if (e.key == "F8") return e.repeat ? PageCommand::none : PageCommand::faster;
     if (e.key == "F9") return e.repeat ? PageCommand::none : PageCommand::normalPace;
+    if (e.key == "F10") return e.repeat ? PageCommand::none : PageCommand::toggleMute;
     taken = false;
     return PageCommand::none;
 }

@@ -24,7 +24,7 @@ enum class PageCommand {
     slower,            // F7: half the pace
     faster,            // F8: twice the pace
     normalPace,        // F9
-    toggleMute,        // the page's button only
+    toggleMute,        // F10: sound off and on; the tune keeps its time
 };
 
 // A key-down as KeyboardEvent reports it.

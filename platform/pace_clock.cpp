@@ -1,10 +1,10 @@
 // pace_clock.cpp -- program time against the wall clock, at the teacher's pace.
-#include "platform/sdl/pace_clock.hpp"
+#include "platform/pace_clock.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace pl::sdl {
+namespace pl {
 namespace {
 
 // Program time units in one nanosecond of real time at pace 1.
@@ -51,4 +51,4 @@ void PaceClock::setPaceShift(int shift, ProgramTime program, WallTime wall) {
     if (!m_paused) resync(program, wall);
 }
 
-}  // namespace pl::sdl
+}  // namespace pl

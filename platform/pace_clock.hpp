@@ -1,6 +1,6 @@
 // pace_clock.hpp -- how far program time may have run at a moment of real time.
 //
-// The window paces the program clock to the wall clock: the program may reach
+// A back end that shows the lesson live (the window, the web page) paces the program clock to the wall clock: the program may reach
 // target(wall) and waits when it gets ahead. The teacher's time controls live
 // here too: the pace runs from 1/8 to 8 times real time in steps of two, and
 // while paused program time stands still except for the steps of 1/30 s the
@@ -13,7 +13,7 @@
 
 #include "platform/program_time.hpp"
 
-namespace pl::sdl {
+namespace pl {
 
 using WallTime = std::int64_t;  // nanoseconds of a steady clock
 
@@ -56,4 +56,4 @@ private:
     ProgramTime m_stepUntil = 0;  // while paused: how far program time may go
 };
 
-}  // namespace pl::sdl
+}  // namespace pl

@@ -2,9 +2,9 @@
 // the window's title, with wall time passed in.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/pace_clock.hpp"
+#include "platform/pace_clock.hpp"
 
-namespace pl::sdl {
+namespace pl {
 namespace {
 
 constexpr WallTime kSecond = 1'000'000'000;
@@ -52,4 +52,4 @@ TEST(PaceClock, PauseFreezesProgramTimeAndStepsMoveItOnBy1_30s) {
 }
 
 }  // namespace
-}  // namespace pl::sdl
+}  // namespace pl
