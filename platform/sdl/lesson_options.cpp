@@ -3,22 +3,9 @@
 
 #include <cstdio>
 
-namespace pl::sdl {
+#include "platform/printable.hpp"
 
-std::string printable(std::string const& text) {
-    std::string out;
-    for (char const c : text) {
-        auto const b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && b < 0x7F && b != '\\') {
-            out += c;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
-            out += escaped;
-        }
-    }
-    return out;
-}
+namespace pl::sdl {
 
 LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
     LessonOptions options;

@@ -21,8 +21,4 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments);
 // What --help prints: every option and every key.
 std::string lessonHelp();
 
-// An argument as it may be shown on a terminal: control bytes and bytes
-// outside printable ASCII as \xNN escapes.
-std::string printable(std::string const& text);
-
 }  // namespace pl::sdl

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/files.hpp"
 #include "app/program.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/service_call.hpp"
@@ -26,11 +27,8 @@ namespace pl {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::contents;
+using testing::shell;
 
 struct ReplayRun {
     int status;

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/files.hpp"
 #include "app/program.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/square_wave.hpp"
@@ -24,16 +25,8 @@ namespace pl {
 namespace {
 
 namespace fs = std::filesystem;
-
-int shell(std::string const& command) {
-    int const status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string contents(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::contents;
+using testing::shell;
 
 mode_t modeOf(std::string const& path) {
     struct stat st {};

@@ -9,6 +9,7 @@
 
 #include <sys/wait.h>
 
+#include "support/files.hpp"
 #include "tools/replay/files.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "tools/replay/replay.hpp"
@@ -17,6 +18,8 @@ namespace pl {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::contents;
+using testing::shell;
 
 struct ReplayRun {
     int status;
@@ -88,17 +91,6 @@ TEST(ReplayHelp, AnywhereInTheArgumentsListsEveryOptionAndKeyName) {
             EXPECT_NE(help.find(option), std::string::npos) << option;
         for (std::string const& name : keyNames()) EXPECT_NE(help.find(" " + name), std::string::npos) << name;
     }
-}
-
-// Runs a shell command line; its exit status, or -1 when it did not exit.
-int shell(std::string const& command) {
-    int const status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string contents(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST_F(ReplayTest, PrintsEveryFileItWroteAndMakesTheSnapshotFolder) {

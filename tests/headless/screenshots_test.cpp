@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "support/files.hpp"
 #include "tools/replay/files.hpp"
 #include "tools/replay/replay.hpp"
 
@@ -46,11 +47,6 @@ TEST(Screenshots, TheReadmePicturesAreWhatTheReplayToolWrites) {
     fs::remove_all(dir);
 }
 
-std::string fileBytes(fs::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The animation of the demonstration, from Enter to its prompt: the tool writes
 // the same bytes on every run, so the kept file must be those bytes.
 TEST(Screenshots, TheReadmeAnimationIsWhatTheReplayToolWrites) {
@@ -59,9 +55,9 @@ TEST(Screenshots, TheReadmeAnimationIsWhatTheReplayToolWrites) {
     std::ostringstream out, err;
     ASSERT_EQ(replayMain({"--keys-file", (docs / "demonstration.keys").string(), "--gif", gif.string()}, out, err), 0)
         << err.str();
-    std::string const written = fileBytes(gif);
+    std::string const written = testing::contents(gif.string());
     EXPECT_FALSE(written.empty());
-    EXPECT_TRUE(written == fileBytes(docs / "demonstration.gif"))
+    EXPECT_TRUE(written == testing::contents((docs / "demonstration.gif").string()))
         << "docs/screenshots/demonstration.gif differs from what the replay tool writes";
     fs::remove(gif);
 }

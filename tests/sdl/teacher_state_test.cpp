@@ -66,7 +66,7 @@ TEST(LessonOptions, TheOptionsADesktopProgramsUsersExpect) {
         {{"--bogus", "--help"}, true, false, false, false, ""},  // --help wins anywhere
         {{"--full"}, false, false, false, false, "unknown option '--full' (see --help)"},
         {{"demo"}, false, false, false, false, "unexpected argument 'demo' (see --help)"},
-        {{"--mute", "\x1b[2J\n"}, false, false, false, true, "unexpected argument '\\x1B[2J\\x0A' (see --help)"},
+        {{"--mute", "\x1b[2J\n"}, false, false, false, true, "unexpected argument '\\x1b[2J\\x0a' (see --help)"},
     };
     for (Case const& c : cases) {
         LessonOptions const o = parseLessonOptions(c.arguments);

@@ -423,7 +423,7 @@ TEST(LessonProcess, HelpAndVersionOpenNoWindowAndBadArgumentsEnd2) {
         {{"--version"}, 0, "projectile-lesson 1.0\n", ""},
         {{"--nonsense"}, 2, "", "projectile-lesson: unknown option '--nonsense' (see --help)\n"},
         {{"--mute", "lesson\x1b]0;x\x07"}, 2, "",
-         "projectile-lesson: unexpected argument 'lesson\\x1B]0;x\\x07' (see --help)\n"},
+         "projectile-lesson: unexpected argument 'lesson\\x1b]0;x\\x07' (see --help)\n"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.args.back());

@@ -1,0 +1,26 @@
+// files.hpp -- what the tests of the replay tool's outputs share: a file's
+// bytes, and a shell command's exit status.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace pl::testing {
+
+// The whole file, byte for byte; empty when it cannot be read.
+inline std::string contents(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs a shell command line; its exit status, or -1 when it did not exit.
+inline int shell(std::string const& command) {
+    int const status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace pl::testing
