@@ -25,6 +25,12 @@ ProgramTime PaceClock::programDuration(WallTime wall) const {
     return static_cast<ProgramTime>(static_cast<long double>(wall) * kUnitsPerNanosecond * paceFactor(m_shift));
 }
 
+ProgramTime PaceClock::nextDeadline(ProgramTime now, WallTime interval) const {
+    ProgramTime next = now + std::max<ProgramTime>(1, programDuration(interval));
+    if (m_paused) next = std::min(next, std::max(now, m_stepUntil));
+    return next;
+}
+
 WallTime PaceClock::wallTimeOf(ProgramTime t) const {
     if (m_paused) return t <= m_stepUntil ? std::numeric_limits<WallTime>::min() : kNever;
     long double const units = static_cast<long double>(t) - static_cast<long double>(m_anchorProgram);

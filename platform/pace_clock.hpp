@@ -47,6 +47,10 @@ public:
     void setPaceShift(int shift, ProgramTime program, WallTime wall);
     // How much program time `wall` nanoseconds of real time are worth at this pace.
     ProgramTime programDuration(WallTime wall) const;
+    // The next deadline for a live back end at program time `now`: `interval` of
+    // real time on at this pace (at least one unit), and while paused no later
+    // than the end of the steps asked for, so that a step is taken at once.
+    ProgramTime nextDeadline(ProgramTime now, WallTime interval) const;
 
 private:
     ProgramTime m_anchorProgram = 0;

@@ -103,9 +103,7 @@ void SdlBackend::service(Machine& machine) {
 
 void SdlBackend::setNextDeadline(Machine& machine) {
     WallTime const interval = m_video.visible() ? kDeadlineInterval : kHiddenDeadlineInterval;
-    ProgramTime next = machine.now() + std::max<ProgramTime>(1, m_clock.programDuration(interval));
-    if (m_clock.paused()) next = std::min(next, std::max(machine.now(), m_clock.target(0)));
-    machine.setDeadline(next);
+    machine.setDeadline(m_clock.nextDeadline(machine.now(), interval));
 }
 
 // Waits while the program is ahead of real time, or paused, showing the page and

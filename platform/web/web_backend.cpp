@@ -120,9 +120,7 @@ void WebBackend::service(Machine& machine) {
 }
 
 void WebBackend::setNextDeadline(Machine& machine) {
-    ProgramTime next = machine.now() + std::max<ProgramTime>(1, m_clock.programDuration(kDeadlineInterval));
-    if (m_clock.paused()) next = std::min(next, std::max(machine.now(), m_clock.target(0)));
-    machine.setDeadline(next);
+    machine.setDeadline(m_clock.nextDeadline(machine.now(), kDeadlineInterval));
 }
 
 // Waits while the program is ahead of real time, or paused.

@@ -51,5 +51,17 @@ TEST(PaceClock, PauseFreezesProgramTimeAndStepsMoveItOnBy1_30s) {
     EXPECT_EQ(clock.target(70 * kSecond), resumed);
 }
 
+TEST(PaceClock, TheNextDeadlineIsAnIntervalOnAndWhilePausedTheEndOfTheStep) {
+    PaceClock clock(0, 0);
+    EXPECT_EQ(clock.nextDeadline(500, kSecond / 100), 500 + kTimeUnitsPerSecond / 100);
+    EXPECT_EQ(clock.nextDeadline(500, 0), 501u) << "a deadline always lies ahead";
+
+    clock.togglePause(500, 0);
+    EXPECT_EQ(clock.nextDeadline(500, kSecond / 100), 500u) << "paused: nothing to run";
+    clock.step(500);
+    EXPECT_EQ(clock.nextDeadline(500, kSecond), 500 + PaceClock::kStep) << "paused: the step, not a second";
+    EXPECT_EQ(clock.nextDeadline(500, 1), 501u) << "a short interval still comes first";
+}
+
 }  // namespace
 }  // namespace pl
