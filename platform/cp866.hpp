@@ -55,6 +55,15 @@ constexpr int unicodeToCp866(char32_t u) {
     return -1;
 }
 
+// The code a typed character gives the lesson, or -1 when it gives none: printable
+// ASCII as itself, anything else only where code page 866 has it above 0x7F
+// (control characters and the space, which comes as a key, give none).
+constexpr int typedCp866(char32_t u) {
+    if (u > 0x20 && u < 0x7F) return static_cast<int>(u);
+    int const code = u >= 0x80 ? unicodeToCp866(u) : -1;
+    return code >= 0x80 ? code : -1;
+}
+
 namespace cp866_detail {
 
 template <std::size_t N>

@@ -51,6 +51,11 @@ public:
     // real time on at this pace (at least one unit), and while paused no later
     // than the end of the steps asked for, so that a step is taken at once.
     ProgramTime nextDeadline(ProgramTime now, WallTime interval) const;
+    // A program more than `limit` of real time behind is not raced forward (that
+    // would show as a burst): program time `program` is due at `wall` from now on.
+    void resyncIfBehind(ProgramTime program, WallTime wall, WallTime limit) {
+        if (!m_paused && program + programDuration(limit) < target(wall)) resync(program, wall);
+    }
 
 private:
     ProgramTime m_anchorProgram = 0;

@@ -119,8 +119,7 @@ void SdlBackend::pace(Machine& machine) {
         waitForEvents(machine, std::max(timeout, 1));
     }
     WallTime const wall = wallNow();
-    if (!m_clock.paused() && machine.now() + m_clock.programDuration(kFallBehindLimit) < m_clock.target(wall))
-        m_clock.resync(machine.now(), wall);
+    m_clock.resyncIfBehind(machine.now(), wall, kFallBehindLimit);
 }
 
 // The program polls and nothing comes: wait for the desktop, then let program

@@ -134,16 +134,12 @@ KeyTranslation KeyTranslator::textInput(SDL_TextInputEvent const& text) {
     std::size_t i = 0;
     std::size_t characters = 0;
     KeyTranslation typed;
-    while (i < sizeof text.text && text.text[i] != '\0') {
-        char32_t const u = decodeUtf8({text.text, strnlen(text.text, sizeof text.text)}, i).value_or(0xFFFD);
+    std::string_view const bytes{text.text, strnlen(text.text, sizeof text.text)};
+    while (i < bytes.size()) {
+        char32_t const u = decodeUtf8(bytes, i).value_or(0xFFFD);
         ++characters;
         if (u == U' ') continue;  // taken from the key-down
-        if (u > 0x20 && u < 0x7F) {
-            typed.add(KeyCode::character(static_cast<std::uint8_t>(u)));
-        } else if (u >= 0x80) {
-            int const code = unicodeToCp866(u);
-            if (code >= 0x80) typed.add(KeyCode::character(static_cast<std::uint8_t>(code)));
-        }
+        if (int const code = typedCp866(u); code >= 0) typed.add(KeyCode::character(static_cast<std::uint8_t>(code)));
     }
     // The keypad's own text: one digit, "." or "," right after its key-down.
     if (afterKeypad && characters == 1 && typed.count == 1) {

@@ -10,8 +10,9 @@ namespace {
 constexpr int kCellWidth = 8;
 constexpr int kPadding = 4;  // paper around the text, in page pixels
 
-std::string pace(int shift) {
-    return "×" + (shift < 0 ? "1/" + std::to_string(1 << -shift) : std::to_string(1 << shift));
+// The pace as the teacher reads it after the sign: "1/4", "2".
+std::string paceDigits(int shift) {
+    return shift < 0 ? "1/" + std::to_string(1 << -shift) : std::to_string(1 << shift);
 }
 
 // The multiplication sign, which code page 866 lacks, in the font's style.
@@ -30,7 +31,7 @@ std::string windowTitle(TeacherState const& state) {
     std::string words;
     auto add = [&](std::string const& word) { words += (words.empty() ? "" : ", ") + word; };
     if (state.paused) add("пауза");
-    if (state.paceShift != 0) add(pace(state.paceShift));
+    if (state.paceShift != 0) add("×" + paceDigits(state.paceShift));
     if (state.muted) add("без звука");
     if (!words.empty()) title += " — " + words;
     return title;
@@ -42,9 +43,7 @@ std::u32string badgeText(TeacherState const& state) {
     if (state.paused) add(U"ПАУЗА");
     if (state.paceShift != 0) {
         std::u32string word = U"×";
-        std::string const digits =
-            state.paceShift < 0 ? "1/" + std::to_string(1 << -state.paceShift) : std::to_string(1 << state.paceShift);
-        for (char c : digits) word += static_cast<char32_t>(c);
+        for (char c : paceDigits(state.paceShift)) word += static_cast<char32_t>(c);
         add(word);
     }
     if (state.muted) add(U"без звука");

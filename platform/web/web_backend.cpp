@@ -135,8 +135,7 @@ void WebBackend::pace(Machine& machine) {
         followTones(machine);
     }
     WallTime const wall = wallNow();
-    if (!m_clock.paused() && machine.now() + m_clock.programDuration(kFallBehindLimit) < m_clock.target(wall))
-        m_clock.resync(machine.now(), wall);
+    m_clock.resyncIfBehind(machine.now(), wall, kFallBehindLimit);
 }
 
 // The program polls and nothing comes: wait for the page's events, then let

@@ -131,12 +131,7 @@ KeyOutcome translateKey(BrowserKey const& e) {
     char32_t const u = singleCodePoint(e.key);
     if (u == 0) return out;  // "Shift", "Dead", "Unidentified", "AudioVolumeUp", ...
     out.preventDefault = true;
-    if (u > 0x20 && u < 0x7F) {
-        out.key = KeyCode::character(static_cast<std::uint8_t>(u));
-    } else if (u >= 0x80) {
-        int const code = unicodeToCp866(u);
-        if (code >= 0x80) out.key = KeyCode::character(static_cast<std::uint8_t>(code));
-    }
+    if (int const code = typedCp866(u); code >= 0) out.key = KeyCode::character(static_cast<std::uint8_t>(code));
     return out;
 }
 
