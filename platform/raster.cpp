@@ -21,11 +21,11 @@ constexpr long kLargestRadius = 1L << 20;
 bool onPage(long x, long y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
 
 // Callers must clip.
-inline void plot(FrameBuffer& page, long x, long y, int colour) {
-    page.pixels[static_cast<std::size_t>(y * kScreenWidth + x)] = static_cast<std::uint8_t>(colour);
+inline void plot(FrameBuffer& page, long x, long y, std::uint8_t colour) {
+    page.pixels[static_cast<std::size_t>(y * kScreenWidth + x)] = colour;
 }
 
-inline void plotClipped(FrameBuffer& page, long x, long y, int colour) {
+inline void plotClipped(FrameBuffer& page, long x, long y, std::uint8_t colour) {
     if (onPage(x, y)) plot(page, x, y, colour);
 }
 
@@ -133,8 +133,8 @@ long drawBox(FrameBuffer& page, long x0, long y0, long x1, long y1, std::uint8_t
 
 long fillBox(FrameBuffer& page, long x0, long y0, long x1, long y1, std::uint8_t colour) {
     long pixels = 0;
-    long const left = std::max(std::min(x0, x1), 0L), right = std::min(std::max(x0, x1), 639L);
-    long const top = std::max(std::min(y0, y1), 0L), bottom = std::min(std::max(y0, y1), 479L);
+    long const left = std::max(std::min(x0, x1), 0L), right = std::min(std::max(x0, x1), kScreenWidth - 1L);
+    long const top = std::max(std::min(y0, y1), 0L), bottom = std::min(std::max(y0, y1), kScreenHeight - 1L);
     for (long y = top; y <= bottom && left <= right; ++y) {
         std::memset(page.pixels.data() + y * kScreenWidth + left, colour, static_cast<std::size_t>(right - left + 1));
         pixels += right - left + 1;
@@ -144,12 +144,11 @@ long fillBox(FrameBuffer& page, long x0, long y0, long x1, long y1, std::uint8_t
 
 std::optional<long> drawCircle(FrameBuffer& page, long cx, long cy, long radius, std::uint8_t colour,
                                CircleShape const& shape) {
-    int const c = colour;
     if (radius < 0 || radius > kLargestRadius || std::isnan(shape.aspect)) return std::nullopt;
     if ((shape.start && std::isnan(*shape.start)) || (shape.end && std::isnan(*shape.end))) return std::nullopt;
     long const r = radius;
     // A circle wholly off the page draws nothing.
-    if (cx + r < 0 || cx - r > 639 || cy + r < 0 || cy - r > 479) return std::nullopt;
+    if (cx + r < 0 || cx - r >= kScreenWidth || cy + r < 0 || cy - r >= kScreenHeight) return std::nullopt;
 
     // The aspect scales one axis: v becomes floor((v*s + 128) / 256).
     bool scaleVertical = true;
@@ -184,7 +183,6 @@ std::optional<long> drawCircle(FrameBuffer& page, long cx, long cy, long radius,
         endPos = shape.end ? position(*shape.end) : 8 * q;
     }
     auto inArc = [&](long pos) {
-        if (!isArc) return true;
         if (endPos < startPos) return pos >= startPos || pos <= endPos;
         return pos >= startPos && pos <= endPos;
     };
@@ -204,8 +202,8 @@ std::optional<long> drawCircle(FrameBuffer& page, long cx, long cy, long radius,
             if constexpr (decltype(arc)::value) {
                 if (!inArc(pos)) return;
             }
-            if constexpr (decltype(clip)::value) plotClipped(page, x0 + h, y0 + v, c);
-            else plot(page, x0 + h, y0 + v, c);
+            if constexpr (decltype(clip)::value) plotClipped(page, x0 + h, y0 + v, colour);
+            else plot(page, x0 + h, y0 + v, colour);
         };
         long a = 0, b = r, e = 1 - r;
         long steps = 0;
@@ -241,11 +239,9 @@ std::optional<long> drawCircle(FrameBuffer& page, long cx, long cy, long radius,
     return steps;
 }
 
-std::optional<std::uint64_t> floodFill(FrameBuffer& page, long seedX, long seedY, std::uint8_t paint,
-                                       std::uint8_t border) {
+std::optional<std::uint64_t> floodFill(FrameBuffer& page, long seedX, long seedY, std::uint8_t paintColour,
+                                       std::uint8_t borderColour) {
     if (!onPage(seedX, seedY)) return std::nullopt;
-    auto const paintColour = paint;
-    auto const borderColour = border;
     std::uint8_t* const px = page.pixels.data();
     if (px[seedY * kScreenWidth + seedX] == borderColour) return std::nullopt;
 

@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     // Unicode character -> glyph index, from the font's table.
     std::map<char32_t, std::size_t> glyphOf;
     std::size_t at = tableAt;
+    std::string_view const table(reinterpret_cast<char const*>(d.data()), d.size());
     for (std::size_t glyph = 0; glyph < glyphCount && at < d.size(); ++glyph) {
         bool inSequence = false;
         if (!psf2) {
@@ -113,7 +114,6 @@ int main(int argc, char** argv) {
             while (at < d.size()) {
                 if (d[at] == 0xFF) { ++at; break; }
                 if (d[at] == 0xFE) { ++at; inSequence = true; continue; }
-                std::string_view const table(reinterpret_cast<char const*>(d.data()), d.size());
                 std::optional<char32_t> const u = pl::decodeUtf8(table, at);
                 if (u && !inSequence) glyphOf.emplace(*u, glyph);
             }

@@ -17,6 +17,15 @@
 
 namespace pl::testing {
 
+// The pixels with colour `colour` in the rectangle from (x0, y0) to (x1, y1), inclusive.
+inline int countColour(FrameBuffer const& page, int colour, int x0 = 0, int y0 = 0,
+                       int x1 = kScreenWidth - 1, int y1 = kScreenHeight - 1) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) n += page.at(x, y) == colour;
+    return n;
+}
+
 // The services over a headless back end with an optional key script.
 struct Bench {
     explicit Bench(std::string_view keys = "", bool typeAhead = false)
@@ -32,8 +41,8 @@ struct Bench {
                 if (p.screen.pixel(x, y) == colour) out.insert({x, y});
         return out;
     }
-    // The text of a row's cells as CP866 bytes, recognised from the glyphs in `colour`.
-    int countColour(int colour) const { return static_cast<int>(pixelsOf(colour).size()); }
+    // The pixels of `colour` on the whole page.
+    int countColour(int colour) const { return pl::testing::countColour(p.screen.page(), colour); }
 };
 
 // The colours found in the 8x16 pixels of one text cell.
@@ -71,15 +80,6 @@ inline bool cellsShow(FrameBuffer const& page, int row, int column, std::string_
         for (int x = x0; x < x1; ++x)
             if (page.at(x, y) != reference.screen.pixel(x, y)) return false;
     return true;
-}
-
-// The pixels with colour `colour` in the rectangle from (x0, y0) to (x1, y1), inclusive.
-inline int countColour(FrameBuffer const& page, int colour, int x0 = 0, int y0 = 0,
-                       int x1 = kScreenWidth - 1, int y1 = kScreenHeight - 1) {
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) n += page.at(x, y) == colour;
-    return n;
 }
 
 // True when the two pages agree in the rectangle from (x0, y0) to (x1, y1), inclusive.

@@ -185,7 +185,8 @@ void GifRecorder::writeImage(int left, int top, int width, int height, FrameBuff
     check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension), "a frame's delay");
     int const s = m_style.scale;
     check(EGifPutImageDesc(gif, left * s, top * s, width * s, height * s, false, nullptr), "a frame");
-    std::vector<GifPixelType> line(static_cast<std::size_t>(width * s));
+    std::vector<GifPixelType>& line = m_line;
+    line.resize(static_cast<std::size_t>(width * s));
     for (int y = top; y < top + height; ++y) {
         std::uint8_t const* row = page.pixels.data() + y * kScreenWidth + left;
         for (int x = 0; x < width; ++x) std::fill_n(line.begin() + x * s, s, row[x]);

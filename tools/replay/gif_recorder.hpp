@@ -62,6 +62,7 @@ private:
     struct Encoder;
     std::unique_ptr<Encoder> m_encoder;
     std::unique_ptr<FrameBuffer> m_decoded = std::make_unique<FrameBuffer>();  // what a decoder shows so far
+    std::vector<unsigned char> m_line;  // one scaled row of a frame, reused
     Frame m_pending;  // its delay not yet known
     Frame m_held;     // complete, not yet written
     std::size_t m_framesWritten = 0;
