@@ -20,5 +20,5 @@ set(PL_LESSON_SOURCES
     screens/page_tables.cpp
     screens/return_to_menu.cpp
     screens/short_statement.cpp
-    simulation/flight.cpp
-    simulation/shot.cpp)
+    screens/shot.cpp
+    simulation/flight.cpp)

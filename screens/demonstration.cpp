@@ -2,7 +2,7 @@
 #include "platform/cp866.hpp"
 #include "screens/return_to_menu.hpp"
 #include "screens/screens.hpp"
-#include "simulation/shot.hpp"
+#include "screens/shot.hpp"
 
 namespace pl {
 

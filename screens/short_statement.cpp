@@ -10,7 +10,7 @@
 #include "screens/screens.hpp"
 #include "screens/speed_entry.hpp"
 #include "simulation/flight.hpp"
-#include "simulation/shot.hpp"
+#include "screens/shot.hpp"
 
 namespace pl {
 

@@ -5,7 +5,7 @@
 #include "support/flight.hpp"
 #include "support/page_fixture.hpp"
 #include "platform/cp866.hpp"
-#include "simulation/shot.hpp"
+#include "screens/shot.hpp"
 #include "screens/screens.hpp"
 #include "screens/speed_entry.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "platform/machine.hpp"
 #include "platform/music_player.hpp"
-#include "simulation/shot.hpp"
+#include "screens/shot.hpp"
 
 namespace pl::testing {
 

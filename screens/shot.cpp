@@ -5,7 +5,7 @@
 // float before it is compared. The positions that follow from it are worked
 // out in long double and stored as floats once, so the frame counts and the
 // pixels come out the same on every run.
-#include "simulation/shot.hpp"
+#include "screens/shot.hpp"
 
 #include "platform/cp866.hpp"
 
