@@ -9,6 +9,7 @@ set(PL_PLATFORM_SOURCES
     platform/music_player.cpp
     platform/pace_clock.cpp
     platform/raster.cpp
+    platform/shown_page.cpp
     platform/square_wave.cpp)
 set(PL_LESSON_SOURCES
     app/main_menu.cpp

@@ -25,6 +25,8 @@
 
 #include "platform/machine.hpp"
 #include "platform/pace_clock.hpp"
+#include "platform/palette_pack.hpp"
+#include "platform/shown_page.hpp"
 #include "platform/sdl/picture_fit.hpp"
 #include "platform/sdl/teacher_state.hpp"
 
@@ -92,7 +94,7 @@ private:
     std::string m_rendererName;
     std::string m_acceleratedName;
     bool m_videoStarted = false;
-    std::uint32_t m_palette[16] = {};
+    PackedPalette m_palette = packPalette(kPalette, kArgbLayout);
     WallTime m_frameInterval = 0;
 
     // Full screen made by the window itself, where no window manager would,
@@ -112,8 +114,7 @@ private:
     int m_badgeHeight = 0;
     TeacherState m_badgeState;
     bool m_layoutStale = true;
-    bool m_wholePageDue = true;
-    std::array<std::uint8_t, kScreenWidth * kScreenHeight> m_shown{};  // the page as last uploaded
+    ShownPage m_shown;  // the page as last uploaded
     std::uint64_t m_rowsUploaded = 0;
 };
 

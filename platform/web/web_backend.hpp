@@ -17,6 +17,7 @@
 
 #include "platform/machine.hpp"
 #include "platform/pace_clock.hpp"
+#include "platform/shown_page.hpp"
 #include "platform/web/tone_schedule.hpp"
 #include "platform/web/web_keys.hpp"
 
@@ -77,9 +78,8 @@ private:
     BrowserAudio m_audio;
     ToneSchedule m_tones{m_audio};
 
-    FrameBuffer m_shown{};
+    ShownPage m_shown;
     std::vector<std::uint32_t> m_rgba;
-    std::uint32_t m_palette[16] = {};
     std::uint64_t m_shownVersion = ~std::uint64_t{0};
     bool m_needsRedraw = true;
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/machine.hpp"
+#include "platform/shown_page.hpp"
 #include "tools/output/output_file.hpp"
 #include "tools/replay/files.hpp"
 
@@ -61,7 +62,7 @@ private:
     PictureStyle m_style;
     struct Encoder;
     std::unique_ptr<Encoder> m_encoder;
-    std::unique_ptr<FrameBuffer> m_decoded = std::make_unique<FrameBuffer>();  // what a decoder shows so far
+    ShownPage m_decoded;  // what a decoder shows so far
     std::vector<unsigned char> m_line;  // one scaled row of a frame, reused
     Frame m_pending;  // its delay not yet known
     Frame m_held;     // complete, not yet written
