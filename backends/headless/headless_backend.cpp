@@ -1,5 +1,5 @@
 // headless_backend.cpp -- keys from a script, time from the program clock alone.
-#include "platform/headless/headless_backend.hpp"
+#include "backends/headless/headless_backend.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/printable.hpp"
+#include "backends/common/printable.hpp"
 
 namespace pl {
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/machine.hpp"
-#include "platform/presentation.hpp"
+#include "backends/common/presentation.hpp"
 
 namespace pl {
 
