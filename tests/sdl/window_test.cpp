@@ -418,7 +418,7 @@ TEST(LessonProcess, HelpAndVersionOpenNoWindowAndBadArgumentsEnd2) {
         char const* err;  // all of standard error
     };
     Case const cases[] = {
-        {{"--help"}, 0, "usage: projectile-lesson [--fullscreen] [--mute]\n", ""},
+        {{"--help"}, 0, "usage: projectile-lesson [--fullscreen] [--mute] [--log FILE]\n", ""},
         {{"--fullscreen", "--nonsense", "--help"}, 0, "usage: projectile-lesson", ""},
         {{"--version"}, 0, "projectile-lesson 1.0\n", ""},
         {{"--nonsense"}, 2, "", "projectile-lesson: unknown option '--nonsense' (see --help)\n"},
@@ -436,7 +436,7 @@ TEST(LessonProcess, HelpAndVersionOpenNoWindowAndBadArgumentsEnd2) {
     auto const help = startLesson(noDisplay, {"--help"});
     waitForExit(*help, 20);
     std::string const text = readFile(help->outFile);
-    for (char const* word : {"--fullscreen", "--mute", "--version", "F10", "F11", "F12", "Pause", "Esc"})
+    for (char const* word : {"--fullscreen", "--mute", "--log", "--version", "F10", "F11", "F12", "Pause", "Esc"})
         EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
