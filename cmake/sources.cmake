@@ -9,7 +9,8 @@ set(PL_PLATFORM_SOURCES
     platform/music_player.cpp
     platform/pace_clock.cpp
     platform/raster.cpp
-    platform/square_wave.cpp)
+    platform/square_wave.cpp
+    platform/tap_rule.cpp)
 set(PL_LESSON_SOURCES
     app/main_menu.cpp
     app/run_program.cpp
