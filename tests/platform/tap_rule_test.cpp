@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/program.hpp"
-#include "platform/headless/headless_backend.hpp"
+#include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
-#include "platform/tap_rule.hpp"
+#include "backends/common/tap_rule.hpp"
 
 namespace pl {
 namespace {

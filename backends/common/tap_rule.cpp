@@ -1,5 +1,5 @@
 // tap_rule.cpp -- the one rule from a tap to keys, and the on-screen keys' names.
-#include "platform/tap_rule.hpp"
+#include "backends/common/tap_rule.hpp"
 
 #include <algorithm>
 #include <array>
