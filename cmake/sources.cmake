@@ -9,7 +9,8 @@ set(PL_PLATFORM_SOURCES
     platform/music_player.cpp
     backends/common/pace_clock.cpp
     platform/raster.cpp
-    backends/common/square_wave.cpp)
+    backends/common/square_wave.cpp
+    backends/common/tap_rule.cpp)
 set(PL_LESSON_SOURCES
     app/main_menu.cpp
     app/run_program.cpp
