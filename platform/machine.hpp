@@ -18,6 +18,7 @@
 #include "platform/key_queue.hpp"
 #include "platform/program_time.hpp"
 #include "platform/tries.hpp"
+#include "platform/wait_hint.hpp"
 
 namespace pl {
 
@@ -102,6 +103,10 @@ public:
 
     ToneListener* toneListener() const { return m_toneListener; }
     void setToneListener(ToneListener* listener) { m_toneListener = listener; }
+    // What the program waits for (see wait_hint.hpp); busy between waits.
+    WaitHint waitHint() const { return m_waitHint; }
+    void setWaitHint(WaitHint hint) { m_waitHint = hint; }
+
     CallObserver* callObserver() const { return m_callObserver; }
     void setCallObserver(CallObserver* observer) { m_callObserver = observer; }
     // Told of each try of the short statement once its outcome is on the page.
@@ -121,6 +126,7 @@ private:
     ToneListener* m_toneListener = nullptr;
     CallObserver* m_callObserver = nullptr;
     TryListener* m_tryListener = nullptr;
+    WaitHint m_waitHint{};
 };
 
 }  // namespace pl

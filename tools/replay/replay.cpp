@@ -69,6 +69,11 @@ std::string helpText() {
             "  any single printable character, as itself (2 . a)\n"
             "  @NAME               save the page as DIR/NAME.png when the lesson next waits for a key\n"
             "  @NAME+SECONDS       save it SECONDS of program time after the previous key was taken\n"
+            "  tap:X,Y             a tap on the page at pixel X (0-639), Y (0-479), as a finger\n"
+            "                      or the mouse gives it: the keys it means at the lesson's wait\n"
+            "  tap:KEY             a tap on an on-screen key: next (\"Дальше\" on the title), up,\n"
+            "                      down, choose (the menu), menu (\"В меню\" at a screen's end),\n"
+            "                      0-9 . enter (the speed pad)\n"
             "  record, stop        start and stop the GIF's recording when the lesson next waits\n"
             "                      for a key (record+SECONDS, stop+SECONDS: that long after the\n"
             "                      previous key); without them the whole run is recorded\n"
@@ -147,7 +152,7 @@ void checkScript(std::vector<ScriptToken> const& script, Options const& o) {
     std::set<std::string> names;
     std::optional<bool> recording;
     for (ScriptToken const& token : script) {
-        if (std::holds_alternative<KeyCode>(token)) continue;
+        if (isTyped(token)) continue;
         if (o.typeAhead) throw std::invalid_argument("snapshots and recording tokens cannot be used with --type-ahead");
         if (auto const* s = std::get_if<SnapshotToken>(&token)) {
             if (!names.insert(s->name).second)
