@@ -11,7 +11,6 @@ set(PL_PLATFORM_SOURCES
     platform/raster.cpp
     backends/common/square_wave.cpp
     backends/common/tap_rule.cpp
-
     platform/tries.cpp)
 set(PL_LESSON_SOURCES
     app/main_menu.cpp
