@@ -10,7 +10,8 @@ set(PL_PLATFORM_SOURCES
     backends/common/pace_clock.cpp
     platform/raster.cpp
     backends/common/square_wave.cpp
-    backends/common/tap_rule.cpp)
+    backends/common/tap_rule.cpp
+    platform/tries.cpp)
 set(PL_LESSON_SOURCES
     app/main_menu.cpp
     app/run_program.cpp

@@ -48,6 +48,8 @@ std::string helpText() {
         "  --gif FILE          the run as an animated GIF, as the window shows it\n"
         "  --wav FILE          the speaker's sound: 48 kHz, mono, 16-bit PCM\n"
         "  --tones FILE        the tones: start and duration in ms, frequency in Hz (0: silence)\n"
+        "  --tries FILE        the record of tries as CSV: number, typed, speed, outcome and\n"
+        "                      the program time of the outcome\n"
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
         "  --palette NAME      normal (the default) or print: on white paper, for printing\n"
         "  --help, -h          this help\n"
@@ -84,7 +86,7 @@ std::string helpText() {
 }
 
 struct Options {
-    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, scale, palette;
+    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette;
     bool typeAhead = false;
 };
 
@@ -94,7 +96,7 @@ Options parseArguments(std::vector<std::string> const& args) {
     std::map<std::string, std::optional<std::string>*> const valued = {
         {"--keys", &o.keys}, {"--keys-file", &o.keysFile}, {"--snap-dir", &o.snapDir}, {"--png", &o.png},
         {"--gif", &o.gif},   {"--wav", &o.wav},            {"--tones", &o.tones},      {"--scale", &o.scale},
-        {"--palette", &o.palette},
+        {"--palette", &o.palette}, {"--tries", &o.tries},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
@@ -185,6 +187,34 @@ private:
     std::vector<ToneListener*> m_listeners;
 };
 
+// The tries of the run, each timed by the program clock at its outcome.
+class TriesCollector : public TryListener {
+public:
+    explicit TriesCollector(Machine const& machine) : m_machine(machine) {}
+    void tryMade(TryReport const& report) override { m_record.add(report, programClock(m_machine.now())); }
+    TriesRecord const& record() const { return m_record; }
+
+    // Program time as a clock from the start of the run: "0:01:05.250".
+    static std::string programClock(ProgramTime t) {
+        ProgramTime const ms = (t * 1000 + kTimeUnitsPerSecond / 2) / kTimeUnitsPerSecond;
+        char text[48];
+        std::snprintf(text, sizeof text, "%llu:%02u:%02u.%03u", static_cast<unsigned long long>(ms / 3'600'000),
+                      static_cast<unsigned>(ms / 60'000 % 60), static_cast<unsigned>(ms / 1000 % 60),
+                      static_cast<unsigned>(ms % 1000));
+        return text;
+    }
+
+private:
+    Machine const& m_machine;
+    TriesRecord m_record;
+};
+
+void writeTries(OutputFile& file, TriesRecord const& record) {
+    file.write(kTriesCsvHeader);
+    for (TryEntry const& entry : record.entries()) file.write(csvLine(entry));
+    file.finish();
+}
+
 }  // namespace
 
 int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ostream& err) {
@@ -236,6 +266,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.gif) outputs.emplace_back("--gif", *options.gif);
         if (options.wav) outputs.emplace_back("--wav", *options.wav);
         if (options.tones) outputs.emplace_back("--tones", *options.tones);
+        if (options.tries) outputs.emplace_back("--tries", *options.tries);
         if (outputs.size() > kMostTemporaryFiles)
             throw std::invalid_argument("more than " + std::to_string(kMostTemporaryFiles) + " files to write (one a snapshot)");
         std::map<std::string, std::string> owners;    // identity -> what
@@ -285,6 +316,8 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.wav) listeners.add((wav = std::make_unique<WavStream>(*options.wav)).get());
         if (options.tones) listeners.add((tones = std::make_unique<ToneListStream>(*options.tones)).get());
         if (!listeners.empty()) p.machine().setToneListener(&listeners);
+        TriesCollector tries(p.machine());
+        if (options.tries) p.machine().setTryListener(&tries);
         backend.attach(p.machine());
         if (gif && recordFromStart) gif->start(0, p.machine().page());
 
@@ -320,6 +353,15 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (gif) finishOne(gif->file(), [&] { gif->finish(end, p.machine().page()); });
         if (wav) finishOne(wav->file(), [&] { wav->finish(end); });
         if (tones) finishOne(tones->file(), [&] { tones->finish(); });
+        std::unique_ptr<OutputFile> triesFile;
+        if (options.tries) {
+            try {
+                triesFile = std::make_unique<OutputFile>(*options.tries);
+                finishOne(*triesFile, [&] { writeTries(*triesFile, tries.record()); });
+            } catch (std::exception const& e) {
+                failures.push_back(e.what());
+            }
+        }
         if (auto const unreached = backend.firstUnreachedMark())
             failures.push_back("'" + spellToken(*unreached) + "' was never reached: the lesson " +
                                (ended ? "ended" : "stopped") + " before it");
