@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/program.hpp"
-#include "platform/shown_page.hpp"
+#include "backends/common/shown_page.hpp"
 #include "support/page_fixture.hpp"
 
 namespace pl {

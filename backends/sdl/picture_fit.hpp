@@ -1,0 +1,52 @@
+// picture_fit.hpp -- where the 640x480 page stands in a window or on a screen
+// of any size, and which parts of the scaled picture a change of page rows
+// touches. Pure arithmetic: nothing here needs a window.
+//
+// Filling (the default), the picture takes the largest 4:3 area that fits,
+// centred on black. It is drawn "sharp": the page is first enlarged by the
+// whole-number factor at or above that area with nearest-neighbour (every page
+// pixel becomes a block of equal size), then reduced to the area with linear
+// filtering, so that no pixel column is wider than its neighbour by a whole
+// screen pixel and only the blocks' edges are blended. Where the area is an
+// exact multiple of the page, the first step alone gives it: the picture is
+// then exactly nearest-neighbour. With whole-number scaling only, the picture
+// is the page at the largest whole factor that fits (smaller than the page
+// only when even the page itself does not fit, and then filled).
+#pragma once
+
+#include <vector>
+
+#include "backends/common/shown_page.hpp"
+
+namespace pl::sdl {
+
+enum class ScaleMode { fill, whole };
+
+struct PictureFit {
+    int x = 0, y = 0;           // the picture's top left corner in the output
+    int width = 0, height = 0;  // the picture's size in output pixels
+    int factor = 1;             // the whole-number enlargement before any reduction
+    // The picture is the page enlarged by `factor` and nothing else.
+    bool exact() const;
+    // Size of the enlarged page.
+    int enlargedWidth() const;
+    int enlargedHeight() const;
+};
+
+PictureFit fitPicture(int outputWidth, int outputHeight, ScaleMode mode);
+
+// The runs of changed rows as the enlarged page's rows (`enlarged`) and the
+// picture's rows (`picture`) that must be drawn again from them. Picture rows
+// are taken in whole periods of the reduction (a period of picture rows comes
+// from a whole number of enlarged rows), so that a linear reduction of one run
+// reads only enlarged rows of that run and gives exactly the rows a reduction
+// of the whole picture would give.
+struct Redraw {
+    std::vector<RowSpan> enlarged;
+    std::vector<RowSpan> picture;
+};
+Redraw redrawFor(PictureFit const& fit, std::vector<RowSpan> const& pageRows);
+// The enlarged rows a run of whole periods of picture rows is reduced from.
+RowSpan reducedFrom(PictureFit const& fit, RowSpan pictureRows);
+
+}  // namespace pl::sdl
