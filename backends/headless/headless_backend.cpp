@@ -18,13 +18,13 @@ void HeadlessBackend::setPresenter(ProgramTime frameInterval, Presenter presente
 std::size_t HeadlessBackend::keysLeft() const {
     std::size_t n = 0;
     for (std::size_t i = m_next; i < m_script.size(); ++i)
-        if (m_script.isKey(i)) ++n;
+        if (m_script.isTyped(i)) ++n;
     return n;
 }
 
 std::optional<ScriptToken> HeadlessBackend::firstUnreachedMark() const {
     for (std::size_t i = m_next; i < m_script.size(); ++i)
-        if (!m_script.isKey(i)) return m_script[i];
+        if (!m_script.isTyped(i)) return m_script[i];
     return std::nullopt;
 }
 
@@ -74,12 +74,23 @@ void HeadlessBackend::deadlineReached(Machine& machine) {
     setNextDeadline(machine);
 }
 
+// The keys a tap gives at the wait the program is in now.
+std::vector<KeyCode> HeadlessBackend::keysOf(TapToken const& tap, Machine const& machine) {
+    WaitHint const wait = machine.waitHint();
+    return tap.page ? keysForTap(wait, *tap.page) : keysForScreenKey(wait, tap.key);
+}
+
 void HeadlessBackend::keyboardPolled(Machine& machine) {
     KeyQueue& keys = machine.keys();
     presentIfDue(machine);
     if (m_typeAhead) {
         while (!keys.full() && m_next < m_script.size()) {
-            if (m_script.isKey(m_next)) keys.push(m_script.key(m_next));
+            if (!m_script.isKey(m_next) && m_script.isTyped(m_next)) {
+                if (!keys.empty()) break;  // a tap needs the wait it lands in
+                for (KeyCode const& key : keysOf(std::get<TapToken>(m_script[m_next]), machine)) keys.push(key);
+            } else if (m_script.isKey(m_next)) {
+                keys.push(m_script.key(m_next));
+            }
             ++m_next;
         }
     } else if (keys.empty()) {
@@ -89,6 +100,16 @@ void HeadlessBackend::keyboardPolled(Machine& machine) {
                 m_lastKeyAt = machine.now();
                 ++m_next;
                 break;
+            }
+            if (m_script.isTyped(m_next)) {
+                // A tap that means nothing here is taken and gives no key: the
+                // lesson goes on waiting, for the next token.
+                std::vector<KeyCode> const given = keysOf(std::get<TapToken>(m_script[m_next]), machine);
+                ++m_next;
+                m_lastKeyAt = machine.now();
+                for (KeyCode const& key : given) keys.push(key);
+                if (!given.empty()) break;
+                continue;
             }
             ProgramTime const moment = momentOf(m_next);
             if (moment == std::numeric_limits<ProgramTime>::max() || moment == machine.now()) {

@@ -65,6 +65,7 @@ public:
 
 private:
     ProgramTime momentOf(std::size_t i) const;
+    static std::vector<KeyCode> keysOf(TapToken const& tap, Machine const& machine);
     void fire(std::size_t i, Machine& machine);
     void fireTimedMarks(Machine& machine);
     void presentIfDue(Machine& machine);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "backends/common/printable.hpp"
+#include "platform/frame_buffer.hpp"
 
 namespace pl {
 
@@ -70,6 +71,28 @@ std::optional<ProgramTime> parseSeconds(std::string_view text) {
     return units;
 }
 
+// "X,Y" with X 0-639 and Y 0-479, or an on-screen key's name.
+TapToken parseTap(std::string_view what, std::string_view token) {
+    if (auto const key = screenKeyNamed(what)) return TapToken{std::nullopt, *key};
+    std::size_t const comma = what.find(',');
+    auto number = [](std::string_view s, int limit) -> std::optional<int> {
+        if (s.empty() || s.size() > 3 || s.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        int n = 0;
+        for (char c : s) n = n * 10 + (c - '0');
+        if (n >= limit) return std::nullopt;
+        return n;
+    };
+    if (comma != std::string_view::npos) {
+        auto const x = number(what.substr(0, comma), kScreenWidth);
+        auto const y = number(what.substr(comma + 1), kScreenHeight);
+        if (x && y) return TapToken{PageTap{*x, *y}, ScreenKey::next};
+    }
+    throw std::invalid_argument("bad tap '" + printableCut(token) +
+                                "' (tap:X,Y with X 0-639 and Y 0-479, or tap: and next, up, down, choose, menu, "
+                                "0-9, . or enter)");
+}
+
 }  // namespace
 
 std::string spellSeconds(ProgramTime units) {
@@ -89,6 +112,10 @@ std::string spellToken(ScriptToken const& token) {
         for (NamedKey const& k : namedKeys())
             if (k.key == *key) return k.name;
         return std::string(key->text());
+    }
+    if (auto const* tap = std::get_if<TapToken>(&token)) {
+        if (tap->page) return "tap:" + std::to_string(tap->page->x) + "," + std::to_string(tap->page->y);
+        return "tap:" + std::string(screenKeyName(tap->key));
     }
     std::string text;
     std::optional<ProgramTime> delay;
@@ -125,6 +152,14 @@ void KeyScript::push_back(ScriptToken const& token) {
         mark.nameSize = static_cast<std::uint32_t>(snapshot->name.size());
         m_names += snapshot->name;
         delay = snapshot->delay;
+    } else if (auto const* tap = std::get_if<TapToken>(&token)) {
+        mark.kind = MarkKind::tap;
+        mark.onPage = tap->page.has_value();
+        if (tap->page) {
+            mark.nameAt = static_cast<std::uint32_t>(tap->page->x);
+            mark.nameSize = static_cast<std::uint32_t>(tap->page->y);
+        }
+        mark.key = tap->key;
     } else {
         auto const& record = std::get<RecordToken>(token);
         mark.kind = record.start ? MarkKind::record : MarkKind::stop;
@@ -153,6 +188,10 @@ ScriptToken KeyScript::operator[](std::size_t i) const {
     Mark const& mark = m_marks[m_entries[i] & ~kMarkBit];
     std::optional<ProgramTime> const delay = mark.timed ? std::optional<ProgramTime>(mark.delay) : std::nullopt;
     if (mark.kind == MarkKind::snapshot) return SnapshotToken{m_names.substr(mark.nameAt, mark.nameSize), delay};
+    if (mark.kind == MarkKind::tap) {
+        if (!mark.onPage) return TapToken{std::nullopt, mark.key};
+        return TapToken{PageTap{static_cast<int>(mark.nameAt), static_cast<int>(mark.nameSize)}, mark.key};
+    }
     return RecordToken{mark.kind == MarkKind::record, delay};
 }
 
@@ -212,6 +251,14 @@ KeyScript parseKeyScript(std::string_view script) {
             }
         }
         if (delay) throw std::invalid_argument("a key takes no time: '" + printableCut(token) + "'");
+        if (token.size() > 4 && token.size() <= 16) {
+            std::string const name = lowered(token);
+            if (name.compare(0, 4, "tap:") == 0) {
+                tokens.push_back(parseTap(std::string_view(name).substr(4), token));
+                latestTimed.reset();
+                continue;
+            }
+        }
         if (token.size() == 1 && token[0] > 32 && token[0] < 127) {
             tokens.push_back(KeyCode::character(static_cast<std::uint8_t>(token[0])));
             latestTimed.reset();

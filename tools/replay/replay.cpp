@@ -32,9 +32,9 @@ namespace {
 
 // The longest key script read from a file: 32 million one-letter keys.
 constexpr std::size_t kLongestScript = 64u << 20;
-// The most snapshots a run takes: with the four other outputs, every file of
+// The most snapshots a run takes: with the five other outputs, every file of
 // a run waits in a temporary file until the run has succeeded.
-constexpr std::size_t kMostSnapshots = kMostTemporaryFiles - 4;
+constexpr std::size_t kMostSnapshots = kMostTemporaryFiles - 5;
 
 std::string helpText() {
     std::string text =
@@ -52,6 +52,8 @@ std::string helpText() {
         "  --gif FILE          the run as an animated GIF, as the window shows it\n"
         "  --wav FILE          the speaker's sound: 48 kHz, mono, 16-bit PCM\n"
         "  --tones FILE        the tones: start and duration in ms, frequency in Hz (0: silence)\n"
+        "  --tries FILE        the record of tries as CSV: number, typed, speed, outcome and\n"
+        "                      the program time of the outcome\n"
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
         "  --palette NAME      normal (the default) or print: on white paper, for printing\n"
         "  --help, -h          this help\n"
@@ -71,6 +73,11 @@ std::string helpText() {
             "  any single printable character, as itself (2 . a)\n"
             "  @NAME               save the page as DIR/NAME.png when the lesson next waits for a key\n"
             "  @NAME+SECONDS       save it SECONDS of program time after the previous key was taken\n"
+            "  tap:X,Y             a tap on the page at pixel X (0-639), Y (0-479), as a finger\n"
+            "                      or the mouse gives it: the keys it means at the lesson's wait\n"
+            "  tap:KEY             a tap on an on-screen key: next (\"Дальше\" on the title), up,\n"
+            "                      down, choose (the menu), menu (\"В меню\" at a screen's end),\n"
+            "                      0-9 . enter (the speed pad)\n"
             "  record, stop        start and stop the GIF's recording when the lesson next waits\n"
             "                      for a key (record+SECONDS, stop+SECONDS: that long after the\n"
             "                      previous key); without them the whole run is recorded\n"
@@ -83,7 +90,7 @@ std::string helpText() {
 }
 
 struct Options {
-    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, scale, palette;
+    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette;
     bool typeAhead = false;
 };
 
@@ -93,7 +100,7 @@ Options parseArguments(std::vector<std::string> const& args) {
     std::map<std::string, std::optional<std::string>*> const valued = {
         {"--keys", &o.keys}, {"--keys-file", &o.keysFile}, {"--snap-dir", &o.snapDir}, {"--png", &o.png},
         {"--gif", &o.gif},   {"--wav", &o.wav},            {"--tones", &o.tones},      {"--scale", &o.scale},
-        {"--palette", &o.palette},
+        {"--palette", &o.palette}, {"--tries", &o.tries},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
@@ -150,7 +157,7 @@ std::string readScript(std::string const& path) {
 void checkScript(KeyScript const& script, Options const& o) {
     std::size_t snapshots = 0;
     for (std::size_t i = 0; i < script.size(); ++i)
-        if (!script.isKey(i) && std::holds_alternative<SnapshotToken>(script[i])) ++snapshots;
+        if (!script.isTyped(i) && std::holds_alternative<SnapshotToken>(script[i])) ++snapshots;
     // Each snapshot's file waits, finished, until the run has succeeded.
     if (snapshots > kMostSnapshots)
         throw std::invalid_argument("the script takes " + std::to_string(snapshots) + " snapshots; at most " +
@@ -158,7 +165,7 @@ void checkScript(KeyScript const& script, Options const& o) {
     std::set<std::string> names;
     std::optional<bool> recording;
     for (std::size_t i = 0; i < script.size(); ++i) {
-        if (script.isKey(i)) continue;
+        if (script.isTyped(i)) continue;
         ScriptToken const token = script[i];
         if (o.typeAhead) throw std::invalid_argument("snapshots and recording tokens cannot be used with --type-ahead");
         if (auto const* s = std::get_if<SnapshotToken>(&token)) {
@@ -178,7 +185,7 @@ void checkScript(KeyScript const& script, Options const& o) {
 // Whether the GIF records from the start: unless the script's first recording token starts it.
 bool recordsFromStart(KeyScript const& script) {
     for (std::size_t i = 0; i < script.size(); ++i) {
-        if (script.isKey(i)) continue;
+        if (script.isTyped(i)) continue;
         ScriptToken const token = script[i];
         if (auto const* r = std::get_if<RecordToken>(&token)) return !r->start;
     }
@@ -196,6 +203,34 @@ public:
 private:
     std::vector<ToneListener*> m_listeners;
 };
+
+// The tries of the run, each timed by the program clock at its outcome.
+class TriesCollector : public TryListener {
+public:
+    explicit TriesCollector(Machine const& machine) : m_machine(machine) {}
+    void tryMade(TryReport const& report) override { m_record.add(report, programClock(m_machine.now())); }
+    TriesRecord const& record() const { return m_record; }
+
+    // Program time as a clock from the start of the run: "0:01:05.250".
+    static std::string programClock(ProgramTime t) {
+        ProgramTime const ms = (t * 1000 + kTimeUnitsPerSecond / 2) / kTimeUnitsPerSecond;
+        char text[48];
+        std::snprintf(text, sizeof text, "%llu:%02u:%02u.%03u", static_cast<unsigned long long>(ms / 3'600'000),
+                      static_cast<unsigned>(ms / 60'000 % 60), static_cast<unsigned>(ms / 1000 % 60),
+                      static_cast<unsigned>(ms % 1000));
+        return text;
+    }
+
+private:
+    Machine const& m_machine;
+    TriesRecord m_record;
+};
+
+void writeTries(OutputFile& file, TriesRecord const& record) {
+    file.write(kTriesCsvHeader);
+    for (TryEntry const& entry : record.entries()) file.write(csvLine(entry));
+    file.finish();
+}
 
 }  // namespace
 
@@ -238,7 +273,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
                                                                  : *options.snapDir + "/";
         std::vector<std::pair<std::string, std::string>> outputs;  // what, path
         for (std::size_t i = 0; i < script.size(); ++i) {
-            if (script.isKey(i)) continue;
+            if (script.isTyped(i)) continue;
             ScriptToken const token = script[i];
             if (auto const* s = std::get_if<SnapshotToken>(&token)) outputs.emplace_back("@" + s->name, dir + s->name + ".png");
         }
@@ -251,6 +286,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.gif) outputs.emplace_back("--gif", *options.gif);
         if (options.wav) outputs.emplace_back("--wav", *options.wav);
         if (options.tones) outputs.emplace_back("--tones", *options.tones);
+        if (options.tries) outputs.emplace_back("--tries", *options.tries);
         std::map<std::string, std::string> owners;    // identity -> what
         std::map<std::string, std::string> replaced;  // the inode a name holds now -> what
         std::vector<OutputTarget> targets;
@@ -298,6 +334,8 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.wav) listeners.add((wav = std::make_unique<WavStream>(*options.wav)).get());
         if (options.tones) listeners.add((tones = std::make_unique<ToneListStream>(*options.tones)).get());
         if (!listeners.empty()) p.machine().setToneListener(&listeners);
+        TriesCollector tries(p.machine());
+        if (options.tries) p.machine().setTryListener(&tries);
         backend.attach(p.machine());
         if (gif && recordFromStart) gif->start(0, p.machine().page());
 
@@ -333,6 +371,15 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (gif) finishOne(gif->file(), [&] { gif->finish(end, p.machine().page()); });
         if (wav) finishOne(wav->file(), [&] { wav->finish(end); });
         if (tones) finishOne(tones->file(), [&] { tones->finish(); });
+        std::unique_ptr<OutputFile> triesFile;
+        if (options.tries) {
+            try {
+                triesFile = std::make_unique<OutputFile>(*options.tries);
+                finishOne(*triesFile, [&] { writeTries(*triesFile, tries.record()); });
+            } catch (std::exception const& e) {
+                failures.push_back(e.what());
+            }
+        }
         if (auto const unreached = backend.firstUnreachedMark())
             failures.push_back("'" + spellToken(*unreached) + "' was never reached: the lesson " +
                                (ended ? "ended" : "stopped") + " before it");
