@@ -7,6 +7,7 @@ set(PL_PLATFORM_SOURCES
     platform/graphics_screen.cpp
     platform/keyboard_input.cpp
     platform/music_player.cpp
+    backends/common/lesson_choice.cpp
     backends/common/pace_clock.cpp
     platform/raster.cpp
     backends/common/square_wave.cpp)

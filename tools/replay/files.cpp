@@ -62,7 +62,8 @@ void writePng(std::string const& path, FrameBuffer const& page, PictureStyle con
         palette[3 * i + 2] = style.palette[i].b;
     }
     std::vector<std::uint8_t> const indices = scaledIndices(page, style.scale);
-    writeIndexedPng(path, kScreenWidth * style.scale, kScreenHeight * style.scale, indices.data(), palette, 16);
+    writeIndexedPng(path, kScreenWidth * style.scale, kScreenHeight * style.scale, indices.data(), palette, 16,
+                    style.note);
 }
 
 IndexedPicture readIndexedPng(std::string const& path, Palette const& palette) {
