@@ -134,7 +134,7 @@ void runDemonstrationShot(Platform& p) {
     p.music.playMusic(victoryTune);
 }
 
-void runUserShot(Platform& p, float speed) {
+bool runUserShot(Platform& p, float speed) {
     // The speed label at the top left stands on the black of its text cells.
     Flight const flight{
         .userTry = true, .speed = speed, .limit = kUserLimit, .cornerColour = 0, .numbers = shotNumbers(p.settings)};
@@ -142,9 +142,10 @@ void runUserShot(Platform& p, float speed) {
         drawExplosion(p, 235.0f);
         p.music.playMusic(victoryTune);
         printOutcome(p, kHitText);
-    } else {
-        printOutcome(p, kMissText);
+        return true;
     }
+    printOutcome(p, kMissText);
+    return false;
 }
 
 }  // namespace pl

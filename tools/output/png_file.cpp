@@ -64,9 +64,8 @@ std::vector<std::uint8_t> withComment(std::vector<std::uint8_t> png, std::string
 }
 
 void writeIndexedPng(std::string const& path, int width, int height, std::uint8_t const* indices,
-                     std::uint8_t const* palette, int colours, std::string_view comment) {
-    std::vector<std::uint8_t> bytes = encodeIndexedPng(width, height, indices, palette, colours);
-    if (!comment.empty()) bytes = withComment(std::move(bytes), comment);
+                     std::uint8_t const* palette, int colours) {
+    std::vector<std::uint8_t> const bytes = encodeIndexedPng(width, height, indices, palette, colours);
     writeWholeFile(path, bytes.data(), bytes.size());
 }
 

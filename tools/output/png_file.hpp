@@ -22,9 +22,8 @@ std::vector<std::uint8_t> encodeRgbaPng(int width, int height, std::uint8_t cons
 std::vector<std::uint8_t> withComment(std::vector<std::uint8_t> png, std::string_view comment);
 
 // Encodes and writes through OutputFile (see output_file.hpp). Throw OutputError.
-// A `comment` that is not empty goes into the file as withComment puts it.
 void writeIndexedPng(std::string const& path, int width, int height, std::uint8_t const* indices,
-                     std::uint8_t const* palette, int colours, std::string_view comment = {});
+                     std::uint8_t const* palette, int colours);
 void writeRgbaPng(std::string const& path, int width, int height, std::uint8_t const* rgba);
 
 }  // namespace pl
