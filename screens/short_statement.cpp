@@ -114,7 +114,7 @@ void showShortStatement(Platform& p) {
     drawSpeedSymbol(p, 3.0f);
     bool const hit = runUserShot(p, speed);
     // The record of tries hears of it; nothing on the page or in time changes.
-    p.machine().tellTry(TryReport{.typed = typed, .speed = speed, .hit = hit});
+    p.machine().tellTry(TryReport{.typed = typed, .speed = speed, .hit = hit, .variant = p.settings.variant});
 
     returnToMenuOnEsc(p, 51);
 }

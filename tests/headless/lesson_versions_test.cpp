@@ -164,6 +164,26 @@ TEST(LessonVersionNote, StandsInThePicturesFiles) {
     EXPECT_NE(testing::contents(dir.path("page.gif")).find(note), std::string::npos);
 }
 
+// The record of tries says in which variant each try was made, so that a
+// teacher can check it against that variant's answer.
+TEST(LessonVersionTries, TheRecordStoresTheVariant) {
+    Folder dir;
+    ReplayRun const run = replay({"--variant", "7", "--keys", "space down enter 2 1 0 enter esc down enter 1 7 3 enter",
+                                  "--tries", dir.path("tries.csv")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string const csv = testing::contents(dir.path("tries.csv"));
+    std::istringstream in(csv);
+    std::string header, first, second;
+    std::getline(in, header);
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(header, "номер,введено,скорость,итог,время,вариант\r");
+    EXPECT_EQ(first.rfind("1,210,210,попал,", 0), 0u) << first;
+    EXPECT_EQ(first.substr(first.size() - 3), ",7\r") << first;
+    EXPECT_EQ(second.rfind("2,173,173,не попал,", 0), 0u) << second;
+    EXPECT_EQ(second.substr(second.size() - 3), ",7\r") << second;
+}
+
 TEST(LessonVersionOptions, BadValuesGiveOneLineAndStatusTwo) {
     struct Case {
         std::vector<std::string> args;
