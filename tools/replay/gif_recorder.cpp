@@ -69,7 +69,7 @@ void GifRecorder::check(int result, char const* what) {
 }
 
 long long GifRecorder::position(ProgramTime now) const {
-    ProgramTime const recorded = m_recordedBefore + (m_recording ? now - m_segmentStart : 0);
+    ProgramTime const recorded = m_recordedBefore + (m_recording && now > m_segmentStart ? now - m_segmentStart : 0);
     return static_cast<long long>((recorded * 100 + kTimeUnitsPerSecond / 2) / kTimeUnitsPerSecond);
 }
 
@@ -83,7 +83,7 @@ void GifRecorder::start(ProgramTime now, FrameBuffer const& page) {
 void GifRecorder::stop(ProgramTime now, FrameBuffer const& page) {
     if (!m_recording) return;
     offer(position(now), page);
-    m_recordedBefore += now - m_segmentStart;
+    if (now > m_segmentStart) m_recordedBefore += now - m_segmentStart;
     m_recording = false;
 }
 
@@ -99,6 +99,7 @@ void GifRecorder::offer(long long at, FrameBuffer const& page) {
         return;
     }
     if (page.pixels == m_pending.page->pixels) return;
+    at = std::max(at, m_pending.start);
     if (at - m_pending.start < 2) {
         *m_pending.page = page;  // too short to be seen: the later page takes its place
         return;
@@ -118,7 +119,7 @@ void GifRecorder::hold(Frame& frame) {
 
 void GifRecorder::finish(ProgramTime now, FrameBuffer const& page) {
     stop(now, page);
-    long long const end = position(now);
+    long long const end = std::max(position(now), m_pending.valid ? m_pending.start : 0);
     if (m_pending.valid) {
         long long const delay = end - m_pending.start;
         if (delay < 2 && m_held.valid) {
@@ -140,7 +141,7 @@ void GifRecorder::finish(ProgramTime now, FrameBuffer const& page) {
                                                          : m_encoder->error;
         throw OutputError(why);
     }
-    m_file.commit();
+    m_file.finish();
 }
 
 void GifRecorder::emit(Frame const& frame) {
