@@ -1,5 +1,5 @@
 // square_wave.cpp -- the tone generator's samples.
-#include "platform/square_wave.hpp"
+#include "backends/common/square_wave.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // window_manager.cpp -- asking the X display for its window manager.
-#include "platform/sdl/window_manager.hpp"
+#include "backends/sdl/window_manager.hpp"
 
 #include <SDL_syswm.h>
 

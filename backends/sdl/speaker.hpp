@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/machine.hpp"
-#include "platform/square_wave.hpp"
+#include "backends/common/square_wave.hpp"
 
 namespace pl::sdl {
 

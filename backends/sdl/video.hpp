@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "platform/machine.hpp"
-#include "platform/pace_clock.hpp"
-#include "platform/sdl/picture_fit.hpp"
-#include "platform/sdl/teacher_state.hpp"
+#include "backends/common/pace_clock.hpp"
+#include "backends/sdl/picture_fit.hpp"
+#include "backends/sdl/teacher_state.hpp"
 
 namespace pl::sdl {
 

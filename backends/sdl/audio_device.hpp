@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/sdl/speaker.hpp"
+#include "backends/sdl/speaker.hpp"
 
 namespace pl::sdl {
 

@@ -1,5 +1,5 @@
 // web_keys.cpp -- the one table from browser keys to the lesson's KeyCodes.
-#include "platform/web/web_keys.hpp"
+#include "backends/web/web_keys.hpp"
 
 #include <cstdint>
 #include <optional>

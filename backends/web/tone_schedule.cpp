@@ -1,5 +1,5 @@
 // tone_schedule.cpp -- program time to audio time, run by run.
-#include "platform/web/tone_schedule.hpp"
+#include "backends/web/tone_schedule.hpp"
 
 #include <algorithm>
 #include <cmath>

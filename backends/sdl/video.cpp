@@ -1,8 +1,8 @@
 // video.cpp -- the window back end's picture: window, renderer, textures, presenting.
-#include "platform/sdl/video.hpp"
+#include "backends/sdl/video.hpp"
 
-#include "platform/sdl/signals.hpp"
-#include "platform/sdl/window_manager.hpp"
+#include "backends/sdl/signals.hpp"
+#include "backends/sdl/window_manager.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/presentation.hpp"
+#include "backends/common/presentation.hpp"
 
 namespace pl::sdl {
 namespace {

@@ -1,5 +1,5 @@
 // picture_fit.cpp -- the scaling rule and the rows a page change touches.
-#include "platform/sdl/picture_fit.hpp"
+#include "backends/sdl/picture_fit.hpp"
 
 #include <algorithm>
 #include <numeric>

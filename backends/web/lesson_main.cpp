@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/platform.hpp"
-#include "platform/web/web_backend.hpp"
+#include "backends/web/web_backend.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // teacher_state.cpp -- the window's title and the badge.
-#include "platform/sdl/teacher_state.hpp"
+#include "backends/sdl/teacher_state.hpp"
 
 #include "platform/cp866.hpp"
 #include "platform/font.hpp"

@@ -1,13 +1,13 @@
 // web_backend.cpp -- the browser back end; the only code besides lesson_main.cpp
 // that knows emscripten. The page's side of every call is in page.js.
-#include "platform/web/web_backend.hpp"
+#include "backends/web/web_backend.hpp"
 
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/presentation.hpp"
+#include "backends/common/presentation.hpp"
 
 namespace pl::web {
 namespace {

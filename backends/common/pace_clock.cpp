@@ -1,5 +1,5 @@
 // pace_clock.cpp -- program time against the wall clock, at the teacher's pace.
-#include "platform/pace_clock.hpp"
+#include "backends/common/pace_clock.hpp"
 
 #include <algorithm>
 #include <cmath>

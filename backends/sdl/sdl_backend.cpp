@@ -2,13 +2,13 @@
 // speaker, shows the page when a frame is due and paces program time to real
 // time. The window itself is in video.cpp, the sound device in audio_device.cpp,
 // the stop signals in signals.cpp.
-#include "platform/sdl/sdl_backend.hpp"
+#include "backends/sdl/sdl_backend.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 
-#include "platform/sdl/signals.hpp"
+#include "backends/sdl/signals.hpp"
 
 namespace pl::sdl {
 namespace {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/machine.hpp"
-#include "platform/pace_clock.hpp"
-#include "platform/web/tone_schedule.hpp"
-#include "platform/web/web_keys.hpp"
+#include "backends/common/pace_clock.hpp"
+#include "backends/web/tone_schedule.hpp"
+#include "backends/web/web_keys.hpp"
 
 namespace pl::web {
 

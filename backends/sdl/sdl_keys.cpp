@@ -1,5 +1,5 @@
 // sdl_keys.cpp -- the one table from desktop keys to the lesson's KeyCodes.
-#include "platform/sdl/sdl_keys.hpp"
+#include "backends/sdl/sdl_keys.hpp"
 
 #include <cstdint>
 #include <cstring>

@@ -16,12 +16,12 @@
 #include <memory>
 
 #include "platform/machine.hpp"
-#include "platform/presentation.hpp"
-#include "platform/sdl/audio_device.hpp"
-#include "platform/pace_clock.hpp"
-#include "platform/sdl/sdl_keys.hpp"
-#include "platform/sdl/speaker.hpp"
-#include "platform/sdl/video.hpp"
+#include "backends/common/presentation.hpp"
+#include "backends/sdl/audio_device.hpp"
+#include "backends/common/pace_clock.hpp"
+#include "backends/sdl/sdl_keys.hpp"
+#include "backends/sdl/speaker.hpp"
+#include "backends/sdl/video.hpp"
 
 namespace pl::sdl {
 

@@ -1,5 +1,5 @@
 // audio_device.cpp -- the SDL sound device behind the speaker.
-#include "platform/sdl/audio_device.hpp"
+#include "backends/sdl/audio_device.hpp"
 
 #include <dlfcn.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/square_wave.hpp"
+#include "backends/common/square_wave.hpp"
 
 namespace pl::sdl {
 namespace {

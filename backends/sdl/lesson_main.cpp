@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/platform.hpp"
-#include "platform/sdl/lesson_options.hpp"
-#include "platform/sdl/sdl_backend.hpp"
-#include "platform/sdl/signals.hpp"
+#include "backends/sdl/lesson_options.hpp"
+#include "backends/sdl/sdl_backend.hpp"
+#include "backends/sdl/signals.hpp"
 
 #ifndef PL_VERSION
 #define PL_VERSION "unknown"

@@ -1,5 +1,5 @@
 // speaker.cpp -- program samples to device samples.
-#include "platform/sdl/speaker.hpp"
+#include "backends/sdl/speaker.hpp"
 
 #include <algorithm>
 

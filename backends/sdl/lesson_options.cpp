@@ -1,9 +1,9 @@
 // lesson_options.cpp -- parsing the command line and the help text.
-#include "platform/sdl/lesson_options.hpp"
+#include "backends/sdl/lesson_options.hpp"
 
 #include <cstdio>
 
-#include "platform/printable.hpp"
+#include "backends/common/printable.hpp"
 
 namespace pl::sdl {
 

@@ -1,5 +1,5 @@
 // signals.cpp -- the stop signals of the window back end.
-#include "platform/sdl/signals.hpp"
+#include "backends/sdl/signals.hpp"
 
 #include <csignal>
 
