@@ -1,6 +1,6 @@
 # install.cmake -- what `cmake --install` puts in place: the two programs, the
 # desktop entry, the icon in the sizes a desktop asks for (drawn at build time,
-# see the top-level CMakeLists.txt) and the man pages.
+# see tools/CMakeLists.txt) and the man pages.
 include(GNUInstallDirs)
 
 if(TARGET projectile-replay)
@@ -10,11 +10,13 @@ if(TARGET projectile-lesson)
     install(TARGETS projectile-lesson DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-foreach(size ${PL_ICON_SIZES})
-    install(FILES ${PL_ICON_DIR}/projectile-lesson-${size}.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-        RENAME projectile-lesson.png)
-endforeach()
+if(TARGET pl-icons)
+    foreach(size ${PL_ICON_SIZES})
+        install(FILES ${PL_ICON_DIR}/projectile-lesson-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME projectile-lesson.png)
+    endforeach()
+endif()
 
 install(FILES ${CMAKE_SOURCE_DIR}/docs/projectile-lesson.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -40,6 +40,7 @@ std::string readSpeedText(Platform& p) {
     float echoColumn = 44.0f;
     std::string speedText;
     for (;;) {
+        p.keyboard.expect(WaitHint::speedEntry(static_cast<int>(speedText.size())));
         KeyCode key = p.keyboard.pollKey();
         while (key.isEmpty()) key = p.keyboard.pollKey();
         if (acceptedInSpeed(key)) {
@@ -50,7 +51,10 @@ std::string readSpeedText(Platform& p) {
                 echoColumn = static_cast<float>(echoColumn + 1.0f);
             }
         }
-        if (key.isCharacter(kEnter) && speedText.size() == kSpeedLength) return speedText;
+        if (key.isCharacter(kEnter) && speedText.size() == kSpeedLength) {
+            p.keyboard.expect(WaitHint::busy());
+            return speedText;
+        }
     }
 }
 
@@ -81,7 +85,8 @@ void showShortStatement(Platform& p) {
     p.screen.printText("Введите скорость (м/с):"_cp866, LineEnd::next);
     p.screen.printText("                         (три знака)"_cp866, LineEnd::next);
 
-    float const speed = speedFromText(readSpeedText(p));
+    std::string const typed = readSpeedText(p);
+    float const speed = speedFromText(typed);
 
     // The flight page: the label "v = speed" on row 1, over the black of its cells.
     p.screen.clearScreen();
@@ -90,7 +95,9 @@ void showShortStatement(Platform& p) {
     p.screen.printText("  ="_cp866, LineEnd::stay);
     p.screen.printNumber(speed);
     drawSpeedSymbol(p, 3.0f);
-    runUserShot(p, speed);
+    bool const hit = runUserShot(p, speed);
+    // The record of tries hears of it; nothing on the page or in time changes.
+    p.machine().tellTry(TryReport{.typed = typed, .speed = speed, .hit = hit});
 
     returnToMenuOnEsc(p, 51);
 }

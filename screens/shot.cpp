@@ -128,16 +128,17 @@ void runDemonstrationShot(Platform& p) {
     p.music.playMusic(victoryTune);
 }
 
-void runUserShot(Platform& p, float speed) {
+bool runUserShot(Platform& p, float speed) {
     // The speed label at the top left stands on the black of its text cells.
     if (fly(p, {.userTry = true, .speed = speed, .limit = kUserLimit, .cornerColour = 0}) ==
         FlightEnd::hit) {
         drawExplosion(p, 235.0f);
         p.music.playMusic(victoryTune);
         printOutcome(p, kHitText);
-    } else {
-        printOutcome(p, kMissText);
+        return true;
     }
+    printOutcome(p, kMissText);
+    return false;
 }
 
 }  // namespace pl

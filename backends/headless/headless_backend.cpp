@@ -18,13 +18,13 @@ void HeadlessBackend::setPresenter(ProgramTime frameInterval, Presenter presente
 std::size_t HeadlessBackend::keysLeft() const {
     std::size_t n = 0;
     for (std::size_t i = m_next; i < m_script.size(); ++i)
-        if (std::holds_alternative<KeyCode>(m_script[i])) ++n;
+        if (isTyped(m_script[i])) ++n;
     return n;
 }
 
 std::optional<ScriptToken> HeadlessBackend::firstUnreachedMark() const {
     for (std::size_t i = m_next; i < m_script.size(); ++i)
-        if (!std::holds_alternative<KeyCode>(m_script[i])) return m_script[i];
+        if (!isTyped(m_script[i])) return m_script[i];
     return std::nullopt;
 }
 
@@ -78,12 +78,23 @@ void HeadlessBackend::deadlineReached(Machine& machine) {
     setNextDeadline(machine);
 }
 
+// The keys a tap gives at the wait the program is in now.
+std::vector<KeyCode> HeadlessBackend::keysOf(TapToken const& tap, Machine const& machine) {
+    WaitHint const wait = machine.waitHint();
+    return tap.page ? keysForTap(wait, *tap.page) : keysForScreenKey(wait, tap.key);
+}
+
 void HeadlessBackend::keyboardPolled(Machine& machine) {
     KeyQueue& keys = machine.keys();
     presentIfDue(machine);
     if (m_typeAhead) {
         while (!keys.full() && m_next < m_script.size()) {
-            if (auto const* key = std::get_if<KeyCode>(&m_script[m_next])) keys.push(*key);
+            if (auto const* tap = std::get_if<TapToken>(&m_script[m_next])) {
+                if (!keys.empty()) break;  // a tap needs the wait it lands in
+                for (KeyCode const& key : keysOf(*tap, machine)) keys.push(key);
+            } else if (auto const* key = std::get_if<KeyCode>(&m_script[m_next])) {
+                keys.push(*key);
+            }
             ++m_next;
         }
     } else if (keys.empty()) {
@@ -94,6 +105,16 @@ void HeadlessBackend::keyboardPolled(Machine& machine) {
                 m_lastKeyAt = machine.now();
                 ++m_next;
                 break;
+            }
+            if (auto const* tap = std::get_if<TapToken>(&token)) {
+                // A tap that means nothing here is taken and gives no key: the
+                // lesson goes on waiting, for the next token.
+                std::vector<KeyCode> const given = keysOf(*tap, machine);
+                ++m_next;
+                m_lastKeyAt = machine.now();
+                for (KeyCode const& key : given) keys.push(key);
+                if (!given.empty()) break;
+                continue;
             }
             ProgramTime const moment = momentOf(token);
             if (moment == std::numeric_limits<ProgramTime>::max() || moment == machine.now()) {

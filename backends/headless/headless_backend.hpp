@@ -65,6 +65,7 @@ public:
 
 private:
     ProgramTime momentOf(ScriptToken const& token) const;
+    static std::vector<KeyCode> keysOf(TapToken const& tap, Machine const& machine);
     void fire(ScriptToken const& token, Machine& machine);
     void fireTimedMarks(Machine& machine);
     void presentIfDue(Machine& machine);

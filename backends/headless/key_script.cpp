@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "backends/common/printable.hpp"
+#include "platform/frame_buffer.hpp"
 
 namespace pl {
 
@@ -66,6 +67,28 @@ std::optional<ProgramTime> parseSeconds(std::string_view text) {
     return units;
 }
 
+// "X,Y" with X 0-639 and Y 0-479, or an on-screen key's name.
+TapToken parseTap(std::string_view what, std::string_view token) {
+    if (auto const key = screenKeyNamed(what)) return TapToken{std::nullopt, *key};
+    std::size_t const comma = what.find(',');
+    auto number = [](std::string_view s, int limit) -> std::optional<int> {
+        if (s.empty() || s.size() > 3 || s.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        int n = 0;
+        for (char c : s) n = n * 10 + (c - '0');
+        if (n >= limit) return std::nullopt;
+        return n;
+    };
+    if (comma != std::string_view::npos) {
+        auto const x = number(what.substr(0, comma), kScreenWidth);
+        auto const y = number(what.substr(comma + 1), kScreenHeight);
+        if (x && y) return TapToken{PageTap{*x, *y}, ScreenKey::next};
+    }
+    throw std::invalid_argument("bad tap '" + printable(token) +
+                                "' (tap:X,Y with X 0-639 and Y 0-479, or tap: and next, up, down, choose, menu, "
+                                "0-9, . or enter)");
+}
+
 }  // namespace
 
 std::string spellSeconds(ProgramTime units) {
@@ -85,6 +108,10 @@ std::string spellToken(ScriptToken const& token) {
         for (NamedKey const& k : namedKeys())
             if (k.key == *key) return k.name;
         return std::string(key->text());
+    }
+    if (auto const* tap = std::get_if<TapToken>(&token)) {
+        if (tap->page) return "tap:" + std::to_string(tap->page->x) + "," + std::to_string(tap->page->y);
+        return "tap:" + std::string(screenKeyName(tap->key));
     }
     std::string text;
     std::optional<ProgramTime> delay;
@@ -134,6 +161,10 @@ std::vector<ScriptToken> parseKeyScript(std::string_view script) {
             continue;
         }
         if (delay) throw std::invalid_argument("a key takes no time: '" + printable(token) + "'");
+        if (name.size() > 4 && name.compare(0, 4, "tap:") == 0) {
+            tokens.emplace_back(parseTap(std::string_view(name).substr(4), token));
+            continue;
+        }
         if (token.size() == 1 && token[0] > 32 && token[0] < 127) {
             tokens.emplace_back(KeyCode::character(static_cast<std::uint8_t>(token[0])));
             continue;

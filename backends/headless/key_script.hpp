@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "backends/common/tap_rule.hpp"
 #include "platform/key_code.hpp"
 #include "platform/program_time.hpp"
 
@@ -22,7 +23,18 @@ struct RecordToken {
     bool start = true;
     std::optional<ProgramTime> delay;
 };
-using ScriptToken = std::variant<KeyCode, SnapshotToken, RecordToken>;
+// A tap, turned into keys by the tap rule when the lesson next waits with no
+// key queued: on the page ("tap:X,Y", page pixels) or on an on-screen key
+// ("tap:next", "tap:7").
+struct TapToken {
+    std::optional<PageTap> page;  // none: the on-screen key
+    ScreenKey key = ScreenKey::next;
+};
+using ScriptToken = std::variant<KeyCode, SnapshotToken, RecordToken, TapToken>;
+// Whether the token is typed (a key or a tap), not a mark on the run.
+inline bool isTyped(ScriptToken const& token) {
+    return std::holds_alternative<KeyCode>(token) || std::holds_alternative<TapToken>(token);
+}
 
 // The longest time a token may name: about 11.6 days of program time.
 inline constexpr ProgramTime kLongestTokenDelay = 1'000'000 * kTimeUnitsPerSecond;
@@ -31,7 +43,9 @@ inline constexpr ProgramTime kLongestTokenDelay = 1'000'000 * kTimeUnitsPerSecon
 // Keys: space, enter, esc, up, down, left, right, backspace, tab, home, end,
 // pgup, pgdn, ins, del, f1 ... f12 in any case, and any single printable ASCII
 // character as itself; "@NAME" or "@NAME+SECONDS" a snapshot; "record",
-// "stop", "record+SECONDS" and "stop+SECONDS" start and stop a recording.
+// "stop", "record+SECONDS" and "stop+SECONDS" start and stop a recording;
+// "tap:X,Y" a tap on the page at pixel (X, Y), "tap:NAME" on an on-screen key
+// (next, up, down, choose, menu, 0-9, ".", enter).
 // Throws std::invalid_argument naming the first bad token, control bytes escaped.
 std::vector<ScriptToken> parseKeyScript(std::string_view script);
 // The token as a script spells it ("@mid+1.5", "stop").

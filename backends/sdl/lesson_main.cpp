@@ -6,6 +6,7 @@
 // window can be opened; 2 for a bad command line. --help and --version open no
 // window.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "backends/sdl/lesson_options.hpp"
 #include "backends/sdl/sdl_backend.hpp"
 #include "backends/sdl/signals.hpp"
+#include "backends/sdl/tries_log.hpp"
 
 #ifndef PL_VERSION
 #define PL_VERSION "unknown"
@@ -34,11 +36,21 @@ int main(int argc, char** argv) {
         std::fputs("projectile-lesson " PL_VERSION "\n", stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
+    // The log is opened before the window, so that a log that cannot be written
+    // is told at once, not after the first student's try.
+    std::unique_ptr<pl::sdl::WindowTries> tries;
+    try {
+        tries = std::make_unique<pl::sdl::WindowTries>(options.logPath);
+    } catch (pl::sdl::TriesLogError const& error) {
+        std::fprintf(stderr, "projectile-lesson: %s\n", error.what());
+        return 2;
+    }
     try {
         pl::sdl::SdlBackend backend(pl::sdl::WindowOptions{options.fullScreen, options.muted});
         if (pl::sdl::stopRequested()) return 0;
         pl::Platform p(backend);
         backend.attach(p.machine());
+        p.machine().setTryListener(tries.get());
         try {
             return pl::runProgram(p);
         } catch (pl::ProgramStop const& stop) {

@@ -418,7 +418,7 @@ TEST(LessonProcess, HelpAndVersionOpenNoWindowAndBadArgumentsEnd2) {
         char const* err;  // all of standard error
     };
     Case const cases[] = {
-        {{"--help"}, 0, "usage: projectile-lesson [--fullscreen] [--mute]\n", ""},
+        {{"--help"}, 0, "usage: projectile-lesson [--fullscreen] [--mute] [--log FILE]\n", ""},
         {{"--fullscreen", "--nonsense", "--help"}, 0, "usage: projectile-lesson", ""},
         {{"--version"}, 0, "projectile-lesson 1.0\n", ""},
         {{"--nonsense"}, 2, "", "projectile-lesson: unknown option '--nonsense' (see --help)\n"},
@@ -436,7 +436,7 @@ TEST(LessonProcess, HelpAndVersionOpenNoWindowAndBadArgumentsEnd2) {
     auto const help = startLesson(noDisplay, {"--help"});
     waitForExit(*help, 20);
     std::string const text = readFile(help->outFile);
-    for (char const* word : {"--fullscreen", "--mute", "--version", "F10", "F11", "F12", "Pause", "Esc"})
+    for (char const* word : {"--fullscreen", "--mute", "--log", "--version", "F10", "F11", "F12", "Pause", "Esc"})
         EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
@@ -616,6 +616,7 @@ public:
         return shot;
     }
     int endsWith() const { return waitForExit(*m_child, 20); }
+    pid_t pid() const { return m_child->pid; }
 
 private:
     std::string xdotool() const { return "DISPLAY=" + m_display + " timeout 20 xdotool "; }
@@ -871,6 +872,53 @@ TEST(WindowUnderXvfb, NothingIsPresentedWhileHiddenAndProgramTimeGoesOn) {
     run(xdotool + "windowmap --sync " + id);
     runFor(0.5);
     EXPECT_GT(backend.framesShown(), hiddenFrames) << "no frames once shown again";
+}
+
+// --- The class: the record of tries --------------------------------------------
+
+// Three students in a row at eight times the pace; each line is in the file as
+// soon as its outcome stands, and a SIGTERM afterwards loses none of them.
+TEST(LessonUnderXvfb, TheLogHoldsEveryTryALineAtATime) {
+    Xvfb xvfb;
+    REQUIRE_XVFB(xvfb);
+    std::string const log = "/tmp/pl-tries-log-" + std::to_string(getpid()) + ".csv";
+    std::remove(log.c_str());
+    LessonOnScreen lesson(xvfb, {"--log", log});
+    ASSERT_FALSE(lesson.window().empty()) << lesson.said();
+    lesson.keys("F8 F8 F8 space Down Return 2 0 0 Return Escape Down Return period period 5 Return Escape "
+                "Down Return 1 6 5 Return");
+    std::string text;
+    for (int i = 0; i < 600 && lines(text) < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        text = readFile(log);
+    }
+    ASSERT_EQ(lines(text), 4) << text << lesson.said();
+    kill(lesson.pid(), SIGTERM);
+    EXPECT_EQ(lesson.endsWith(), 0);
+    text = readFile(log);
+    std::remove(log.c_str());
+    std::vector<std::string> rows;
+    for (std::istringstream in(text); std::getline(in, rows.emplace_back());) {}
+    rows.pop_back();
+    ASSERT_EQ(rows.size(), 4u) << text;
+    EXPECT_EQ(rows[0], "номер,введено,скорость,итог,время\r");
+    std::string const expected[] = {"1,200,200,попал,", "2,..5,0,не попал,", "3,165,165,не попал,"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1].rfind(expected[i], 0), 0u) << rows[static_cast<std::size_t>(i) + 1];
+        EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1].size(), expected[i].size() + 9) << "no hh:mm:ss";
+    }
+}
+
+TEST(LessonProcess, ALogThatCannotBeWrittenIsOneLineAndStatus2) {
+    for (std::string const path : {"/nonexistent-folder/tries.csv", "/tmp"}) {
+        auto const child = startLesson({"-DISPLAY"}, {"--log", path});
+        EXPECT_EQ(waitForExit(*child, 20), 2) << path;
+        std::string const said = readFile(child->errFile);
+        EXPECT_EQ(lines(said), 1) << said;
+        EXPECT_NE(said.find(path), std::string::npos) << said;
+    }
+    auto const missing = startLesson({"-DISPLAY"}, {"--log"});
+    EXPECT_EQ(waitForExit(*missing, 20), 2);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ std::vector<std::uint8_t> scaledIndices(FrameBuffer const& page, int scale);
 // the page's palette (paletteFor) as its palette, so each pixel's value is its
 // colour number.
 void writePng(std::string const& path, FrameBuffer const& page, PictureStyle const& style = {});
+// The same PNG's bytes.
+std::vector<std::uint8_t> encodePng(FrameBuffer const& page, PictureStyle const& style = {});
 // Reads a 640x480 PNG written by writePng back into a page.
 FrameBuffer readPng(std::string const& path);
 
@@ -57,9 +59,11 @@ class WavStream : public ToneListener {
 public:
     explicit WavStream(std::string const& path);
     void toneQueued(ToneItem const& item) override;
-    // The run ended at `end`: the sound up to then or to the end of the last tone.
+    // The run ended at `end`: the sound up to then or to the end of the last
+    // tone, finished in its temporary file (see OutputFile::finish).
     void finish(ProgramTime end);
     std::string const& path() const { return m_file.path(); }
+    OutputFile& file() { return m_file; }
 
 private:
     void renderTo(std::uint64_t sample);
@@ -73,8 +77,9 @@ class ToneListStream : public ToneListener {
 public:
     explicit ToneListStream(std::string const& path) : m_file(path) {}
     void toneQueued(ToneItem const& item) override;
-    void finish() { m_file.commit(); }
+    void finish() { m_file.finish(); }
     std::string const& path() const { return m_file.path(); }
+    OutputFile& file() { return m_file; }
 
 private:
     OutputFile m_file;

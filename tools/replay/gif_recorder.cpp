@@ -78,7 +78,7 @@ void GifRecorder::check(int result, char const* what) {
 }
 
 long long GifRecorder::position(ProgramTime now) const {
-    bool const running = m_recording && m_pagesToSkip == 0;
+    bool const running = m_recording && m_pagesToSkip == 0 && now > m_segmentStart;
     ProgramTime const recorded = m_recordedBefore + (running ? now - m_segmentStart : 0);
     return static_cast<long long>((recorded * 100 + kTimeUnitsPerSecond / 2) / kTimeUnitsPerSecond);
 }
@@ -103,7 +103,7 @@ void GifRecorder::stop(ProgramTime now, FrameBuffer const& page) {
     if (!m_recording) return;
     if (m_pagesToSkip > 0) beginSegment(now, page);
     offer(position(now), page);
-    m_recordedBefore += now - m_segmentStart;
+    if (now > m_segmentStart) m_recordedBefore += now - m_segmentStart;
     m_recording = false;
 }
 
@@ -124,6 +124,7 @@ void GifRecorder::offer(long long at, FrameBuffer const& page) {
         return;
     }
     if (page.pixels == m_pending.page->pixels) return;
+    at = std::max(at, m_pending.start);
     if (at - m_pending.start < 2) {
         *m_pending.page = page;  // too short to be seen: the later page takes its place
         return;
@@ -143,7 +144,7 @@ void GifRecorder::hold(Frame& frame) {
 
 void GifRecorder::finish(ProgramTime now, FrameBuffer const& page) {
     stop(now, page);
-    long long const end = position(now);
+    long long const end = std::max(position(now), m_pending.valid ? m_pending.start : 0);
     if (m_pending.valid) {
         long long const delay = end - m_pending.start;
         if (delay < 2 && m_held.valid) {
@@ -169,7 +170,7 @@ void GifRecorder::finish(ProgramTime now, FrameBuffer const& page) {
                                                          : m_encoder->error;
         throw OutputError(why);
     }
-    m_file.commit();
+    m_file.finish();
 }
 
 void GifRecorder::emit(Frame const& frame) {

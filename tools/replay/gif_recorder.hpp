@@ -5,7 +5,8 @@
 // the one before becomes a frame; each frame stores only the rectangle that
 // changed. Delays are counted in hundredths of a second from the start of the
 // recording, each frame's delay the difference of two such counts, so they
-// add up to the time recorded (within 1/100 s) however long the run; the last
+// add up to the time recorded (within 1/100 s) however long the run (a moment
+// earlier than one already seen counts as that one, so time never runs back); the last
 // frame is then held for at least `hold`, so that the animation shows where it
 // ends before it starts again. A frame that would last less than 2/100 s,
 // which browsers slow down, gives way to the page after it, which takes its
@@ -58,10 +59,11 @@ public:
     // The window would show `page` at `now`; ignored while not recording.
     void present(ProgramTime now, FrameBuffer const& page);
     // The run has ended: the page as it stands closes the recording, and the
-    // file is finished and put in place.
+    // file is finished in its temporary file (see OutputFile::finish).
     void finish(ProgramTime now, FrameBuffer const& page);
 
     std::string const& path() const { return m_file.path(); }
+    OutputFile& file() { return m_file; }
     std::size_t framesWritten() const { return m_framesWritten; }
 
 private:

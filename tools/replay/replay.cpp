@@ -50,6 +50,8 @@ std::string helpText() {
         "  --tones FILE        the tones: start and duration in ms, frequency in Hz (0: silence)\n"
         "  --hold SECONDS      the GIF's last frame lasts at least SECONDS (default 3; 0: as recorded)\n"
         "  --loop N            the GIF plays N times (default 0: for ever; 1: once)\n"
+        "  --tries FILE        the record of tries as CSV: number, typed, speed, outcome and\n"
+        "                      the program time of the outcome\n"
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
         "  --palette NAME      normal (the default) or print: on white paper, for printing\n"
         "  --help, -h          this help\n"
@@ -69,6 +71,11 @@ std::string helpText() {
             "  any single printable character, as itself (2 . a)\n"
             "  @NAME               save the page as DIR/NAME.png when the lesson next waits for a key\n"
             "  @NAME+SECONDS       save it SECONDS of program time after the previous key was taken\n"
+            "  tap:X,Y             a tap on the page at pixel X (0-639), Y (0-479), as a finger\n"
+            "                      or the mouse gives it: the keys it means at the lesson's wait\n"
+            "  tap:KEY             a tap on an on-screen key: next (\"Дальше\" on the title), up,\n"
+            "                      down, choose (the menu), menu (\"В меню\" at a screen's end),\n"
+            "                      0-9 . enter (the speed pad)\n"
             "  record, stop        start and stop the GIF's recording when the lesson next waits\n"
             "                      for a key (record+SECONDS, stop+SECONDS: that long after the\n"
             "                      previous key); without them the whole run is recorded. A\n"
@@ -83,7 +90,7 @@ std::string helpText() {
 }
 
 struct Options {
-    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, scale, palette, hold, loop;
+    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette, hold, loop;
     bool typeAhead = false;
 };
 
@@ -93,7 +100,8 @@ Options parseArguments(std::vector<std::string> const& args) {
     std::map<std::string, std::optional<std::string>*> const valued = {
         {"--keys", &o.keys}, {"--keys-file", &o.keysFile}, {"--snap-dir", &o.snapDir}, {"--png", &o.png},
         {"--gif", &o.gif},   {"--wav", &o.wav},            {"--tones", &o.tones},      {"--scale", &o.scale},
-        {"--palette", &o.palette}, {"--hold", &o.hold},       {"--loop", &o.loop},
+        {"--palette", &o.palette}, {"--tries", &o.tries},     {"--hold", &o.hold},
+        {"--loop", &o.loop},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
@@ -174,7 +182,7 @@ void checkScript(std::vector<ScriptToken> const& script, Options const& o) {
     std::set<std::string> names;
     std::optional<bool> recording;
     for (ScriptToken const& token : script) {
-        if (std::holds_alternative<KeyCode>(token)) continue;
+        if (isTyped(token)) continue;
         if (o.typeAhead) throw std::invalid_argument("snapshots and recording tokens cannot be used with --type-ahead");
         if (auto const* s = std::get_if<SnapshotToken>(&token)) {
             if (!names.insert(s->name).second)
@@ -209,6 +217,34 @@ private:
     std::vector<ToneListener*> m_listeners;
 };
 
+// The tries of the run, each timed by the program clock at its outcome.
+class TriesCollector : public TryListener {
+public:
+    explicit TriesCollector(Machine const& machine) : m_machine(machine) {}
+    void tryMade(TryReport const& report) override { m_record.add(report, programClock(m_machine.now())); }
+    TriesRecord const& record() const { return m_record; }
+
+    // Program time as a clock from the start of the run: "0:01:05.250".
+    static std::string programClock(ProgramTime t) {
+        ProgramTime const ms = (t * 1000 + kTimeUnitsPerSecond / 2) / kTimeUnitsPerSecond;
+        char text[48];
+        std::snprintf(text, sizeof text, "%llu:%02u:%02u.%03u", static_cast<unsigned long long>(ms / 3'600'000),
+                      static_cast<unsigned>(ms / 60'000 % 60), static_cast<unsigned>(ms / 1000 % 60),
+                      static_cast<unsigned>(ms % 1000));
+        return text;
+    }
+
+private:
+    Machine const& m_machine;
+    TriesRecord m_record;
+};
+
+void writeTries(OutputFile& file, TriesRecord const& record) {
+    file.write(kTriesCsvHeader);
+    for (TryEntry const& entry : record.entries()) file.write(csvLine(entry));
+    file.finish();
+}
+
 }  // namespace
 
 int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ostream& err) {
@@ -229,15 +265,21 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         animation.plays = parsePlays(options.loop);
         script = parseKeyScript(options.keysFile ? readScript(*options.keysFile) : options.keys.value_or(""));
         checkScript(script, options);
+    } catch (std::bad_alloc const&) {
+        err << "projectile-replay: out of memory\n";
+        return 1;
     } catch (std::exception const& e) {
         err << "projectile-replay: " << e.what() << " (see --help)\n";
         return 2;
     }
 
-    std::vector<std::string> written;
-    std::optional<std::string> failure;
+    // Every output is finished in its temporary file before any is put in
+    // place, so a run that fails anywhere replaces nothing.
+    std::vector<std::string> written;   // the files put in place (or written through)
+    std::vector<std::string> failures;  // one line each
     ProgramTime end = 0;
     bool ended = false;
+    bool resultsToErr = false;  // an output goes to the standard output
     int status = 0;
     try {
         // Every output is checked before the run, so that a long run is not
@@ -257,14 +299,27 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.gif) outputs.emplace_back("--gif", *options.gif);
         if (options.wav) outputs.emplace_back("--wav", *options.wav);
         if (options.tones) outputs.emplace_back("--tones", *options.tones);
-        std::map<std::string, std::string> owners;  // identity -> what
-        for (auto const& [what, path] : outputs) {
-            std::string const identity = checkOutput(path).identity;
-            if (identity.empty()) continue;
-            auto const [owner, fresh] = owners.emplace(identity, what);
+        if (options.tries) outputs.emplace_back("--tries", *options.tries);
+        if (outputs.size() > kMostTemporaryFiles)
+            throw std::invalid_argument("more than " + std::to_string(kMostTemporaryFiles) + " files to write (one a snapshot)");
+        std::map<std::string, std::string> owners;    // identity -> what
+        std::map<std::string, std::string> replaced;  // the inode a name holds now -> what
+        std::vector<OutputTarget> targets;
+        for (auto const& [what, path] : outputs) targets.push_back(checkOutput(path));
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            OutputTarget const& target = targets[i];
+            std::string const& what = outputs[i].first;
+            resultsToErr = resultsToErr || isStandardOutput(target);
+            if (!target.replacedInode.empty()) replaced.emplace(target.replacedInode, what);
+            if (target.identity.empty()) continue;
+            auto const [owner, fresh] = owners.emplace(target.identity, what);
             if (!fresh)
-                throw OutputError(owner->second + " and " + what + " name the same file, " + printable(path));
+                throw OutputError(owner->second + " and " + what + " name the same file, " + printable(target.path));
         }
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            if (auto const other = replaced.find(targets[i].identity); other != replaced.end())
+                throw OutputError(other->second + " and " + outputs[i].first + " name the same file, " +
+                                  printable(targets[i].path));
 
         bool const recordFromStart = recordsFromStart(script);
         // Which recordings start at a wait for a key (and so open the screen the next key brings).
@@ -274,10 +329,14 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         std::size_t starts = 0;
         HeadlessBackend backend(std::move(script), options.typeAhead);
         Platform p(backend);
+        std::vector<std::unique_ptr<OutputFile>> snapshots;
+        std::vector<OutputFile*> finished;  // in the order the result lists them
         backend.setSnapshotHandler([&](std::string const& name, FrameBuffer const& page) {
-            std::string const path = dir + name + ".png";
-            writePng(path, page, style);
-            written.push_back(path);
+            std::vector<std::uint8_t> const bytes = encodePng(page, style);
+            snapshots.push_back(std::make_unique<OutputFile>(dir + name + ".png"));
+            snapshots.back()->write(bytes.data(), bytes.size());
+            snapshots.back()->finish();
+            finished.push_back(snapshots.back().get());
         });
         std::unique_ptr<GifRecorder> gif;
         std::unique_ptr<WavStream> wav;
@@ -295,6 +354,8 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.wav) listeners.add((wav = std::make_unique<WavStream>(*options.wav)).get());
         if (options.tones) listeners.add((tones = std::make_unique<ToneListStream>(*options.tones)).get());
         if (!listeners.empty()) p.machine().setToneListener(&listeners);
+        TriesCollector tries(p.machine());
+        if (options.tries) p.machine().setTryListener(&tries);
         backend.attach(p.machine());
         if (gif && recordFromStart) gif->start(0, p.machine().page(), true);
 
@@ -305,47 +366,77 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         }
         end = p.machine().now();
 
+        // Each output that fails says so; those finished wait for the others.
+        auto const finishOne = [&](OutputFile& file, auto&& complete) {
+            try {
+                complete();
+                finished.push_back(&file);
+            } catch (std::exception const& e) {
+                failures.push_back(e.what());
+            }
+        };
+        std::unique_ptr<OutputFile> png;
         if (options.png) {
-            writePng(*options.png, p.machine().page(), style);
-            written.push_back(*options.png);
+            try {
+                std::vector<std::uint8_t> const bytes = encodePng(p.machine().page(), style);
+                png = std::make_unique<OutputFile>(*options.png);
+                finishOne(*png, [&] {
+                    png->write(bytes.data(), bytes.size());
+                    png->finish();
+                });
+            } catch (std::exception const& e) {
+                failures.push_back(e.what());
+            }
         }
-        if (gif) {
-            gif->finish(end, p.machine().page());
-            written.push_back(gif->path());
-        }
-        if (wav) {
-            wav->finish(end);
-            written.push_back(wav->path());
-        }
-        if (tones) {
-            tones->finish();
-            written.push_back(tones->path());
+        if (gif) finishOne(gif->file(), [&] { gif->finish(end, p.machine().page()); });
+        if (wav) finishOne(wav->file(), [&] { wav->finish(end); });
+        if (tones) finishOne(tones->file(), [&] { tones->finish(); });
+        std::unique_ptr<OutputFile> triesFile;
+        if (options.tries) {
+            try {
+                triesFile = std::make_unique<OutputFile>(*options.tries);
+                finishOne(*triesFile, [&] { writeTries(*triesFile, tries.record()); });
+            } catch (std::exception const& e) {
+                failures.push_back(e.what());
+            }
         }
         if (auto const unreached = backend.firstUnreachedMark())
-            failure = "'" + spellToken(*unreached) + "' was never reached: the lesson " +
-                      (ended ? "ended" : "stopped") + " before it";
+            failures.push_back("'" + spellToken(*unreached) + "' was never reached: the lesson " +
+                               (ended ? "ended" : "stopped") + " before it");
+        // All or nothing: the unfinished and the finished alike are removed
+        // with their owners when one failed.
+        if (failures.empty())
+            for (OutputFile* file : finished) {
+                file->install();
+                written.push_back(file->path());
+            }
+    } catch (std::bad_alloc const&) {
+        // Every temporary file went with its owner on the way here.
+        err << "projectile-replay: out of memory\n";
+        return 1;
     } catch (std::exception const& e) {
-        err << "projectile-replay: " << e.what() << "\n";
+        failures.push_back(e.what());
+    }
+    for (std::string const& failure : failures) err << "projectile-replay: " << failure << "\n";
+    if (!failures.empty()) {
+        for (std::string const& path : written) err << "projectile-replay: " << printable(path) << " was replaced all the same\n";
         return 2;
     }
 
+    std::ostream& results = resultsToErr ? err : out;
     char line[128];
     if (ended)
         std::snprintf(line, sizeof line, "program ended with status %d after %.3f s of program time", status, toSeconds(end));
     else
         std::snprintf(line, sizeof line, "program waits for a key after %.3f s of program time", toSeconds(end));
-    out << line << "\n";
-    for (std::string const& path : written) out << "wrote " << printable(path) << "\n";
+    results << line << "\n";
+    for (std::string const& path : written) results << "wrote " << printable(path) << "\n";
     errno = 0;
-    out.flush();
-    if (!out) {
+    results.flush();
+    if (!results) {
         int const error = errno;
-        err << "projectile-replay: cannot write to the standard output"
+        err << "projectile-replay: cannot write to the standard " << (resultsToErr ? "error" : "output")
             << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
-        return 2;
-    }
-    if (failure) {
-        err << "projectile-replay: " << *failure << "\n";
         return 2;
     }
     return 0;
