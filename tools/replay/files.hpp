@@ -16,10 +16,13 @@
 namespace pl {
 
 // How pages become pictures: enlarged `scale` times (each pixel a square of
-// scale x scale), in the screen's colours or the print colours (palettes.hpp).
+// scale x scale), in the screen's colours or the print colours (palettes.hpp),
+// with `note` (ASCII; none when empty) as the file's comment: the version of
+// the lesson they show.
 struct PictureStyle {
     int scale = 1;
     Colours colours = Colours::screen;
+    std::string note;
 };
 
 // The page as palette indices, enlarged `scale` times.

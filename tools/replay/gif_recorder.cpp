@@ -55,14 +55,17 @@ void GifRecorder::writeHeader(Palette const& palette) {
     GifFreeMapObject(map);
     check(result, "its screen");
     m_global = &palette;
-    if (m_animation.plays == 1) return;
-    int const again = m_animation.plays == 0 ? 0 : m_animation.plays - 1;
-    static GifByteType const netscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-    GifByteType const loop[] = {1, static_cast<GifByteType>(again & 0xFF), static_cast<GifByteType>(again >> 8)};
-    check(EGifPutExtensionLeader(m_encoder->gif, APPLICATION_EXT_FUNC_CODE), "its loop");
-    check(EGifPutExtensionBlock(m_encoder->gif, sizeof netscape, netscape), "its loop");
-    check(EGifPutExtensionBlock(m_encoder->gif, sizeof loop, loop), "its loop");
-    check(EGifPutExtensionTrailer(m_encoder->gif), "its loop");
+    if (m_animation.plays != 1) {
+        int const again = m_animation.plays == 0 ? 0 : m_animation.plays - 1;
+        static GifByteType const netscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+        GifByteType const loop[] = {1, static_cast<GifByteType>(again & 0xFF), static_cast<GifByteType>(again >> 8)};
+        check(EGifPutExtensionLeader(m_encoder->gif, APPLICATION_EXT_FUNC_CODE), "its loop");
+        check(EGifPutExtensionBlock(m_encoder->gif, sizeof netscape, netscape), "its loop");
+        check(EGifPutExtensionBlock(m_encoder->gif, sizeof loop, loop), "its loop");
+        check(EGifPutExtensionTrailer(m_encoder->gif), "its loop");
+    }
+    // The version of the lesson, as a comment the picture's properties show.
+    if (!m_style.note.empty()) check(EGifPutComment(m_encoder->gif, m_style.note.c_str()), "its comment");
 }
 
 GifRecorder::~GifRecorder() {
