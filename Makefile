@@ -54,7 +54,7 @@ test: build
 # The package holds the web page too, so it is built first.
 package: deps-package
 	@$(MAKE) web
-	@$(MAKE) CMAKE_FLAGS="$(CMAKE_FLAGS) -DPL_WEB_PAGE=$(CURDIR)/$(WEB_BUILD)/projectile-lesson.html" configure
+	@$(MAKE) CMAKE_FLAGS="$(CMAKE_FLAGS) -DPL_WEB_PAGE=$(abspath $(WEB_BUILD))/projectile-lesson.html" configure
 	@$(MAKE) compile
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls $(CURDIR)/$(BUILD)/*.deb
 
