@@ -1,6 +1,6 @@
 # install.cmake -- what `cmake --install` puts in place: the two programs, the
 # desktop entry, the icon in the sizes a desktop asks for (drawn at build time,
-# see the top-level CMakeLists.txt), the man pages in English and Russian, the
+# see tools/CMakeLists.txt), the man pages in English and Russian, the
 # teacher's guide and, when PL_WEB_PAGE names it, the web page.
 include(GNUInstallDirs)
 
@@ -14,11 +14,13 @@ if(TARGET projectile-lesson)
     install(TARGETS projectile-lesson DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-foreach(size ${PL_ICON_SIZES})
-    install(FILES ${PL_ICON_DIR}/projectile-lesson-${size}.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-        RENAME projectile-lesson.png)
-endforeach()
+if(TARGET pl-icons)
+    foreach(size ${PL_ICON_SIZES})
+        install(FILES ${PL_ICON_DIR}/projectile-lesson-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME projectile-lesson.png)
+    endforeach()
+endif()
 
 # The desktop entry's action "Открыть в браузере" opens the installed page, so
 # its path is known only where the files are installed (the package's /usr);
