@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "app/program.hpp"
+#include "backends/common/lesson_choice.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "backends/common/presentation.hpp"
 #include "backends/common/printable.hpp"
@@ -56,6 +57,10 @@ std::string helpText() {
         "                      the program time of the outcome\n"
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
         "  --palette NAME      normal (the default) or print: on white paper, for printing\n"
+        "  --variant N         the lesson's numbers of variant N (1 to 16): shell speeds 300,\n"
+        "                      320, ... 600 m/s, with their answer, hit band and demonstration\n"
+        "  --story NAME        lesson (the default) or neutral: the problem without the hijacker\n"
+        "  --model NAME        lesson (the default) or corrected: v = S/t, v0 squared\n"
         "  --help, -h          this help\n"
         "\n"
         "Script tokens:\n"
@@ -91,6 +96,7 @@ std::string helpText() {
 
 struct Options {
     std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette;
+    std::optional<std::string> variant, story, model;
     bool typeAhead = false;
 };
 
@@ -100,7 +106,8 @@ Options parseArguments(std::vector<std::string> const& args) {
     std::map<std::string, std::optional<std::string>*> const valued = {
         {"--keys", &o.keys}, {"--keys-file", &o.keysFile}, {"--snap-dir", &o.snapDir}, {"--png", &o.png},
         {"--gif", &o.gif},   {"--wav", &o.wav},            {"--tones", &o.tones},      {"--scale", &o.scale},
-        {"--palette", &o.palette}, {"--tries", &o.tries},
+        {"--palette", &o.palette}, {"--tries", &o.tries},   {"--variant", &o.variant},  {"--story", &o.story},
+        {"--model", &o.model},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
@@ -130,6 +137,16 @@ Palette parsePalette(std::optional<std::string> const& text) {
     if (!text || *text == "normal") return kPalette;
     if (*text == "print") return kPrintPalette;
     throw std::invalid_argument("--palette is normal or print, not '" + printableCut(*text) + "'");
+}
+
+LessonSettings parseSettings(Options const& o) {
+    LessonSettings settings;
+    for (auto const& [name, value] : {std::pair{"variant", &o.variant}, {"story", &o.story}, {"model", &o.model}}) {
+        if (!*value) continue;
+        std::string const error = chooseSetting(settings, name, **value, "--" + std::string(name));
+        if (!error.empty()) throw std::invalid_argument(error);
+    }
+    return settings;
 }
 
 std::string readScript(std::string const& path) {
@@ -243,10 +260,13 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
     Options options;
     KeyScript script;
     PictureStyle style;
+    LessonSettings settings;
     try {
         options = parseArguments(args);
         style.scale = parseScale(options.scale);
         style.palette = parsePalette(options.palette);
+        settings = parseSettings(options);
+        if (!settings.isDefault()) style.note = "projectile-lesson: " + describeSettings(settings);
         script = parseKeyScript(options.keysFile ? readScript(*options.keysFile) : options.keys.value_or(""));
         checkScript(script, options);
     } catch (std::bad_alloc const&) {
@@ -308,7 +328,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
 
         bool const recordFromStart = recordsFromStart(script);
         HeadlessBackend backend(std::move(script), options.typeAhead);
-        Platform p(backend);
+        Platform p(backend, settings);
         std::vector<std::unique_ptr<OutputFile>> snapshots;
         std::vector<OutputFile*> finished;  // in the order the result lists them
         backend.setSnapshotHandler([&](std::string const& name, FrameBuffer const& page) {
@@ -410,6 +430,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
     else
         std::snprintf(line, sizeof line, "program waits for a key after %.3f s of program time", toSeconds(end));
     results << line << "\n";
+    if (!settings.isDefault()) results << "lesson: " << describeSettings(settings) << "\n";
     for (std::string const& path : written) results << "wrote " << printable(path) << "\n";
     errno = 0;
     results.flush();
