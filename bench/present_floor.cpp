@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-        pl::sdl::Video video("present_floor", false);
+        pl::sdl::Video video("present_floor", false, false, true);
         SDL_Renderer* const renderer = video.renderer();
         SDL_Texture* const texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                                        pl::kScreenWidth, pl::kScreenHeight);

@@ -160,7 +160,10 @@ void SdlBackend::handle(SDL_Event const& event, Machine& machine) {
     case SDL_QUIT: m_closed = true; return;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) m_closed = true;
-        else m_needsRedraw = true;  // shown, exposed, resized, ...: show the page again
+        else {
+            m_video.windowChanged(event.window);
+            m_needsRedraw = true;  // shown, exposed, resized, ...: show the page again
+        }
         return;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
