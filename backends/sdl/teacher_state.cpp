@@ -50,19 +50,19 @@ std::u32string badgeText(TeacherState const& state) {
     return text;
 }
 
-BadgeImage drawBadge(std::u32string const& text) {
+BadgeImage drawBadge(std::u32string const& text, std::uint8_t ink, std::uint8_t paper, std::uint8_t frame) {
     BadgeImage badge;
     if (text.empty()) return badge;
     badge.width = static_cast<int>(text.size()) * kCellWidth + 2 * kPadding;
     badge.height = kGlyphHeight + 2 * kPadding;
-    badge.pixels.assign(static_cast<std::size_t>(badge.width * badge.height), kBadgePaper);
+    badge.pixels.assign(static_cast<std::size_t>(badge.width * badge.height), paper);
     for (int x = 0; x < badge.width; ++x) {
-        badge.pixels[static_cast<std::size_t>(x)] = kBadgeFrame;
-        badge.pixels[static_cast<std::size_t>((badge.height - 1) * badge.width + x)] = kBadgeFrame;
+        badge.pixels[static_cast<std::size_t>(x)] = frame;
+        badge.pixels[static_cast<std::size_t>((badge.height - 1) * badge.width + x)] = frame;
     }
     for (int y = 0; y < badge.height; ++y) {
-        badge.pixels[static_cast<std::size_t>(y * badge.width)] = kBadgeFrame;
-        badge.pixels[static_cast<std::size_t>(y * badge.width + badge.width - 1)] = kBadgeFrame;
+        badge.pixels[static_cast<std::size_t>(y * badge.width)] = frame;
+        badge.pixels[static_cast<std::size_t>(y * badge.width + badge.width - 1)] = frame;
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
         Glyph const& glyph = glyphOf(text[i]);
@@ -70,7 +70,7 @@ BadgeImage drawBadge(std::u32string const& text) {
         for (int row = 0; row < kGlyphHeight; ++row)
             for (int col = 0; col < kCellWidth; ++col)
                 if (glyph[static_cast<std::size_t>(row)] & (0x80 >> col))
-                    badge.pixels[static_cast<std::size_t>((kPadding + row) * badge.width + left + col)] = kBadgeInk;
+                    badge.pixels[static_cast<std::size_t>((kPadding + row) * badge.width + left + col)] = ink;
     }
     return badge;
 }

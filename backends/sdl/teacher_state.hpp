@@ -39,6 +39,7 @@ inline constexpr std::uint8_t kBadgePaper = 1;    // blue
 inline constexpr std::uint8_t kBadgeFrame = 14;   // yellow
 // Text in 8x16 cells of the lesson's font ("×" drawn as the font lacks it),
 // on paper, within a one-pixel frame; empty for empty text.
-BadgeImage drawBadge(std::u32string const& text);
+BadgeImage drawBadge(std::u32string const& text, std::uint8_t ink = kBadgeInk, std::uint8_t paper = kBadgePaper,
+                     std::uint8_t frame = kBadgeFrame);
 
 }  // namespace pl::sdl

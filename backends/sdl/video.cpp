@@ -342,7 +342,7 @@ void Video::makeBadge(TeacherState const& state) {
     m_badgeHeight = image.height;
 }
 
-bool Video::present(FrameBuffer const& page, TeacherState const& state) {
+bool Video::present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay) {
     int width = 0;
     int height = 0;
     if (m_page == nullptr || SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0)
@@ -373,6 +373,7 @@ bool Video::present(FrameBuffer const& page, TeacherState const& state) {
                              m_badgeHeight * scale};
         SDL_RenderCopy(m_renderer, m_badge, nullptr, &badge);
     }
+    if (overlay) overlay(m_renderer, m_fit, width, height);
     SDL_RenderPresent(m_renderer);
     return true;
 }
