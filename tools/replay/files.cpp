@@ -67,7 +67,9 @@ std::vector<std::uint8_t> encodePng(FrameBuffer const& page, PictureStyle const&
         palette[3 * i + 2] = style.palette[i].b;
     }
     std::vector<std::uint8_t> const indices = scaledIndices(page, style.scale);
-    return encodeIndexedPng(kScreenWidth * style.scale, kScreenHeight * style.scale, indices.data(), palette, 16);
+    std::vector<std::uint8_t> png =
+        encodeIndexedPng(kScreenWidth * style.scale, kScreenHeight * style.scale, indices.data(), palette, 16);
+    return style.note.empty() ? png : withComment(std::move(png), style.note);
 }
 
 IndexedPicture readIndexedPng(std::string const& path, Palette const& palette) {

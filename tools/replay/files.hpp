@@ -27,10 +27,12 @@ inline constexpr Palette kPrintPalette = {{
 }};
 
 // How pages become pictures: enlarged `scale` times (each pixel a square of
-// scale x scale), in `palette`'s colours.
+// scale x scale), in `palette`'s colours, with `note` (ASCII; none when empty)
+// as the file's comment: the version of the lesson they show.
 struct PictureStyle {
     int scale = 1;
     Palette palette = kPalette;
+    std::string note;
 };
 
 // The page as palette indices, enlarged `scale` times.

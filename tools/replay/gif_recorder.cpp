@@ -54,6 +54,8 @@ GifRecorder::GifRecorder(std::string const& path, PictureStyle const& style)
     check(EGifPutExtensionBlock(m_encoder->gif, sizeof netscape, netscape), "its loop");
     check(EGifPutExtensionBlock(m_encoder->gif, sizeof loop, loop), "its loop");
     check(EGifPutExtensionTrailer(m_encoder->gif), "its loop");
+    // The version of the lesson, as a comment the picture's properties show.
+    if (!style.note.empty()) check(EGifPutComment(m_encoder->gif, style.note.c_str()), "its comment");
 }
 
 GifRecorder::~GifRecorder() {

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <stdexcept>
 
 #include "app/program.hpp"
+#include "backends/common/lesson_choice.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "backends/common/presentation.hpp"
 #include "backends/common/printable.hpp"
@@ -29,8 +31,11 @@ namespace pl {
 
 namespace {
 
-// The longest key script read from a file: about 20 million keys.
+// The longest key script read from a file: 32 million one-letter keys.
 constexpr std::size_t kLongestScript = 64u << 20;
+// The most snapshots a run takes: with the five other outputs, every file of
+// a run waits in a temporary file until the run has succeeded.
+constexpr std::size_t kMostSnapshots = kMostTemporaryFiles - 5;
 
 std::string helpText() {
     std::string text =
@@ -52,6 +57,10 @@ std::string helpText() {
         "                      the program time of the outcome\n"
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
         "  --palette NAME      normal (the default) or print: on white paper, for printing\n"
+        "  --variant N         the lesson's numbers of variant N (1 to 16): shell speeds 300,\n"
+        "                      320, ... 600 m/s, with their answer, hit band and demonstration\n"
+        "  --story NAME        lesson (the default) or neutral: the problem without the hijacker\n"
+        "  --model NAME        lesson (the default) or corrected: v = S/t, v0 squared\n"
         "  --help, -h          this help\n"
         "\n"
         "Script tokens:\n"
@@ -87,6 +96,7 @@ std::string helpText() {
 
 struct Options {
     std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette;
+    std::optional<std::string> variant, story, model;
     bool typeAhead = false;
 };
 
@@ -96,13 +106,14 @@ Options parseArguments(std::vector<std::string> const& args) {
     std::map<std::string, std::optional<std::string>*> const valued = {
         {"--keys", &o.keys}, {"--keys-file", &o.keysFile}, {"--snap-dir", &o.snapDir}, {"--png", &o.png},
         {"--gif", &o.gif},   {"--wav", &o.wav},            {"--tones", &o.tones},      {"--scale", &o.scale},
-        {"--palette", &o.palette}, {"--tries", &o.tries},
+        {"--palette", &o.palette}, {"--tries", &o.tries},   {"--variant", &o.variant},  {"--story", &o.story},
+        {"--model", &o.model},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
         auto const option = valued.find(a);
         if (option == valued.end() && a != "--type-ahead")
-            throw std::invalid_argument("unknown argument '" + printable(a) + "'");
+            throw std::invalid_argument("unknown argument '" + printableCut(a) + "'");
         if (!given.insert(a).second) throw std::invalid_argument(a + " is given twice");
         if (a == "--type-ahead") {
             o.typeAhead = true;
@@ -119,13 +130,23 @@ Options parseArguments(std::vector<std::string> const& args) {
 int parseScale(std::optional<std::string> const& text) {
     if (!text) return 1;
     if (text->size() == 1 && (*text)[0] >= '1' && (*text)[0] <= '8') return (*text)[0] - '0';
-    throw std::invalid_argument("--scale takes a whole number from 1 to 8, not '" + printable(*text) + "'");
+    throw std::invalid_argument("--scale takes a whole number from 1 to 8, not '" + printableCut(*text) + "'");
 }
 
 Palette parsePalette(std::optional<std::string> const& text) {
     if (!text || *text == "normal") return kPalette;
     if (*text == "print") return kPrintPalette;
-    throw std::invalid_argument("--palette is normal or print, not '" + printable(*text) + "'");
+    throw std::invalid_argument("--palette is normal or print, not '" + printableCut(*text) + "'");
+}
+
+LessonSettings parseSettings(Options const& o) {
+    LessonSettings settings;
+    for (auto const& [name, value] : {std::pair{"variant", &o.variant}, {"story", &o.story}, {"model", &o.model}}) {
+        if (!*value) continue;
+        std::string const error = chooseSetting(settings, name, **value, "--" + std::string(name));
+        if (!error.empty()) throw std::invalid_argument(error);
+    }
+    return settings;
 }
 
 std::string readScript(std::string const& path) {
@@ -137,6 +158,8 @@ std::string readScript(std::string const& path) {
         in = &file;
     }
     std::string script;
+    if (std::error_code error; path != "-" && std::filesystem::is_regular_file(path, error))
+        script.reserve(std::min<std::uintmax_t>(std::filesystem::file_size(path, error), kLongestScript + 1));
     char buffer[1 << 16];
     while (in->read(buffer, sizeof buffer) || in->gcount() > 0) {
         script.append(buffer, static_cast<std::size_t>(in->gcount()));
@@ -148,15 +171,23 @@ std::string readScript(std::string const& path) {
 }
 
 // Checks what the tokens ask for against the options.
-void checkScript(std::vector<ScriptToken> const& script, Options const& o) {
+void checkScript(KeyScript const& script, Options const& o) {
+    std::size_t snapshots = 0;
+    for (std::size_t i = 0; i < script.size(); ++i)
+        if (!script.isTyped(i) && std::holds_alternative<SnapshotToken>(script[i])) ++snapshots;
+    // Each snapshot's file waits, finished, until the run has succeeded.
+    if (snapshots > kMostSnapshots)
+        throw std::invalid_argument("the script takes " + std::to_string(snapshots) + " snapshots; at most " +
+                                    std::to_string(kMostSnapshots));
     std::set<std::string> names;
     std::optional<bool> recording;
-    for (ScriptToken const& token : script) {
-        if (isTyped(token)) continue;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        if (script.isTyped(i)) continue;
+        ScriptToken const token = script[i];
         if (o.typeAhead) throw std::invalid_argument("snapshots and recording tokens cannot be used with --type-ahead");
         if (auto const* s = std::get_if<SnapshotToken>(&token)) {
             if (!names.insert(s->name).second)
-                throw std::invalid_argument("snapshot @" + s->name + " is taken twice (one file each)");
+                throw std::invalid_argument("snapshot @" + printableCut(s->name) + " is taken twice (one file each)");
             continue;
         }
         bool const start = std::get<RecordToken>(token).start;
@@ -169,9 +200,12 @@ void checkScript(std::vector<ScriptToken> const& script, Options const& o) {
 }
 
 // Whether the GIF records from the start: unless the script's first recording token starts it.
-bool recordsFromStart(std::vector<ScriptToken> const& script) {
-    for (ScriptToken const& token : script)
+bool recordsFromStart(KeyScript const& script) {
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        if (script.isTyped(i)) continue;
+        ScriptToken const token = script[i];
         if (auto const* r = std::get_if<RecordToken>(&token)) return !r->start;
+    }
     return true;
 }
 
@@ -224,12 +258,15 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
             return out ? 0 : 2;
         }
     Options options;
-    std::vector<ScriptToken> script;
+    KeyScript script;
     PictureStyle style;
+    LessonSettings settings;
     try {
         options = parseArguments(args);
         style.scale = parseScale(options.scale);
         style.palette = parsePalette(options.palette);
+        settings = parseSettings(options);
+        if (!settings.isDefault()) style.note = "projectile-lesson: " + describeSettings(settings);
         script = parseKeyScript(options.keysFile ? readScript(*options.keysFile) : options.keys.value_or(""));
         checkScript(script, options);
     } catch (std::bad_alloc const&) {
@@ -255,8 +292,11 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
                                 : options.snapDir->back() == '/' ? *options.snapDir
                                                                  : *options.snapDir + "/";
         std::vector<std::pair<std::string, std::string>> outputs;  // what, path
-        for (ScriptToken const& token : script)
+        for (std::size_t i = 0; i < script.size(); ++i) {
+            if (script.isTyped(i)) continue;
+            ScriptToken const token = script[i];
             if (auto const* s = std::get_if<SnapshotToken>(&token)) outputs.emplace_back("@" + s->name, dir + s->name + ".png");
+        }
         if (!outputs.empty() && options.snapDir) {
             std::error_code error;
             std::filesystem::create_directories(*options.snapDir, error);
@@ -267,8 +307,6 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.wav) outputs.emplace_back("--wav", *options.wav);
         if (options.tones) outputs.emplace_back("--tones", *options.tones);
         if (options.tries) outputs.emplace_back("--tries", *options.tries);
-        if (outputs.size() > kMostTemporaryFiles)
-            throw std::invalid_argument("more than " + std::to_string(kMostTemporaryFiles) + " files to write (one a snapshot)");
         std::map<std::string, std::string> owners;    // identity -> what
         std::map<std::string, std::string> replaced;  // the inode a name holds now -> what
         std::vector<OutputTarget> targets;
@@ -290,7 +328,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
 
         bool const recordFromStart = recordsFromStart(script);
         HeadlessBackend backend(std::move(script), options.typeAhead);
-        Platform p(backend);
+        Platform p(backend, settings);
         std::vector<std::unique_ptr<OutputFile>> snapshots;
         std::vector<OutputFile*> finished;  // in the order the result lists them
         backend.setSnapshotHandler([&](std::string const& name, FrameBuffer const& page) {
@@ -392,6 +430,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
     else
         std::snprintf(line, sizeof line, "program waits for a key after %.3f s of program time", toSeconds(end));
     results << line << "\n";
+    if (!settings.isDefault()) results << "lesson: " << describeSettings(settings) << "\n";
     for (std::string const& path : written) results << "wrote " << printable(path) << "\n";
     errno = 0;
     results.flush();
