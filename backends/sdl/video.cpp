@@ -355,7 +355,7 @@ void Video::setPanel(BadgeImage const* panel) {
     m_panelImage = panel != nullptr ? *panel : BadgeImage{};
 }
 
-bool Video::present(FrameBuffer const& page, TeacherState const& state) {
+bool Video::present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay) {
     int width = 0;
     int height = 0;
     if (m_page == nullptr || SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0)
@@ -395,6 +395,7 @@ bool Video::present(FrameBuffer const& page, TeacherState const& state) {
                              m_badgeHeight * scale};
         SDL_RenderCopy(m_renderer, m_badge, nullptr, &badge);
     }
+    if (overlay) overlay(m_renderer, m_fit, width, height);
     SDL_RenderPresent(m_renderer);
     return true;
 }
