@@ -1,6 +1,7 @@
 // signals.cpp -- the stop signals of the window back end, and their watchdog.
 #include "backends/sdl/signals.hpp"
 
+#include <pthread.h>
 #include <semaphore.h>
 #include <unistd.h>
 
@@ -31,7 +32,7 @@ extern "C" void requestStop(int signal) {
     sem_post(&g_wake);
 }
 
-void watch() {
+void* watch(void*) {
     for (;;) {
         while (sem_wait(&g_wake) != 0) {
         }
@@ -47,11 +48,19 @@ void watch() {
     }
 }
 
+// A small stack: the watchdog must start under a tight address-space limit
+// too. Where it cannot, the lesson goes on without it.
 void startWatchdog() {
     static bool const started = [] {
         if (sem_init(&g_wake, 0, 0) != 0) return false;
-        std::thread(watch).detach();
-        return true;
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0) return false;
+        pthread_attr_setstacksize(&attributes, 64 * 1024);
+        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+        pthread_t thread;
+        bool const made = pthread_create(&thread, &attributes, watch, nullptr) == 0;
+        pthread_attr_destroy(&attributes);
+        return made;
     }();
     (void)started;
 }

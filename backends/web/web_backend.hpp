@@ -17,6 +17,7 @@
 
 #include "platform/machine.hpp"
 #include "backends/common/pace_clock.hpp"
+#include "backends/common/shown_page.hpp"
 #include "backends/web/tone_schedule.hpp"
 #include "backends/web/web_keys.hpp"
 
@@ -48,6 +49,12 @@ public:
 
     // Entry points for the page, called while the program waits.
     KeyOutcome keyDown(BrowserKey const& key);
+    // A tap on the page (page pixels) or on an on-screen key (ScreenKey's
+    // number): the keys it means at the current wait. A tap on the page
+    // while keys still wait to be read is dropped, as the wait it was aimed
+    // at may be over.
+    void tapPage(int x, int y);
+    void tapScreenKey(int key);
     void command(PageCommand command);
     void visibilityChanged(bool hidden);
     // The program waits for a key and the page it drew is on screen.
@@ -68,6 +75,8 @@ private:
     void present(Machine& machine);
     void noteIfSettled();
     void showState() const;
+    void showWait();
+    void queueTapKeys(std::vector<KeyCode> const& keys);
 
     Machine* m_machine = nullptr;
     PaceClock m_clock;
@@ -77,9 +86,8 @@ private:
     BrowserAudio m_audio;
     ToneSchedule m_tones{m_audio};
 
-    FrameBuffer m_shown{};
+    ShownPage m_shown;
     std::vector<std::uint32_t> m_rgba;
-    std::uint32_t m_palette[16] = {};
     std::uint64_t m_shownVersion = ~std::uint64_t{0};
     bool m_needsRedraw = true;
 
@@ -87,6 +95,8 @@ private:
     int m_emptyPolls = 0;
     bool m_settledNoted = false;
     WallTime m_lastYield = 0;
+    WaitHint m_shownWait{};
+    bool m_waitShown = false;
 };
 
 WallTime wallNow();

@@ -197,6 +197,17 @@ TEST_F(ReplayTest, BadArgumentsKeysAndFilesGiveOneLineAndStatusTwo) {
         {{"--scale", "9"}, "--scale takes a whole number from 1 to 8"},
         {{"--scale", "2x"}, "--scale takes a whole number from 1 to 8"},
         {{"--palette", "sepia"}, "--palette is normal or print, not 'sepia'"},
+        {{"--hold", "3"}, "--hold is for --gif, which is not given"},
+        {{"--loop", "1"}, "--loop is for --gif, which is not given"},
+        {{"--gif", path("a.gif"), "--hold", "601"}, "--hold takes seconds from 0 to 600, to 1/100 s (as 2.5), not '601'"},
+        {{"--gif", path("a.gif"), "--hold", "1.255"}, "--hold takes seconds"},
+        {{"--gif", path("a.gif"), "--hold", "-1"}, "--hold takes seconds"},
+        {{"--gif", path("a.gif"), "--hold", "1."}, "--hold takes seconds"},
+        {{"--gif", path("a.gif"), "--hold", ".5"}, "--hold takes seconds"},
+        {{"--gif", path("a.gif"), "--hold", "1.2.3"}, "--hold takes seconds"},
+        {{"--gif", path("a.gif"), "--loop", "65537"}, "--loop takes how many times the GIF plays, 0 (for ever) to 65536, not '65537'"},
+        {{"--gif", path("a.gif"), "--loop", "-1"}, "--loop takes how many times"},
+        {{"--gif", path("a.gif"), "--loop", ""}, "--loop takes how many times"},
         {{"--keys", "record space"}, "'record' records for --gif, which is not given"},
         {{"--gif", path("a.gif"), "--keys", "record space record"}, "'record' while recording"},
         {{"--gif", path("a.gif"), "--keys", "stop space stop"}, "'stop' while not recording"},
@@ -218,7 +229,7 @@ TEST_F(ReplayTest, BadArgumentsKeysAndFilesGiveOneLineAndStatusTwo) {
         {{"--keys", "space " + std::string(1 << 20, 'q')}, "unknown key '" + std::string(40, 'q') + "\u2026'"},
         {{"--keys", "@" + std::string(1 << 20, '%')}, "bad snapshot name '@" + std::string(39, '%') + "\u2026'"},
         {{"--palette", std::string(1000, 'p')}, "not '" + std::string(40, 'p') + "\u2026'"},
-        {{"--keys", manySnapshots}, "the script takes 5000 snapshots; at most 4091"},
+        {{"--keys", manySnapshots}, "the script takes 5000 snapshots; at most 4090"},
     };
     for (Case const& c : cases) {
         ReplayRun const r = replay(c.args);

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "app/program.hpp"
+#include "backends/common/lesson_choice.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "backends/common/presentation.hpp"
 #include "backends/common/printable.hpp"
@@ -25,6 +26,7 @@
 #include "tools/output/output_file.hpp"
 #include "tools/replay/files.hpp"
 #include "tools/replay/gif_recorder.hpp"
+#include "tools/replay/worksheet.hpp"
 
 namespace pl {
 
@@ -32,9 +34,9 @@ namespace {
 
 // The longest key script read from a file: 32 million one-letter keys.
 constexpr std::size_t kLongestScript = 64u << 20;
-// The most snapshots a run takes: with the five other outputs, every file of
+// The most snapshots a run takes: with the six other outputs, every file of
 // a run waits in a temporary file until the run has succeeded.
-constexpr std::size_t kMostSnapshots = kMostTemporaryFiles - 5;
+constexpr std::size_t kMostSnapshots = kMostTemporaryFiles - 6;
 
 std::string helpText() {
     std::string text =
@@ -52,10 +54,19 @@ std::string helpText() {
         "  --gif FILE          the run as an animated GIF, as the window shows it\n"
         "  --wav FILE          the speaker's sound: 48 kHz, mono, 16-bit PCM\n"
         "  --tones FILE        the tones: start and duration in ms, frequency in Hz (0: silence)\n"
+        "  --hold SECONDS      the GIF's last frame lasts at least SECONDS (default 3; 0: as recorded)\n"
+        "  --loop N            the GIF plays N times (default 0: for ever; 1: once)\n"
         "  --tries FILE        the record of tries as CSV: number, typed, speed, outcome and\n"
         "                      the program time of the outcome\n"
+        "  --worksheet FILE    an A4 worksheet as PDF: the statement, the givens, a table for\n"
+        "                      the class's tries, room for the solution; the model and the\n"
+        "                      answer on a second page for the teacher\n"
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
         "  --palette NAME      normal (the default) or print: on white paper, for printing\n"
+        "  --variant N         the lesson's numbers of variant N (1 to 16): shell speeds 300,\n"
+        "                      320, ... 600 m/s, with their answer, hit band and demonstration\n"
+        "  --story NAME        lesson (the default) or neutral: the problem without the hijacker\n"
+        "  --model NAME        lesson (the default) or corrected: v = S/t, v0 squared\n"
         "  --help, -h          this help\n"
         "\n"
         "Script tokens:\n"
@@ -80,7 +91,9 @@ std::string helpText() {
             "                      0-9 . enter (the speed pad)\n"
             "  record, stop        start and stop the GIF's recording when the lesson next waits\n"
             "                      for a key (record+SECONDS, stop+SECONDS: that long after the\n"
-            "                      previous key); without them the whole run is recorded\n"
+            "                      previous key); without them the whole run is recorded. A\n"
+            "                      recording that starts at a wait begins with the screen the\n"
+            "                      next key opens, at its first complete frame\n"
             "Each key is typed when the lesson next waits for one. The run ends when the script\n"
             "is used up and the lesson waits for a key, or when the lesson ends. It then writes\n"
             "the files asked for and prints how the run ended and each file it wrote.\n"
@@ -90,7 +103,8 @@ std::string helpText() {
 }
 
 struct Options {
-    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette;
+    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette, hold, loop, worksheet;
+    std::optional<std::string> variant, story, model;
     bool typeAhead = false;
 };
 
@@ -100,7 +114,8 @@ Options parseArguments(std::vector<std::string> const& args) {
     std::map<std::string, std::optional<std::string>*> const valued = {
         {"--keys", &o.keys}, {"--keys-file", &o.keysFile}, {"--snap-dir", &o.snapDir}, {"--png", &o.png},
         {"--gif", &o.gif},   {"--wav", &o.wav},            {"--tones", &o.tones},      {"--scale", &o.scale},
-        {"--palette", &o.palette}, {"--tries", &o.tries},
+        {"--palette", &o.palette}, {"--tries", &o.tries},   {"--variant", &o.variant},  {"--story", &o.story},
+        {"--model", &o.model},     {"--hold", &o.hold},     {"--loop", &o.loop},       {"--worksheet", &o.worksheet},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
@@ -117,6 +132,10 @@ Options parseArguments(std::vector<std::string> const& args) {
     }
     if (o.keys && o.keysFile) throw std::invalid_argument("--keys and --keys-file cannot both be given");
     if (o.snapDir && o.snapDir->empty()) throw std::invalid_argument("--snap-dir needs a folder's name");
+    if (o.worksheet && !worksheetsBuiltIn())
+        throw std::invalid_argument("--worksheet: this projectile-replay was built without cairo, so it writes no worksheets");
+    for (auto const& [name, given] : {std::pair{"--hold", &o.hold}, std::pair{"--loop", &o.loop}})
+        if (*given && !o.gif) throw std::invalid_argument(std::string(name) + " is for --gif, which is not given");
     return o;
 }
 
@@ -126,10 +145,43 @@ int parseScale(std::optional<std::string> const& text) {
     throw std::invalid_argument("--scale takes a whole number from 1 to 8, not '" + printableCut(*text) + "'");
 }
 
-Palette parsePalette(std::optional<std::string> const& text) {
-    if (!text || *text == "normal") return kPalette;
-    if (*text == "print") return kPrintPalette;
+Colours parseColours(std::optional<std::string> const& text) {
+    if (!text || *text == "normal") return Colours::screen;
+    if (*text == "print") return Colours::print;
     throw std::invalid_argument("--palette is normal or print, not '" + printableCut(*text) + "'");
+}
+
+LessonSettings parseSettings(Options const& o) {
+    LessonSettings settings;
+    for (auto const& [name, value] : {std::pair{"variant", &o.variant}, {"story", &o.story}, {"model", &o.model}}) {
+        if (!*value) continue;
+        std::string const error = chooseSetting(settings, name, **value, "--" + std::string(name));
+        if (!error.empty()) throw std::invalid_argument(error);
+    }
+    return settings;
+}
+
+// Whole seconds with up to two decimals, from 0 to 600, in hundredths.
+long long parseHold(std::optional<std::string> const& text) {
+    AnimationStyle const defaults;
+    if (!text) return defaults.hold;
+    std::string const& t = *text;
+    std::size_t const point = t.find('.');
+    std::string const whole = t.substr(0, point), fraction = point == std::string::npos ? "" : t.substr(point + 1);
+    bool const digits = t.find_first_not_of("0123456789.") == std::string::npos && t.find('.', point + 1) == std::string::npos;
+    if (digits && !whole.empty() && whole.size() <= 3 && (point == std::string::npos || (!fraction.empty() && fraction.size() <= 2))) {
+        long long const hundredths = std::stoll(whole) * 100 + (fraction.empty() ? 0 : std::stoll(fraction) * (fraction.size() == 1 ? 10 : 1));
+        if (hundredths <= 60000) return hundredths;
+    }
+    throw std::invalid_argument("--hold takes seconds from 0 to 600, to 1/100 s (as 2.5), not '" + printableCut(t) + "'");
+}
+
+int parsePlays(std::optional<std::string> const& text) {
+    if (!text) return AnimationStyle{}.plays;
+    std::string const& t = *text;
+    if (!t.empty() && t.size() <= 5 && t.find_first_not_of("0123456789") == std::string::npos && std::stoi(t) <= 65536)
+        return std::stoi(t);
+    throw std::invalid_argument("--loop takes how many times the GIF plays, 0 (for ever) to 65536, not '" + printableCut(t) + "'");
 }
 
 std::string readScript(std::string const& path) {
@@ -243,10 +295,16 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
     Options options;
     KeyScript script;
     PictureStyle style;
+    AnimationStyle animation;
+    LessonSettings settings;
     try {
         options = parseArguments(args);
         style.scale = parseScale(options.scale);
-        style.palette = parsePalette(options.palette);
+        style.colours = parseColours(options.palette);
+        animation.hold = parseHold(options.hold);
+        animation.plays = parsePlays(options.loop);
+        settings = parseSettings(options);
+        if (!settings.isDefault()) style.note = "projectile-lesson: " + describeSettings(settings);
         script = parseKeyScript(options.keysFile ? readScript(*options.keysFile) : options.keys.value_or(""));
         checkScript(script, options);
     } catch (std::bad_alloc const&) {
@@ -287,6 +345,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.wav) outputs.emplace_back("--wav", *options.wav);
         if (options.tones) outputs.emplace_back("--tones", *options.tones);
         if (options.tries) outputs.emplace_back("--tries", *options.tries);
+        if (options.worksheet) outputs.emplace_back("--worksheet", *options.worksheet);
         std::map<std::string, std::string> owners;    // identity -> what
         std::map<std::string, std::string> replaced;  // the inode a name holds now -> what
         std::vector<OutputTarget> targets;
@@ -307,8 +366,13 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
                                   printable(targets[i].path));
 
         bool const recordFromStart = recordsFromStart(script);
+        // Which recordings start at a wait for a key (and so open the screen the next key brings).
+        std::vector<bool> startsAtWait;
+        for (ScriptToken const& token : script)
+            if (auto const* r = std::get_if<RecordToken>(&token); r && r->start) startsAtWait.push_back(!r->delay);
+        std::size_t starts = 0;
         HeadlessBackend backend(std::move(script), options.typeAhead);
-        Platform p(backend);
+        Platform p(backend, settings);
         std::vector<std::unique_ptr<OutputFile>> snapshots;
         std::vector<OutputFile*> finished;  // in the order the result lists them
         backend.setSnapshotHandler([&](std::string const& name, FrameBuffer const& page) {
@@ -322,11 +386,11 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         std::unique_ptr<WavStream> wav;
         std::unique_ptr<ToneListStream> tones;
         if (options.gif) {
-            gif = std::make_unique<GifRecorder>(*options.gif, style);
+            gif = std::make_unique<GifRecorder>(*options.gif, style, animation);
             backend.setPresenter(kTimeUnitsPerSecond / kDefaultRefreshHz,
                                  [&](Machine& m) { gif->present(m.now(), m.page()); });
             backend.setRecordHandler([&](bool start, ProgramTime at, Machine& m) {
-                if (start) gif->start(at, m.page());
+                if (start) gif->start(at, m.page(), starts < startsAtWait.size() && startsAtWait[starts++]);
                 else gif->stop(at, m.page());
             });
         }
@@ -337,7 +401,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         TriesCollector tries(p.machine());
         if (options.tries) p.machine().setTryListener(&tries);
         backend.attach(p.machine());
-        if (gif && recordFromStart) gif->start(0, p.machine().page());
+        if (gif && recordFromStart) gif->start(0, p.machine().page(), true);
 
         try {
             status = runProgram(p);
@@ -380,6 +444,15 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
                 failures.push_back(e.what());
             }
         }
+        std::unique_ptr<OutputFile> worksheet;
+        if (options.worksheet) {
+            try {
+                worksheet = std::make_unique<OutputFile>(*options.worksheet);
+                finishOne(*worksheet, [&] { writeWorksheet(*worksheet, worksheetLesson(settings)); });
+            } catch (std::exception const& e) {
+                failures.push_back(e.what());
+            }
+        }
         if (auto const unreached = backend.firstUnreachedMark())
             failures.push_back("'" + spellToken(*unreached) + "' was never reached: the lesson " +
                                (ended ? "ended" : "stopped") + " before it");
@@ -410,6 +483,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
     else
         std::snprintf(line, sizeof line, "program waits for a key after %.3f s of program time", toSeconds(end));
     results << line << "\n";
+    if (!settings.isDefault()) results << "lesson: " << describeSettings(settings) << "\n";
     for (std::string const& path : written) results << "wrote " << printable(path) << "\n";
     errno = 0;
     results.flush();
