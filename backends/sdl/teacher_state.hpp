@@ -18,16 +18,18 @@ struct TeacherState {
     bool paused = false;
     int paceShift = 0;  // log2 of the pace, -3 to 3
     bool muted = false;
-    int variant = 0;  // the lesson's variant, 1 to 16; 0 for the lesson's own numbers
-    bool normal() const { return !paused && paceShift == 0 && !muted && variant == 0; }
+    bool noDevice = false;  // no sound device: the lesson runs silent whatever F10 says
+    int variant = 0;        // the lesson's variant, 1 to 16; 0 for the lesson's own numbers
+    bool normal() const { return !paused && paceShift == 0 && !muted && !noDevice && variant == 0; }
     bool operator==(TeacherState const&) const = default;
 };
 
-// "Полёт снаряда", then the state: "Полёт снаряда — вариант 7, пауза, ×1/4, без звука".
+// "Полёт снаряда", then the state: "Полёт снаряда — вариант 7, пауза, ×1/4,
+// без звука" ("нет звука" in place of "без звука" without a sound device).
 std::string windowTitle(TeacherState const& state);
 
-// The badge's words: "вариант 7  ПАУЗА  ×1/4  без звука"; empty at normal
-// pace with sound in the lesson's own numbers.
+// The badge's words: "вариант 7  ПАУЗА  ×1/4  без звука" (or "нет звука");
+// empty at normal pace with sound in the lesson's own numbers.
 std::u32string badgeText(TeacherState const& state);
 
 // The badge drawn at one pixel a page pixel: colour numbers, row by row.
@@ -42,6 +44,10 @@ inline constexpr std::uint8_t kBadgePaper = 1;    // blue
 inline constexpr std::uint8_t kBadgeFrame = 14;   // yellow
 // Text in 8x16 cells of the lesson's font ("×" drawn as the font lacks it),
 // on paper, within a one-pixel frame; empty for empty text.
-BadgeImage drawBadge(std::u32string const& text);
+BadgeImage drawBadge(std::u32string const& text, std::uint8_t ink = kBadgeInk, std::uint8_t paper = kBadgePaper,
+                     std::uint8_t frame = kBadgeFrame);
+// Lines of text the same way, each as long as the longest, one under another.
+BadgeImage drawTextBox(std::vector<std::u32string> const& lines, std::uint8_t ink = kBadgeInk,
+                       std::uint8_t paper = kBadgePaper, std::uint8_t frame = kBadgeFrame);
 
 }  // namespace pl::sdl

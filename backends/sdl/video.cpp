@@ -154,9 +154,6 @@ Video::Video(std::string const& title, bool fullScreen, bool probeAccelerated) {
     m_page = makeTexture(m_renderer, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight, SDL_ScaleModeNearest);
     if (m_page == nullptr) fail();
 
-    for (std::size_t i = 0; i < kPalette.size(); ++i)
-        m_palette[i] = 0xFF000000u | (std::uint32_t{kPalette[i].r} << 16) | (std::uint32_t{kPalette[i].g} << 8) |
-                       kPalette[i].b;
 
     SDL_DisplayMode mode;
     int refresh = kDefaultRefreshHz;
@@ -227,6 +224,7 @@ void Video::destroyTextures() {
     destroy(m_picture);
     destroy(m_badge);
     m_badgeState = {};
+    destroy(m_panel);
 }
 
 void Video::resetTextures() {
@@ -250,7 +248,7 @@ void Video::layout(int outputWidth, int outputHeight) {
     m_outputHeight = outputHeight;
     m_fit = fitPicture(outputWidth, outputHeight, m_mode);
     m_layoutStale = false;
-    m_wholePageDue = true;
+    m_shown.forget();
     if (m_page == nullptr) return;
     bool const reduced = !m_fit.exact();
     // The page is the reduction's source only when it is not enlarged first.
@@ -266,22 +264,7 @@ void Video::layout(int outputWidth, int outputHeight) {
 
 // The rows that differ from the page as last uploaded, as runs; all of them
 // when the textures are new.
-std::vector<RowSpan> Video::changedRows(FrameBuffer const& page) {
-    std::vector<RowSpan> runs;
-    if (m_wholePageDue) {
-        m_shown = page.pixels;
-        runs.push_back({0, kScreenHeight});
-        return runs;
-    }
-    for (int y = 0; y < kScreenHeight; ++y) {
-        std::size_t const offset = static_cast<std::size_t>(y) * kScreenWidth;
-        if (std::memcmp(&page.pixels[offset], &m_shown[offset], kScreenWidth) == 0) continue;
-        std::memcpy(&m_shown[offset], &page.pixels[offset], kScreenWidth);
-        if (!runs.empty() && runs.back().end() == y) ++runs.back().count;
-        else runs.push_back({y, 1});
-    }
-    return mergeRuns(std::move(runs), kRunGap);
-}
+std::vector<RowSpan> Video::changedRows(FrameBuffer const& page) { return mergeRuns(m_shown.showRows(page), kRunGap); }
 
 // The rows through the palette into the page texture.
 bool Video::upload(FrameBuffer const& page, std::vector<RowSpan> const& rows) {
@@ -290,12 +273,9 @@ bool Video::upload(FrameBuffer const& page, std::vector<RowSpan> const& rows) {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(m_page, &area, &pixels, &pitch) != 0) return false;
-        std::uint8_t const* source = &page.pixels[static_cast<std::size_t>(run.first) * kScreenWidth];
-        for (int y = 0; y < run.count; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-            for (int x = 0; x < kScreenWidth; ++x) row[x] = m_palette[source[x] & 15];
-            source += kScreenWidth;
-        }
+        for (int y = 0; y < run.count; ++y)
+            packRow(m_palette, page.row(run.first + y).data(),
+                    reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch), kScreenWidth);
         SDL_UnlockTexture(m_page);
         m_rowsUploaded += static_cast<std::uint64_t>(run.count);
     }
@@ -328,21 +308,33 @@ void Video::redraw(std::vector<RowSpan> const& rows) {
     }
 }
 
+SDL_Texture* Video::makeImage(BadgeImage const& image) {
+    if (image.width == 0) return nullptr;
+    SDL_Texture* texture =
+        makeTexture(m_renderer, SDL_TEXTUREACCESS_STATIC, image.width, image.height, SDL_ScaleModeNearest);
+    if (texture == nullptr) return nullptr;
+    std::vector<std::uint32_t> pixels(image.pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = m_palette[image.pixels[i] & 15];
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), image.width * 4);
+    return texture;
+}
+
 void Video::makeBadge(TeacherState const& state) {
     destroy(m_badge);
     m_badgeState = state;
     BadgeImage const image = drawBadge(badgeText(state));
-    if (image.width == 0) return;
-    m_badge = makeTexture(m_renderer, SDL_TEXTUREACCESS_STATIC, image.width, image.height, SDL_ScaleModeNearest);
-    if (m_badge == nullptr) return;
-    std::vector<std::uint32_t> pixels(image.pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = m_palette[image.pixels[i] & 15];
-    SDL_UpdateTexture(m_badge, nullptr, pixels.data(), image.width * 4);
+    m_badge = makeImage(image);
     m_badgeWidth = image.width;
     m_badgeHeight = image.height;
 }
 
-bool Video::present(FrameBuffer const& page, TeacherState const& state) {
+// The texture is made at the next frame (and again after the renderer lost it).
+void Video::setPanel(BadgeImage const* panel) {
+    destroy(m_panel);
+    m_panelImage = panel != nullptr ? *panel : BadgeImage{};
+}
+
+bool Video::present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay) {
     int width = 0;
     int height = 0;
     if (m_page == nullptr || SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0)
@@ -352,11 +344,10 @@ bool Video::present(FrameBuffer const& page, TeacherState const& state) {
     if (m_layoutStale || width != m_outputWidth || height != m_outputHeight) layout(width, height);
     std::vector<RowSpan> const rows = changedRows(page);
     if (!upload(page, rows)) {
-        m_wholePageDue = true;
+        m_shown.forget();
         return false;
     }
     if (m_picture != nullptr) redraw(rows);
-    m_wholePageDue = false;
     if (m_badge == nullptr ? !state.normal() : state != m_badgeState) makeBadge(state);
 
     SDL_SetRenderTarget(m_renderer, nullptr);
@@ -364,15 +355,25 @@ bool Video::present(FrameBuffer const& page, TeacherState const& state) {
     SDL_RenderClear(m_renderer);  // the back buffer is undefined after a present; black is the letterbox
     SDL_Rect const picture{m_fit.x, m_fit.y, m_fit.width, m_fit.height};
     SDL_RenderCopy(m_renderer, m_picture != nullptr ? m_picture : m_page, nullptr, &picture);
+    // The whole factor at or above the picture's scale: the badge's and the
+    // panel's letters are never smaller than the lesson's own text, and as crisp.
+    int const scale = std::max(1, (m_fit.height + kScreenHeight - 1) / kScreenHeight);
+    if (m_panel == nullptr && m_panelImage.width > 0) m_panel = makeImage(m_panelImage);
+    if (m_panel != nullptr) {
+        int const w = m_panelImage.width;
+        int const h = m_panelImage.height;
+        int const fits = std::max(1, std::min({scale, width / w, height / h}));
+        SDL_Rect const panel{(width - w * fits) / 2, (height - h * fits) / 2, w * fits, h * fits};
+        SDL_RenderCopy(m_renderer, m_panel, nullptr, &panel);
+    }
     if (m_badge != nullptr) {
-        // In the top right corner of the output, at the whole factor nearest the
-        // picture's scale: as large as the lesson's own text, and as crisp.
-        int const scale = std::max(1, (m_fit.height + kScreenHeight / 2) / kScreenHeight);
+        // In the top right corner of the output.
         int const margin = 4 * scale;
         SDL_Rect const badge{width - m_badgeWidth * scale - margin, margin, m_badgeWidth * scale,
                              m_badgeHeight * scale};
         SDL_RenderCopy(m_renderer, m_badge, nullptr, &badge);
     }
+    if (overlay) overlay(m_renderer, m_fit, width, height);
     SDL_RenderPresent(m_renderer);
     return true;
 }

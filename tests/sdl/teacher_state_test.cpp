@@ -23,8 +23,9 @@ TEST(TeacherState, TitleAndBadgeNameEveryStateAndNothingAtNormalPace) {
         {{false, 0, true}, "Полёт снаряда — без звука", U"без звука"},
         {{true, -3, true}, "Полёт снаряда — пауза, ×1/8, без звука", U"ПАУЗА  ×1/8  без звука"},
         // A variant stands in the title and the badge for as long as the lesson runs.
-        {{false, 0, false, 7}, "Полёт снаряда — вариант 7", U"вариант 7"},
-        {{true, 0, true, 16}, "Полёт снаряда — вариант 16, пауза, без звука", U"вариант 16  ПАУЗА  без звука"},
+        {{.variant = 7}, "Полёт снаряда — вариант 7", U"вариант 7"},
+        {{.paused = true, .muted = true, .variant = 16}, "Полёт снаряда — вариант 16, пауза, без звука",
+         U"вариант 16  ПАУЗА  без звука"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.title);
