@@ -26,6 +26,7 @@
 #include "tools/output/output_file.hpp"
 #include "tools/replay/files.hpp"
 #include "tools/replay/gif_recorder.hpp"
+#include "tools/replay/worksheet.hpp"
 
 namespace pl {
 
@@ -33,9 +34,9 @@ namespace {
 
 // The longest key script read from a file: 32 million one-letter keys.
 constexpr std::size_t kLongestScript = 64u << 20;
-// The most snapshots a run takes: with the five other outputs, every file of
+// The most snapshots a run takes: with the six other outputs, every file of
 // a run waits in a temporary file until the run has succeeded.
-constexpr std::size_t kMostSnapshots = kMostTemporaryFiles - 5;
+constexpr std::size_t kMostSnapshots = kMostTemporaryFiles - 6;
 
 std::string helpText() {
     std::string text =
@@ -57,6 +58,9 @@ std::string helpText() {
         "  --loop N            the GIF plays N times (default 0: for ever; 1: once)\n"
         "  --tries FILE        the record of tries as CSV: number, typed, speed, outcome and\n"
         "                      the program time of the outcome\n"
+        "  --worksheet FILE    an A4 worksheet as PDF: the statement, the givens, a table for\n"
+        "                      the class's tries, room for the solution; the model and the\n"
+        "                      answer on a second page for the teacher\n"
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
         "  --palette NAME      normal (the default) or print: on white paper, for printing\n"
         "  --variant N         the lesson's numbers of variant N (1 to 16): shell speeds 300,\n"
@@ -99,7 +103,7 @@ std::string helpText() {
 }
 
 struct Options {
-    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette, hold, loop;
+    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette, hold, loop, worksheet;
     std::optional<std::string> variant, story, model;
     bool typeAhead = false;
 };
@@ -111,7 +115,7 @@ Options parseArguments(std::vector<std::string> const& args) {
         {"--keys", &o.keys}, {"--keys-file", &o.keysFile}, {"--snap-dir", &o.snapDir}, {"--png", &o.png},
         {"--gif", &o.gif},   {"--wav", &o.wav},            {"--tones", &o.tones},      {"--scale", &o.scale},
         {"--palette", &o.palette}, {"--tries", &o.tries},   {"--variant", &o.variant},  {"--story", &o.story},
-        {"--model", &o.model},     {"--hold", &o.hold},     {"--loop", &o.loop},
+        {"--model", &o.model},     {"--hold", &o.hold},     {"--loop", &o.loop},       {"--worksheet", &o.worksheet},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
@@ -128,6 +132,8 @@ Options parseArguments(std::vector<std::string> const& args) {
     }
     if (o.keys && o.keysFile) throw std::invalid_argument("--keys and --keys-file cannot both be given");
     if (o.snapDir && o.snapDir->empty()) throw std::invalid_argument("--snap-dir needs a folder's name");
+    if (o.worksheet && !worksheetsBuiltIn())
+        throw std::invalid_argument("--worksheet: this projectile-replay was built without cairo, so it writes no worksheets");
     for (auto const& [name, given] : {std::pair{"--hold", &o.hold}, std::pair{"--loop", &o.loop}})
         if (*given && !o.gif) throw std::invalid_argument(std::string(name) + " is for --gif, which is not given");
     return o;
@@ -339,6 +345,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.wav) outputs.emplace_back("--wav", *options.wav);
         if (options.tones) outputs.emplace_back("--tones", *options.tones);
         if (options.tries) outputs.emplace_back("--tries", *options.tries);
+        if (options.worksheet) outputs.emplace_back("--worksheet", *options.worksheet);
         std::map<std::string, std::string> owners;    // identity -> what
         std::map<std::string, std::string> replaced;  // the inode a name holds now -> what
         std::vector<OutputTarget> targets;
@@ -433,6 +440,15 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
             try {
                 triesFile = std::make_unique<OutputFile>(*options.tries);
                 finishOne(*triesFile, [&] { writeTries(*triesFile, tries.record()); });
+            } catch (std::exception const& e) {
+                failures.push_back(e.what());
+            }
+        }
+        std::unique_ptr<OutputFile> worksheet;
+        if (options.worksheet) {
+            try {
+                worksheet = std::make_unique<OutputFile>(*options.worksheet);
+                finishOne(*worksheet, [&] { writeWorksheet(*worksheet, worksheetLesson(settings)); });
             } catch (std::exception const& e) {
                 failures.push_back(e.what());
             }
