@@ -35,7 +35,7 @@ void expandRow(PackedPalette const& palette, std::uint8_t const* in, std::uint32
     }
 }
 
-SDL_Rect overlayArea(Overlay const& overlay) {
+SDL_Rect overlayArea(SurfaceOverlay const& overlay) {
     return {overlay.x, overlay.y, overlay.image->width * overlay.scale, overlay.image->height * overlay.scale};
 }
 
@@ -46,23 +46,31 @@ bool sameImage(BadgeImage const& a, BadgeImage const& b) {
 }  // namespace
 
 SurfacePicture::~SurfacePicture() {
+    if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
     if (m_strip != nullptr) SDL_FreeSurface(m_strip);
 }
 
 bool SurfacePicture::supports(SDL_Window* window) { return drawable(SDL_GetWindowSurface(window)); }
 
-bool SurfacePicture::present(FrameBuffer const& page, ScaleMode mode, std::vector<Overlay> const& overlays) {
+bool SurfacePicture::present(FrameBuffer const& page, ScaleMode mode, std::vector<SurfaceOverlay> const& overlays,
+                             Extra const& extra) {
     SDL_Surface* const surface = SDL_GetWindowSurface(m_window);
     if (!drawable(surface) || surface->w <= 0 || surface->h <= 0) return false;
     bool sameOverlays = overlays.size() == m_overlays.size();
     for (std::size_t i = 0; sameOverlays && i < overlays.size(); ++i)
         sameOverlays = overlays[i].x == m_overlays[i].x && overlays[i].y == m_overlays[i].y &&
                        overlays[i].scale == m_overlays[i].scale && sameImage(*overlays[i].image, m_overlayImages[i]);
-    bool const whole = m_stale || surface != m_surface || surface->w != m_width || surface->h != m_height ||
-                       mode != m_mode || !sameOverlays;
+    bool const whole = m_stale || m_extraDrawn || surface != m_surface || surface->w != m_width ||
+                       surface->h != m_height || mode != m_mode || !sameOverlays;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
 
     if (whole) {
+        if (surface != m_surface && m_renderer != nullptr) {
+            // Bound to the old surface: a new one is made (its textures go with
+            // it; whoever drew with it forgets them on seeing another renderer).
+            SDL_DestroyRenderer(m_renderer);
+            m_renderer = nullptr;
+        }
         m_surface = surface;
         m_width = surface->w;
         m_height = surface->h;
@@ -72,7 +80,7 @@ bool SurfacePicture::present(FrameBuffer const& page, ScaleMode mode, std::vecto
         m_palette = packPalette(kPalette, {f.Rshift, f.Gshift, f.Bshift, f.Amask});
         m_shown.forget();
         m_overlayImages.clear();
-        for (Overlay const& overlay : overlays) m_overlayImages.push_back(*overlay.image);
+        for (SurfaceOverlay const& overlay : overlays) m_overlayImages.push_back(*overlay.image);
         m_overlays = overlays;
         for (std::size_t i = 0; i < m_overlays.size(); ++i) m_overlays[i].image = &m_overlayImages[i];
         // The letterbox: black around the picture.
@@ -90,21 +98,23 @@ bool SurfacePicture::present(FrameBuffer const& page, ScaleMode mode, std::vecto
         drawn = !sent.empty();
     }
     SDL_Rect const everywhere{0, 0, m_width, m_height};
-    for (Overlay const& overlay : m_overlays) {
+    for (SurfaceOverlay const& overlay : m_overlays) {
         if (whole) {
             drawOverlay(surface, overlay, everywhere);
             continue;
         }
         for (SDL_Rect const& part : sent) drawOverlay(surface, overlay, part);  // rows drawn under it
     }
+    bool const extraDrawn = drawn && drawExtra(surface, extra);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    m_extraDrawn = extraDrawn;
     if (!drawn) {  // the strip could not be had: all again next time
         m_stale = true;
         return false;
     }
 
     int result = 0;
-    if (whole || m_resend) result = SDL_UpdateWindowSurface(m_window);
+    if (whole || m_resend || extraDrawn) result = SDL_UpdateWindowSurface(m_window);
     else if (!sent.empty()) result = SDL_UpdateWindowSurfaceRects(m_window, sent.data(), static_cast<int>(sent.size()));
     m_stale = false;
     m_resend = false;
@@ -180,7 +190,16 @@ bool SurfacePicture::drawReducedRows(SDL_Surface* surface, FrameBuffer const& pa
     return SDL_SoftStretchLinear(m_strip, &source, surface, &target) == 0;
 }
 
-void SurfacePicture::drawOverlay(SDL_Surface* surface, Overlay const& overlay, SDL_Rect const& clip) {
+bool SurfacePicture::drawExtra(SDL_Surface* surface, Extra const& extra) {
+    if (!extra) return false;
+    if (m_renderer == nullptr) m_renderer = SDL_CreateSoftwareRenderer(surface);
+    if (m_renderer == nullptr) return false;
+    bool const drew = extra(m_renderer, m_fit);
+    SDL_RenderFlush(m_renderer);
+    return drew;
+}
+
+void SurfacePicture::drawOverlay(SDL_Surface* surface, SurfaceOverlay const& overlay, SDL_Rect const& clip) {
     SDL_Rect const area = overlayArea(overlay);
     SDL_Rect bounds{0, 0, surface->w, surface->h};
     SDL_Rect part;

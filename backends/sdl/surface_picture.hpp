@@ -23,6 +23,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "backends/common/palette_pack.hpp"
@@ -33,7 +34,7 @@
 namespace pl::sdl {
 
 // A palette-numbered image over the picture, each pixel `scale` output pixels square.
-struct Overlay {
+struct SurfaceOverlay {
     BadgeImage const* image = nullptr;
     int x = 0, y = 0;
     int scale = 1;
@@ -50,9 +51,15 @@ public:
     // pixel, 8 bits a colour); where not, the window uses a renderer instead.
     static bool supports(SDL_Window* window);
 
-    // Shows the page, and over it the overlays (the panel, then the badge);
-    // false when the window has no surface to draw into.
-    bool present(FrameBuffer const& page, ScaleMode mode, std::vector<Overlay> const& overlays);
+    // Drawing of the window's own over everything (the on-screen keys), given
+    // a renderer onto the surface; says whether it drew anything. While it
+    // does, and at the frame after, every frame is drawn and sent whole.
+    using Extra = std::function<bool(SDL_Renderer*, PictureFit const&)>;
+
+    // Shows the page, and over it the overlays (the panel, then the badge) and
+    // the extra drawing; false when the window has no surface to draw into.
+    bool present(FrameBuffer const& page, ScaleMode mode, std::vector<SurfaceOverlay> const& overlays,
+                 Extra const& extra = {});
 
     // The window's surface was made again or resized: everything is drawn again.
     void surfaceChanged() { m_stale = true; }
@@ -71,7 +78,8 @@ private:
                   std::vector<SDL_Rect>& sent);
     void drawExactRows(SDL_Surface* surface, FrameBuffer const& page, RowSpan run);
     bool drawReducedRows(SDL_Surface* surface, FrameBuffer const& page, RowSpan pictureRows);
-    void drawOverlay(SDL_Surface* surface, Overlay const& overlay, SDL_Rect const& clip);
+    void drawOverlay(SDL_Surface* surface, SurfaceOverlay const& overlay, SDL_Rect const& clip);
+    bool drawExtra(SDL_Surface* surface, Extra const& extra);
     void fill(SDL_Surface* surface, SDL_Rect const& area, std::uint32_t colour);
 
     SDL_Window* m_window;
@@ -81,9 +89,11 @@ private:
     PictureFit m_fit;
     PackedPalette m_palette{};
     ShownPage m_shown;
-    std::vector<Overlay> m_overlays;           // as last drawn
+    std::vector<SurfaceOverlay> m_overlays;    // as last drawn
     std::vector<BadgeImage> m_overlayImages;   // their images, as last drawn
     SDL_Surface* m_strip = nullptr;            // enlarged rows to reduce from
+    SDL_Renderer* m_renderer = nullptr;        // onto m_surface, for the extra drawing
+    bool m_extraDrawn = false;                 // at the last frame
     bool m_stale = true;
     bool m_resend = false;
     std::uint64_t m_rowsDrawn = 0;

@@ -3,16 +3,23 @@
 
 #include "backends/sdl/signals.hpp"
 #include "backends/sdl/window_manager.hpp"
+#include "backends/sdl/x_errors.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <clocale>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "backends/common/presentation.hpp"
+
+#if __has_include(<sys/resource.h>)
+#include <sys/resource.h>
+#endif
 
 namespace pl::sdl {
 namespace {
@@ -97,6 +104,29 @@ std::string glRendererName(SDL_Renderer* renderer) {
     return name == nullptr ? std::string() : std::string(reinterpret_cast<char const*>(name));
 }
 
+// The address space Mesa's OpenGL takes at the most on this machine: its
+// processor-drawn driver keeps a thread and its stacks for each processor
+// (measured: 2.5 GB on 15 processors; under a 2 GB limit it crashed inside
+// the driver, at 1 GB always). Below this the window draws in software.
+std::uint64_t openGlAddressSpace() {
+    constexpr std::uint64_t kMiB = 1u << 20;
+    std::uint64_t const perProcessor = 160 * kMiB * static_cast<std::uint64_t>(std::max(1, SDL_GetCPUCount()));
+    return std::max<std::uint64_t>(4096 * kMiB, 1024 * kMiB + perProcessor);
+}
+
+// The process's limit on its address space, when there is one below what
+// OpenGL takes (ulimit -v); 0 otherwise.
+std::uint64_t addressSpaceTooSmallForOpenGl() {
+#if __has_include(<sys/resource.h>)
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+    auto const bytes = static_cast<std::uint64_t>(limit.rlim_cur);
+    return bytes < openGlAddressSpace() ? std::max<std::uint64_t>(bytes, 1) : 0;
+#else
+    return 0;
+#endif
+}
+
 SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
     // Straight into the window's memory, not through a texture of another
     // renderer (the environment variable of the same name still decides).
@@ -150,8 +180,10 @@ Video::Video(std::string const& title, bool fullScreen, bool probeAccelerated, b
     chooseRenderer(title, probeAccelerated, rendererOnly);
     if (m_surface != nullptr) {
         m_rendererName = "software";
+        watchXErrors(m_window);
     } else {
         if (m_renderer == nullptr) fail();
+        watchXErrors(m_window);
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(m_renderer, &info) == 0) m_rendererName = info.name;
         m_page =
@@ -191,10 +223,23 @@ void Video::chooseRenderer(std::string const& title, bool probeAccelerated, bool
     }
     // Asked for, the software renderer is the way taken without a graphics processor.
     bool const softwareAsked = chosen && SDL_strcasecmp(asked, "software") == 0;
+    // Under an address-space limit too small for it, OpenGL is not even tried:
+    // Mesa does not fail there, it crashes or hangs.
+    bool const openGlFits = addressSpaceTooSmallForOpenGl() == 0;
+    if (!openGlFits && chosen && !softwareAsked) {
+        std::fprintf(stderr,
+                     "projectile-lesson: SDL_RENDER_DRIVER=%s: the address-space limit of %llu MiB is below the %llu MiB "
+                     "OpenGL may take here; drawing in software\n",
+                     asked, static_cast<unsigned long long>(addressSpaceTooSmallForOpenGl() >> 20),
+                     static_cast<unsigned long long>(openGlAddressSpace() >> 20));
+        chosen = false;
+        // SDL would take the environment's renderer whatever the flags ask for.
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    }
     // No vsync: a present must not hold the program's clock for up to a frame;
     // the window itself keeps to the display's rate.
     bool tried = false;
-    if (!softwareAsked && (chosen || probeAccelerated || mayHaveGraphicsProcessor())) {
+    if (openGlFits && !softwareAsked && (chosen || probeAccelerated || mayHaveGraphicsProcessor())) {
         tried = true;
         m_renderer = SDL_CreateRenderer(m_window, -1, 0);
         if (m_renderer != nullptr) m_acceleratedName = glRendererName(m_renderer);
@@ -229,6 +274,7 @@ void Video::release() {
     if (m_window != nullptr) SDL_DestroyWindow(m_window);
     m_renderer = nullptr;
     m_window = nullptr;
+    stopWatchingXErrors();
     if (m_videoStarted) SDL_Quit();
     m_videoStarted = false;
 }
@@ -383,7 +429,7 @@ void Video::setPanel(BadgeImage const* panel) {
 // The panel in the middle and the badge in the top right corner of the output,
 // at the whole factor at or above the picture's scale: their letters are never
 // smaller than the lesson's own text, and as crisp.
-bool Video::presentToSurface(FrameBuffer const& page, TeacherState const& state) {
+bool Video::presentToSurface(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay) {
     if (m_layoutStale) m_surface->layoutChanged();
     m_layoutStale = false;
     if (state != m_badgeState) makeBadge(state);
@@ -393,9 +439,11 @@ bool Video::presentToSurface(FrameBuffer const& page, TeacherState const& state)
         width = surface->w;
         height = surface->h;
     }
+    m_outputWidth = width;
+    m_outputHeight = height;
     PictureFit const fit = fitPicture(width, height, m_mode);
     int const scale = std::max(1, (fit.height + kScreenHeight - 1) / kScreenHeight);
-    std::vector<Overlay> overlays;
+    std::vector<SurfaceOverlay> overlays;
     if (m_panelImage.width > 0) {
         int const w = m_panelImage.width;
         int const h = m_panelImage.height;
@@ -404,13 +452,15 @@ bool Video::presentToSurface(FrameBuffer const& page, TeacherState const& state)
     }
     if (m_badgeImage.width > 0)
         overlays.push_back({&m_badgeImage, width - m_badgeImage.width * scale - 4 * scale, 4 * scale, scale});
-    bool const shown = m_surface->present(page, m_mode, overlays);
+    bool const shown = m_surface->present(page, m_mode, overlays, [&](SDL_Renderer* renderer, PictureFit const& fit) {
+        return overlay && overlay(renderer, fit, width, height);
+    });
     m_fit = m_surface->fit();
     return shown;
 }
 
-bool Video::present(FrameBuffer const& page, TeacherState const& state) {
-    if (m_surface != nullptr) return presentToSurface(page, state);
+bool Video::present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay) {
+    if (m_surface != nullptr) return presentToSurface(page, state, overlay);
     int width = 0;
     int height = 0;
     if (m_page == nullptr || SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0)
@@ -449,6 +499,7 @@ bool Video::present(FrameBuffer const& page, TeacherState const& state) {
                              m_badgeHeight * scale};
         SDL_RenderCopy(m_renderer, m_badge, nullptr, &badge);
     }
+    if (overlay) overlay(m_renderer, m_fit, width, height);
     SDL_RenderPresent(m_renderer);
     return true;
 }

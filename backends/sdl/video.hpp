@@ -21,6 +21,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -75,8 +76,12 @@ public:
     void windowChanged(SDL_WindowEvent const& event);
     // Nobody can see the window (minimised or hidden): no frame is worth showing.
     bool visible() const;
+    // Drawn over the output after the picture and the badge: the window's own
+    // on-screen keys. Given a renderer drawing onto the output, the picture's
+    // place and the output's size; says whether it drew anything.
+    using Overlay = std::function<bool(SDL_Renderer*, PictureFit const&, int width, int height)>;
     // Shows the page with the badge for `state`; false when nothing could be shown.
-    bool present(FrameBuffer const& page, TeacherState const& state);
+    bool present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay = {});
     // A panel laid over the middle of the picture from the next frame on (the
     // record of tries), or none.
     void setPanel(BadgeImage const* panel);
@@ -93,11 +98,13 @@ public:
     std::uint64_t rowsUploaded() const;
     // The window as last presented, 0xRRGGBB a pixel, row by row.
     bool readOutput(std::vector<std::uint32_t>& pixels, int& width, int& height) const;
+    int outputWidth() const { return m_outputWidth; }
+    int outputHeight() const { return m_outputHeight; }
 
 private:
     void createWindow(std::string const& title);
     void chooseRenderer(std::string const& title, bool probeAccelerated, bool rendererOnly);
-    bool presentToSurface(FrameBuffer const& page, TeacherState const& state);
+    bool presentToSurface(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay);
     void release();
     void destroyTextures();
     void layout(int outputWidth, int outputHeight);
