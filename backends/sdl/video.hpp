@@ -26,6 +26,8 @@
 
 #include "platform/machine.hpp"
 #include "backends/common/pace_clock.hpp"
+#include "backends/common/palette_pack.hpp"
+#include "backends/common/shown_page.hpp"
 #include "backends/sdl/picture_fit.hpp"
 #include "backends/sdl/teacher_state.hpp"
 
@@ -102,7 +104,7 @@ private:
     std::string m_rendererName;
     std::string m_acceleratedName;
     bool m_videoStarted = false;
-    std::uint32_t m_palette[16] = {};
+    PackedPalette m_palette = packPalette(kPalette, kArgbLayout);
     WallTime m_frameInterval = 0;
 
     // Full screen made by the window itself, where no window manager would,
@@ -124,8 +126,7 @@ private:
     SDL_Texture* m_panel = nullptr;
     BadgeImage m_panelImage;
     bool m_layoutStale = true;
-    bool m_wholePageDue = true;
-    std::array<std::uint8_t, kScreenWidth * kScreenHeight> m_shown{};  // the page as last uploaded
+    ShownPage m_shown;  // the page as last uploaded
     std::uint64_t m_rowsUploaded = 0;
 };
 
