@@ -3,7 +3,7 @@
 
 Debian has no driver for Firefox, so the test does what a person does: types
 keys and clicks with the mouse (xdotool), and reads the picture back from a
-screenshot of the screen. Firefox runs in kiosk mode on a 1280x1024 screen,
+screenshot of the screen. Firefox runs in kiosk mode on a 1280x1120 screen,
 where the page shows the picture at exactly twice its size while the
 on-screen keys are hidden; each page pixel is then a 2x2 block of the
 screenshot, compared with projectile-replay's page for the same keys: the
@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-SCREEN_W, SCREEN_H = 1280, 1024
+SCREEN_W, SCREEN_H = 1280, 1120  # room under the picture at twice its size for the controls
 CONTROLS = 0x111111   # the controls bar's background
 BUTTON = 0x333333     # a button's
 PRESSED = 0xAA5500    # a pressed button's (full screen on, keys shown)
