@@ -40,7 +40,7 @@ constexpr KeyEntry kKeyTable[] = {
     {SDLK_F3, KeyCode::extended(scan::kF1 + 2)},
     {SDLK_F4, KeyCode::extended(scan::kF1 + 3)},
     {SDLK_F5, KeyCode::extended(scan::kF1 + 4)},
-    // F6-F12 belong to the window (see windowCommand).
+    // F6-F12 belong to the window (see boundCommand).
 };
 
 // The keypad, by physical key: its character when NumLock is on (whatever the
@@ -62,27 +62,22 @@ constexpr KeypadEntry kKeypadTable[] = {
 
 bool isEnter(SDL_Keycode sym) { return sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_RETURN2; }
 
-// The window's own keys; they never reach the program. Toggles ignore the
-// desktop's repeats (holding F11 must not flicker); the single step repeats.
-WindowCommand windowCommand(SDL_KeyboardEvent const& key, bool& taken) {
-    SDL_Keycode const sym = key.keysym.sym;
-    bool const alt = (key.keysym.mod & KMOD_ALT) != 0;
-    taken = true;
-    if (alt && isEnter(sym)) return key.repeat ? WindowCommand::none : WindowCommand::toggleFullScreen;
-    if (alt && sym == SDLK_F4) return WindowCommand::close;
-    switch (sym) {
-    case SDLK_F11: return key.repeat ? WindowCommand::none : WindowCommand::toggleFullScreen;
-    case SDLK_PAUSE: return key.repeat ? WindowCommand::none : WindowCommand::togglePause;
-    case SDLK_F6: return WindowCommand::step;
-    case SDLK_F7: return key.repeat ? WindowCommand::none : WindowCommand::slower;
-    case SDLK_F8: return key.repeat ? WindowCommand::none : WindowCommand::faster;
-    case SDLK_F9: return key.repeat ? WindowCommand::none : WindowCommand::normalPace;
-    case SDLK_F10: return key.repeat ? WindowCommand::none : WindowCommand::toggleMute;
-    case SDLK_F12: return key.repeat ? WindowCommand::none : WindowCommand::toggleScaling;
-    default: break;
+// The window's own keys; they never reach the program.
+TeacherCommand boundCommand(SDL_Keysym const& key) {
+    bool const alt = (key.mod & KMOD_ALT) != 0;
+    if (alt && isEnter(key.sym)) return TeacherCommand::toggleFullScreen;
+    if (alt && key.sym == SDLK_F4) return TeacherCommand::close;
+    switch (key.sym) {
+    case SDLK_F11: return TeacherCommand::toggleFullScreen;
+    case SDLK_PAUSE: return TeacherCommand::togglePause;
+    case SDLK_F6: return TeacherCommand::step;
+    case SDLK_F7: return TeacherCommand::slower;
+    case SDLK_F8: return TeacherCommand::faster;
+    case SDLK_F9: return TeacherCommand::normalPace;
+    case SDLK_F10: return TeacherCommand::toggleMute;
+    case SDLK_F12: return TeacherCommand::toggleScaling;
+    default: return TeacherCommand::none;
     }
-    taken = false;
-    return WindowCommand::none;
 }
 
 }  // namespace
@@ -99,9 +94,10 @@ KeyTranslation KeyTranslator::keyDown(SDL_KeyboardEvent const& key) {
     KeyTranslation out;
     m_keypadTextPending = false;
 
-    bool taken = false;
-    out.command = windowCommand(key, taken);
-    if (taken) return out;
+    if (TeacherCommand const command = boundCommand(key.keysym); command != TeacherCommand::none) {
+        out.command = keyCommand(command, key.repeat != 0);
+        return out;
+    }
 
     for (KeypadEntry const& entry : kKeypadTable) {
         if (entry.scancode != key.keysym.scancode) continue;
