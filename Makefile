@@ -1,7 +1,8 @@
 # The two commands of the README: `make run` starts the lesson, `make test` runs every test.
 # Each first installs what is missing, then configures and builds into build/:
 # `make run` only what the lesson needs and only the lesson, `make test` everything.
-# `make package` builds the Debian package build/projectile-lesson_VERSION_ARCH.deb.
+# `make package` builds the Debian package build/projectile-lesson_VERSION_ARCH.deb,
+# the web page in it; `make dist` gathers into dist/ what a school downloads.
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -16,7 +17,7 @@ GENERATOR := $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(if $(shell command -v n
 # file, so there it prints only what the compiler says.
 QUIET := $(if $(shell [ -t 2 ] && echo tty),,$(if $(wildcard $(BUILD)/build.ninja),-- --quiet))
 
-.PHONY: all deps-run deps-test deps-package deps-web configure build build-lesson compile run test package web clean
+.PHONY: all deps-run deps-test deps-package deps-web configure build build-lesson compile run test package web dist clean
 
 all: build
 
@@ -50,8 +51,10 @@ run: build-lesson
 test: build
 	@cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# The package holds the web page too, so it is built first.
 package: deps-package
-	@$(MAKE) configure
+	@$(MAKE) web
+	@$(MAKE) CMAKE_FLAGS="$(CMAKE_FLAGS) -DPL_WEB_PAGE=$(abspath $(WEB_BUILD))/projectile-lesson.html" configure
 	@$(MAKE) compile
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls $(CURDIR)/$(BUILD)/*.deb
 
@@ -61,5 +64,11 @@ web: deps-web
 	@$(MAKE) configure
 	@./backends/web/build.sh $(BUILD) $(WEB_BUILD)
 
+# What a teacher or a school downloads: the package, the web page, the guide
+# and the README's pictures, in dist/ (made afresh), listed when done.
+DIST ?= dist
+dist: package
+	@./scripts/gather-dist $(BUILD) $(WEB_BUILD) $(DIST)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(DIST)

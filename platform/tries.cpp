@@ -49,6 +49,8 @@ std::string csvLine(TryEntry const& entry) {
     for (std::string_view field : {std::string_view(entry.report.typed), std::string_view(speed),
                                    outcomeText(entry.report.hit), std::string_view(entry.time)})
         line += "," + csvField(field);
+    line += ",";
+    if (entry.report.variant != 0) line += std::to_string(entry.report.variant);
     return line + "\r\n";
 }
 

@@ -8,7 +8,8 @@
 // TriesRecord keeps the tries of one run, numbered from 1, newest last, with
 // the time each was made as its back end tells it (the window and the web page:
 // the time of day; the replay tool: program time). Tries are written out as
-// CSV, one line per try, in UTF-8 with the header kTriesCsvHeader.
+// CSV, one line per try, in UTF-8 with the header kTriesCsvHeader; the last
+// field is the variant the try was made in, empty for the lesson's own numbers.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,7 @@ struct TryReport {
     std::string typed;  // the characters as typed, "2..", "..5", "200"
     float speed = 0;    // the speed in m/s they give
     bool hit = false;
+    int variant = 0;    // the lesson's variant (1 to 16), 0 for its own numbers
 };
 
 class TryListener {
@@ -61,7 +63,7 @@ std::string_view outcomeText(bool hit);
 // holds a comma, a quote, a line break or a blank at either end.
 std::string csvField(std::string_view text);
 
-inline constexpr std::string_view kTriesCsvHeader = "номер,введено,скорость,итог,время\r\n";
+inline constexpr std::string_view kTriesCsvHeader = "номер,введено,скорость,итог,время,вариант\r\n";
 
 // One try as a CSV line, ended by CR LF.
 std::string csvLine(TryEntry const& entry);

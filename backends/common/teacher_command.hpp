@@ -22,6 +22,9 @@ enum class TeacherCommand {
     toggleMute,        // F10: sound off and on; the tune keeps its time
     toggleScaling,     // F12 (the window): fill the screen, or whole-number factors only
     close,             // Alt+F4 (the window)
+    nextTry,           // F2 (the window): "Ещё попытка", from a try's end to the next speed entry
+    toggleTries,       // F4 (the window): the record of tries shown and hidden
+    clearTries,        // Shift+F4 (the window): the record of tries emptied, while shown
 };
 
 struct TeacherCommandInfo {
@@ -43,6 +46,9 @@ inline constexpr std::array kTeacherCommands{
     TeacherCommandInfo{TeacherCommand::toggleMute, "mute", false},
     TeacherCommandInfo{TeacherCommand::toggleScaling, "scaling", false},
     TeacherCommandInfo{TeacherCommand::close, "close", true},
+    TeacherCommandInfo{TeacherCommand::nextTry, "next-try", false},
+    TeacherCommandInfo{TeacherCommand::toggleTries, "tries", false},
+    TeacherCommandInfo{TeacherCommand::clearTries, "clear-tries", false},
 };
 
 static_assert([] {

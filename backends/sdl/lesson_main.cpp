@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         if (pl::sdl::stopRequested()) return 0;
         pl::Platform p(backend);
         backend.attach(p.machine());
-        p.machine().setTryListener(tries.get());
+        backend.setTries(tries.get());
         try {
             return pl::runProgram(p);
         } catch (pl::ProgramStop const& stop) {

@@ -61,6 +61,8 @@ std::string lessonHelp() {
            "  every screen     Esc, once its prompt stands: back to the menu\n"
            "\n"
            "the window's own keys (they never reach the lesson):\n"
+           "  F2               next try: at a try's end, straight to the next speed entry\n"
+           "  F4               the record of tries shown and hidden; Shift+F4 clears it\n"
            "  Alt+Enter, F11   full screen on and off\n"
            "  F12              fill the screen, or scale by whole numbers only\n"
            "  Pause            freeze the lesson (drawing, flight and tune); again: go on\n"

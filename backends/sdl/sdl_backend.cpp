@@ -26,10 +26,11 @@ SdlBackend::SdlBackend(WindowOptions const& options)
     m_speaker.setMuted(options.muted);
     SDL_StartTextInput();  // characters come from text input, per layout
     m_sink = openAudioDevice(m_speaker);
+    if (m_sink == nullptr) m_video.setTitle(windowTitle(teacherState()));  // "нет звука" from the first moment
 }
 
 TeacherState SdlBackend::teacherState() const {
-    return TeacherState{m_pacer.held(), m_pacer.paceShift(), m_speaker.muted()};
+    return TeacherState{m_pacer.held(), m_pacer.paceShift(), m_speaker.muted(), m_sink == nullptr};
 }
 
 SdlBackend::~SdlBackend() {
@@ -45,7 +46,13 @@ void SdlBackend::closeSound() {
 void SdlBackend::attach(Machine& machine) {
     m_machine = &machine;
     machine.setToneListener(&m_speaker);
+    machine.setTryListener(this);
     m_pacer.attach(machine);
+}
+
+void SdlBackend::keyboardPolled(Machine& machine) {
+    m_nextTry.observe(machine.waitHint());
+    m_pacer.keyboardPolled(machine);
 }
 
 WallTime SdlBackend::wallNow() { return sdl::wallNow(); }
@@ -91,6 +98,7 @@ void SdlBackend::handle(SDL_Event const& event, Machine& machine) {
         if (m_sink != nullptr && !event.adevice.iscapture && event.adevice.which == m_sink->device()) {
             std::fprintf(stderr, "no sound: the sound device was removed\n");
             closeSound();
+            stateChanged();  // the badge and the title say so
         }
         return;
     case SDL_KEYDOWN:
@@ -119,6 +127,16 @@ void SdlBackend::hostCommand(TeacherCommand command) {
         m_speaker.setMuted(!m_speaker.muted());
         stateChanged();
         return;
+    case TeacherCommand::nextTry:
+        if (auto const* keys = m_nextTry.take())
+            for (KeyCode const key : *keys) m_machine->keys().push(key);
+        return;
+    case TeacherCommand::toggleTries: showTries(!m_triesShown); return;
+    case TeacherCommand::clearTries:
+        if (!m_triesShown) return;
+        m_tries->record().clear();
+        showTries(true);
+        return;
     default: return;
     }
 }
@@ -128,6 +146,24 @@ void SdlBackend::stateChanged() {
     m_speaker.setPaceShift(m_pacer.paceShift());
     m_pacer.redrawAll();
     m_video.setTitle(windowTitle(teacherState()));
+}
+
+void SdlBackend::tryMade(TryReport const& report) {
+    m_tries->tryMade(report);
+    m_nextTry.tryMade();
+    if (m_triesShown) showTries(true);
+}
+
+// The panel stands over the picture, never in the page.
+void SdlBackend::showTries(bool shown) {
+    m_triesShown = shown;
+    if (shown) {
+        BadgeImage const panel = drawTextBox(triesPanel(m_tries->record(), 20));
+        m_video.setPanel(&panel);
+    } else {
+        m_video.setPanel(nullptr);
+    }
+    m_pacer.redrawAll();
 }
 
 void SdlBackend::stopIfClosed() {

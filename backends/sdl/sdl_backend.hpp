@@ -13,10 +13,12 @@
 #include <memory>
 
 #include "backends/common/live_pacer.hpp"
+#include "backends/common/next_try.hpp"
 #include "backends/common/presentation.hpp"
 #include "backends/sdl/audio_device.hpp"
 #include "backends/sdl/sdl_keys.hpp"
 #include "backends/sdl/speaker.hpp"
+#include "backends/sdl/tries_log.hpp"
 #include "backends/sdl/video.hpp"
 #include "platform/machine.hpp"
 
@@ -28,7 +30,7 @@ struct WindowOptions {
     bool muted = false;
 };
 
-class SdlBackend : public Backend, private LiveHost {
+class SdlBackend : public Backend, public TryListener, private LiveHost {
 public:
     // Opens the window (throws WindowError when there is no display) and the
     // sound (without a device the lesson runs silently, with the same timing).
@@ -41,7 +43,14 @@ public:
     void attach(Machine& machine);
 
     void deadlineReached(Machine& machine) override { m_pacer.deadlineReached(machine); }
-    void keyboardPolled(Machine& machine) override { m_pacer.keyboardPolled(machine); }
+    void keyboardPolled(Machine& machine) override;
+    // Each try goes to the record (and its log) and makes "Ещё попытка" possible.
+    void tryMade(TryReport const& report) override;
+
+    // The record of tries the panel shows and --log writes; without one the
+    // window keeps its own for as long as it is open.
+    void setTries(WindowTries* tries) { m_tries = tries != nullptr ? tries : &m_ownTries; }
+    bool triesShown() const { return m_triesShown; }
 
     SDL_Window* window() const { return m_video.window(); }
     Video const& video() const { return m_video; }
@@ -67,6 +76,7 @@ private:
     void closeSound();
     void handle(SDL_Event const& event, Machine& machine);
     void stopIfClosed();
+    void showTries(bool shown);
 
     // Declared first: the window and SDL itself outlive the sound device.
     Video m_video;
@@ -77,6 +87,11 @@ private:
     LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 10, .holdWhileHidden = false}};
     Machine* m_machine = nullptr;
     bool m_closed = false;
+
+    WindowTries m_ownTries;
+    WindowTries* m_tries = &m_ownTries;
+    bool m_triesShown = false;
+    NextTry m_nextTry;
 };
 
 // The steady clock the window paces by.

@@ -36,11 +36,9 @@ constexpr KeyEntry kKeyTable[] = {
     {SDLK_INSERT, KeyCode::extended(scan::kInsert)},
     {SDLK_DELETE, KeyCode::extended(scan::kDelete)},
     {SDLK_F1, KeyCode::extended(scan::kF1 + 0)},
-    {SDLK_F2, KeyCode::extended(scan::kF1 + 1)},
     {SDLK_F3, KeyCode::extended(scan::kF1 + 2)},
-    {SDLK_F4, KeyCode::extended(scan::kF1 + 3)},
     {SDLK_F5, KeyCode::extended(scan::kF1 + 4)},
-    // F6-F12 belong to the window (see boundCommand).
+    // F2, F4 and F6-F12 belong to the window (see boundCommand).
 };
 
 // The keypad, by physical key: its character when NumLock is on (whatever the
@@ -67,7 +65,10 @@ TeacherCommand boundCommand(SDL_Keysym const& key) {
     bool const alt = (key.mod & KMOD_ALT) != 0;
     if (alt && isEnter(key.sym)) return TeacherCommand::toggleFullScreen;
     if (alt && key.sym == SDLK_F4) return TeacherCommand::close;
+    bool const shift = (key.mod & KMOD_SHIFT) != 0;
     switch (key.sym) {
+    case SDLK_F2: return TeacherCommand::nextTry;
+    case SDLK_F4: return shift ? TeacherCommand::clearTries : TeacherCommand::toggleTries;
     case SDLK_F11: return TeacherCommand::toggleFullScreen;
     case SDLK_PAUSE: return TeacherCommand::togglePause;
     case SDLK_F6: return TeacherCommand::step;

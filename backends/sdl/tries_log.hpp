@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/tries.hpp"
 
@@ -42,5 +43,10 @@ private:
 
 // The local time of day, "14:05:09".
 std::string timeOfDay();
+
+// The record as the window's panel shows it: a heading with the counts, the
+// newest `rows` tries (newest last, a line above them when older ones are
+// left out), and the keys that close and clear it.
+std::vector<std::u32string> triesPanel(TriesRecord const& record, std::size_t rows);
 
 }  // namespace pl::sdl

@@ -67,6 +67,14 @@ EMSCRIPTEN_KEEPALIVE int pl_web_palette(int index) {
     return (c.r << 16) | (c.g << 8) | c.b;
 }
 
+// A tap on the page, in page pixels, and on an on-screen key (its number).
+EMSCRIPTEN_KEEPALIVE void pl_web_tap(int x, int y) {
+    if (g_backend != nullptr) g_backend->tapPage(x, y);
+}
+EMSCRIPTEN_KEEPALIVE void pl_web_screen_key(int key) {
+    if (g_backend != nullptr) g_backend->tapScreenKey(key);
+}
+
 EMSCRIPTEN_KEEPALIVE void pl_web_visibility(int hidden) {
     if (g_backend != nullptr) g_backend->visibilityChanged(hidden != 0);
 }

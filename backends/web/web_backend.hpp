@@ -40,14 +40,20 @@ public:
     // Takes the machine's clock and its tune; call once, before the program runs.
     void attach(Machine& machine);
 
-    void deadlineReached(Machine& machine) override { m_pacer.deadlineReached(machine); }
-    void keyboardPolled(Machine& machine) override { m_pacer.keyboardPolled(machine); }
+    void deadlineReached(Machine& machine) override;
+    void keyboardPolled(Machine& machine) override;
 
     // The program has ended: its last page goes on screen, the tune stops.
     void finish();
 
     // Entry points for the page, called while the program waits.
     KeyOutcome keyDown(BrowserKey const& key);
+    // A tap on the page (page pixels) or on an on-screen key (ScreenKey's
+    // number): the keys it means at the current wait. A tap on the page
+    // while keys still wait to be read is dropped, as the wait it was aimed
+    // at may be over.
+    void tapPage(int x, int y);
+    void tapScreenKey(int key);
     void command(TeacherCommand command) { m_pacer.command(command); }
     void visibilityChanged(bool hidden);
     // The program waits for a key and the page it drew is on screen.
@@ -70,6 +76,9 @@ private:
     void hostCommand(TeacherCommand command) override;
     void settled(ProgramTime now) override;
 
+    void showWait();
+    void queueTapKeys(std::vector<KeyCode> const& keys);
+
     Machine* m_machine = nullptr;
     bool m_hidden = false;
 
@@ -80,6 +89,8 @@ private:
     std::vector<std::uint32_t> m_rgba;
     std::uint32_t m_palette[16] = {};
     WallTime m_lastYield = 0;
+    WaitHint m_shownWait{};
+    bool m_waitShown = false;
 
     LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 40, .holdWhileHidden = true}};
 };

@@ -21,7 +21,7 @@ using testing::contents;
 TEST(TapTokens, ParseAndSpell) {
     auto const tokens = parseKeyScript("tap:0,0 TAP:639,479 tap:Next tap:up tap:down tap:choose tap:menu tap:0 tap:9 tap:. tap:enter");
     ASSERT_EQ(tokens.size(), 11u);
-    auto const& corner = std::get<TapToken>(tokens[1]);
+    auto const corner = std::get<TapToken>(tokens[1]);
     ASSERT_TRUE(corner.page);
     EXPECT_EQ(corner.page->x, 639);
     EXPECT_EQ(corner.page->y, 479);
