@@ -16,6 +16,7 @@
 #include "backends/common/next_try.hpp"
 #include "backends/common/presentation.hpp"
 #include "backends/sdl/audio_device.hpp"
+#include "backends/sdl/screen_keys.hpp"
 #include "backends/sdl/sdl_keys.hpp"
 #include "backends/sdl/speaker.hpp"
 #include "backends/sdl/tries_log.hpp"
@@ -75,12 +76,15 @@ private:
 
     void closeSound();
     void handle(SDL_Event const& event, Machine& machine);
+    void pointer(Machine& machine, int x, int y);
+    int pixelsPerPoint() const;
     void stopIfClosed();
     void showTries(bool shown);
 
     // Declared first: the window and SDL itself outlive the sound device.
     Video m_video;
     KeyTranslator m_keys;
+    ScreenKeys m_screenKeys;
     Speaker m_speaker;
     std::unique_ptr<SdlAudioSink> m_sink;
     PresentationSchedule<WallTime> m_presentation;

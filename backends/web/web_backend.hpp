@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "backends/common/live_pacer.hpp"
+#include "backends/common/shown_page.hpp"
 #include "backends/web/tone_schedule.hpp"
 #include "backends/web/web_keys.hpp"
 #include "platform/machine.hpp"
@@ -85,9 +86,8 @@ private:
     BrowserAudio m_audio;
     ToneSchedule m_tones{m_audio};
 
-    FrameBuffer m_shown{};
+    ShownPage m_shown;
     std::vector<std::uint32_t> m_rgba;
-    std::uint32_t m_palette[16] = {};
     WallTime m_lastYield = 0;
     WaitHint m_shownWait{};
     bool m_waitShown = false;
