@@ -29,6 +29,7 @@ namespace pl::sdl {
 struct WindowOptions {
     bool fullScreen = false;
     bool muted = false;
+    int variant = 0;  // the lesson's variant, shown in the title and a badge; 0 for none
 };
 
 class SdlBackend : public Backend, public TryListener, private LiveHost {
@@ -88,6 +89,7 @@ private:
     Speaker m_speaker;
     std::unique_ptr<SdlAudioSink> m_sink;
     PresentationSchedule<WallTime> m_presentation;
+    int m_variant;  // shown in the title and the badge
     LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 10, .holdWhileHidden = false}};
     Machine* m_machine = nullptr;
     bool m_closed = false;

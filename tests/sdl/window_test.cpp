@@ -427,6 +427,8 @@ TEST(LessonProcess, HelpAndVersionOpenNoWindowAndBadArgumentsEnd2) {
         {{"--nonsense"}, 2, "", "projectile-lesson: unknown option '--nonsense' (see --help)\n"},
         {{"--mute", "lesson\x1b]0;x\x07"}, 2, "",
          "projectile-lesson: unexpected argument 'lesson\\x1b]0;x\\x07' (see --help)\n"},
+        {{"--variant", "17"}, 2, "", "projectile-lesson: --variant takes a whole number from 1 to 16, not '17' (see --help)\n"},
+        {{"--story=x"}, 2, "", "projectile-lesson: --story takes lesson or neutral, not 'x' (see --help)\n"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -553,7 +555,7 @@ struct Shot {
 
 // A window's contents (or the whole screen's: "root"), or an empty shot.
 Shot screenshot(std::string const& display, std::string const& window) {
-    std::string const ppm = run("DISPLAY=" + display + " import -window " + window + " -depth 8 ppm:- 2>/dev/null");
+    std::string const ppm = run("DISPLAY=" + display + " timeout 20 import -window " + window + " -depth 8 ppm:- 2>/dev/null");
     Shot shot;
     std::istringstream in(ppm);
     std::string magic;
