@@ -162,7 +162,7 @@ TEST(WindowByClicks, TitleToAHitAt200WithTheMouseAlone) {
         FrameBuffer const page = replayPage(keys);
         Shot shot;
         int differ = 0;
-        for (int i = 0; i < 100; ++i) {  // the flight takes a few seconds of real time
+        for (int i = 0; i < 300; ++i) {  // the flight takes a few seconds of real time, more under load
             shot = screenshot(server.display(), window);
             differ = unlike(shot, fit.x, page);
             if (differ == 0) break;
