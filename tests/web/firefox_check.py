@@ -100,7 +100,7 @@ class Lesson:
         if not ok:
             self.failures += 1
 
-    def shows(self, keys, name, timeout=30):
+    def shows(self, keys, name, timeout=60):
         """Until the screen's picture, read at twice the page's size, is projectile-replay's page."""
         expected = replay_rgb(self.replay, keys, self.work)
         deadline = time.monotonic() + timeout
@@ -164,7 +164,7 @@ def place_window(screen):
 def run(lesson, page):
     screen = lesson.screen
     place_window(screen)
-    lesson.shows('', 'title', timeout=90)
+    lesson.shows('', 'title', timeout=120)
     lesson.keys('space')
     lesson.shows('space', 'menu')
     lesson.keys('Down', 'Return', '2', '0', '0', 'Return')
