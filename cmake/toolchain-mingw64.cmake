@@ -27,8 +27,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Static archives only (zlib's import library libz.dll.a stands beside libz.a).
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# zlib's static archive, not the import library libz.dll.a beside it.
+set(ZLIB_USE_STATIC_LIBS ON)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # pkg-config sees only the Windows libraries, with what a static link needs.
