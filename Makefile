@@ -55,11 +55,11 @@ package: deps-package
 	@$(MAKE) compile
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls $(CURDIR)/$(BUILD)/*.deb
 
-# The lesson as one web page: build-web/projectile-lesson.html (see platform/web/).
+# The lesson as one web page: build-web/projectile-lesson.html (see backends/web/).
 WEB_BUILD ?= build-web
 web: deps-web
 	@$(MAKE) configure
-	@./platform/web/build.sh $(BUILD) $(WEB_BUILD)
+	@./backends/web/build.sh $(BUILD) $(WEB_BUILD)
 
 clean:
 	rm -rf $(BUILD)

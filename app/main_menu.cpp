@@ -60,6 +60,8 @@ MenuChoice showMainMenu(Platform& p) {
         placeCursor(s, cursorRow, cursorColumn);
         s.printText("*"_cp866);
 
+        // Items stand 3 rows apart from row 5: the marker's item is 1-5.
+        p.keyboard.expect(WaitHint::menu(static_cast<int>((cursorRow - 5) / 3) + 1));
         do {
             pressedKey = p.keyboard.pollKey();
         } while (pressedKey.isEmpty());
@@ -75,6 +77,7 @@ MenuChoice showMainMenu(Platform& p) {
         if (cursorRow > lastItemRow) cursorRow = firstItemRow;
         if (cursorRow < firstItemRow) cursorRow = lastItemRow;
     } while (!pressedKey.isCharacter(kEnter));
+    p.keyboard.expect(WaitHint::busy());
 
     if (cursorRow == 5) return MenuChoice::fullStatement;
     if (cursorRow == 8) return MenuChoice::shortStatement;

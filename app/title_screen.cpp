@@ -67,8 +67,10 @@ void showTitleScreen(Platform& p) {
     s.printText("Для продолжения нажмите клавишу ПРОБЕЛ"_cp866);
 
     // Every key but the space bar is read and dropped.
+    p.keyboard.expect(WaitHint::title());
     while (!p.keyboard.pollKey().isCharacter(kSpace)) {
     }
+    p.keyboard.expect(WaitHint::busy());
 }
 
 }  // namespace pl

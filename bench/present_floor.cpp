@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_backend.hpp"
+#include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
-#include "platform/sdl/picture_fit.hpp"
-#include "platform/sdl/sdl_backend.hpp"
-#include "platform/sdl/video.hpp"
+#include "backends/sdl/picture_fit.hpp"
+#include "backends/sdl/sdl_backend.hpp"
+#include "backends/sdl/video.hpp"
 
 namespace {
 

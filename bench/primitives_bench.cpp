@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "platform/headless/headless_backend.hpp"
+#include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
-#include "platform/square_wave.hpp"
+#include "backends/common/square_wave.hpp"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "app/program.hpp"
-#include "platform/headless/headless_backend.hpp"
+#include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "platform/service_call.hpp"
 

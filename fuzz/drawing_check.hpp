@@ -15,7 +15,7 @@
 #include <string>
 
 #include "fuzz/fuzz_input.hpp"
-#include "platform/headless/headless_backend.hpp"
+#include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 
 namespace pl::fuzz {

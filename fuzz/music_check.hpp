@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/headless_backend.hpp"
+#include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 
 namespace pl::fuzz {

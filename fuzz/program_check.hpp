@@ -16,7 +16,7 @@
 
 #include "app/program.hpp"
 #include "fuzz/fuzz_input.hpp"
-#include "platform/headless/headless_backend.hpp"
+#include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 
 namespace pl::fuzz {

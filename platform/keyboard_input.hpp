@@ -12,6 +12,10 @@ public:
     // The oldest waiting key, or the empty KeyCode at once when none waits.
     // Keys typed meanwhile wait in typing order; nothing is echoed.
     KeyCode pollKey();
+    // Tells the back ends what the next polls wait for (the title's space, the
+    // menu's marker, ...), and busy() once the key has come. Costs nothing:
+    // no program time, no page change, no observer call.
+    void expect(WaitHint hint) { m_machine->setWaitHint(hint); }
 
 private:
     Machine* m_machine;

@@ -17,6 +17,7 @@
 #include "platform/key_code.hpp"
 #include "platform/key_queue.hpp"
 #include "platform/program_time.hpp"
+#include "platform/wait_hint.hpp"
 
 namespace pl {
 
@@ -101,6 +102,10 @@ public:
 
     ToneListener* toneListener() const { return m_toneListener; }
     void setToneListener(ToneListener* listener) { m_toneListener = listener; }
+    // What the program waits for (see wait_hint.hpp); busy between waits.
+    WaitHint waitHint() const { return m_waitHint; }
+    void setWaitHint(WaitHint hint) { m_waitHint = hint; }
+
     CallObserver* callObserver() const { return m_callObserver; }
     void setCallObserver(CallObserver* observer) { m_callObserver = observer; }
 
@@ -113,6 +118,7 @@ private:
     std::uint64_t m_pageVersion = 0;
     ToneListener* m_toneListener = nullptr;
     CallObserver* m_callObserver = nullptr;
+    WaitHint m_waitHint{};
 };
 
 }  // namespace pl

@@ -40,6 +40,7 @@ std::string readSpeedText(Platform& p) {
     float echoColumn = 44.0f;
     std::string speedText;
     for (;;) {
+        p.keyboard.expect(WaitHint::speedEntry(static_cast<int>(speedText.size())));
         KeyCode key = p.keyboard.pollKey();
         while (key.isEmpty()) key = p.keyboard.pollKey();
         if (acceptedInSpeed(key)) {
@@ -50,7 +51,10 @@ std::string readSpeedText(Platform& p) {
                 echoColumn = static_cast<float>(echoColumn + 1.0f);
             }
         }
-        if (key.isCharacter(kEnter) && speedText.size() == kSpeedLength) return speedText;
+        if (key.isCharacter(kEnter) && speedText.size() == kSpeedLength) {
+            p.keyboard.expect(WaitHint::busy());
+            return speedText;
+        }
     }
 }
 

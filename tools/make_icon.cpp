@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "app/program.hpp"
-#include "platform/headless/headless_backend.hpp"
+#include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "tools/output/png_file.hpp"
 

@@ -18,7 +18,7 @@
 
 #include "support/files.hpp"
 #include "app/program.hpp"
-#include "platform/headless/headless_backend.hpp"
+#include "backends/headless/headless_backend.hpp"
 #include "platform/service_call.hpp"
 #include "tools/replay/files.hpp"
 #include "tools/replay/replay.hpp"

@@ -16,8 +16,8 @@
 
 #include "support/files.hpp"
 #include "app/program.hpp"
-#include "platform/headless/headless_backend.hpp"
-#include "platform/square_wave.hpp"
+#include "backends/headless/headless_backend.hpp"
+#include "backends/common/square_wave.hpp"
 #include "tools/replay/files.hpp"
 #include "tools/replay/replay.hpp"
 

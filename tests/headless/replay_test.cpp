@@ -11,7 +11,7 @@
 
 #include "support/files.hpp"
 #include "tools/replay/files.hpp"
-#include "platform/headless/headless_backend.hpp"
+#include "backends/headless/headless_backend.hpp"
 #include "tools/replay/replay.hpp"
 
 namespace pl {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "platform/square_wave.hpp"
+#include "backends/common/square_wave.hpp"
 #include "support/page_fixture.hpp"
 #include "support/tones.hpp"
 

@@ -2,7 +2,7 @@
 // the window's title, with wall time passed in.
 #include <gtest/gtest.h>
 
-#include "platform/pace_clock.hpp"
+#include "backends/common/pace_clock.hpp"
 
 namespace pl {
 namespace {

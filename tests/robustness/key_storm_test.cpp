@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/program.hpp"
-#include "platform/headless/headless_backend.hpp"
+#include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "platform/service_call.hpp"
 

@@ -14,7 +14,7 @@ done
 
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 web=$build/web
-if ! "$source_dir/platform/web/build.sh" "$build" "$web" -DPL_WERROR=ON >"$build/web-build.log" 2>&1; then
+if ! "$source_dir/backends/web/build.sh" "$build" "$web" -DPL_WERROR=ON >"$build/web-build.log" 2>&1; then
     echo "FAIL: the web page did not build:"
     tail -n 40 "$build/web-build.log"
     exit 1

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/machine.hpp"
-#include "platform/sdl/picture_fit.hpp"
+#include "backends/sdl/picture_fit.hpp"
 
 namespace pl::sdl {
 namespace {

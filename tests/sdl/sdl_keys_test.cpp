@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/sdl/sdl_keys.hpp"
+#include "backends/sdl/sdl_keys.hpp"
 #include "sdl/sdl_events.hpp"
 
 namespace pl::sdl {

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/headless/headless_backend.hpp"
+#include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
-#include "platform/sdl/speaker.hpp"
+#include "backends/sdl/speaker.hpp"
 #include "support/tones.hpp"
 
 namespace pl::sdl {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/font.hpp"
-#include "platform/sdl/lesson_options.hpp"
-#include "platform/sdl/teacher_state.hpp"
+#include "backends/sdl/lesson_options.hpp"
+#include "backends/sdl/teacher_state.hpp"
 
 namespace pl::sdl {
 namespace {

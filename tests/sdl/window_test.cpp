@@ -29,11 +29,11 @@
 #include <vector>
 
 #include "app/program.hpp"
-#include "platform/headless/headless_backend.hpp"
+#include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
-#include "platform/sdl/picture_fit.hpp"
-#include "platform/sdl/sdl_backend.hpp"
-#include "platform/sdl/video.hpp"
+#include "backends/sdl/picture_fit.hpp"
+#include "backends/sdl/sdl_backend.hpp"
+#include "backends/sdl/video.hpp"
 #include "sdl/sdl_events.hpp"
 
 namespace pl::sdl {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_backend.hpp"
+#include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "support/calls.hpp"
 

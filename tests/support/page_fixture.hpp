@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless/headless_backend.hpp"
+#include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "support/calls.hpp"
 

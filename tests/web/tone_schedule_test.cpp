@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/music_player.hpp"
-#include "platform/web/tone_schedule.hpp"
+#include "backends/web/tone_schedule.hpp"
 
 namespace pl::web {
 namespace {

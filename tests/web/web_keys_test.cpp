@@ -4,7 +4,7 @@
 // and which keys the browser must not act on as well.
 #include <gtest/gtest.h>
 
-#include "platform/web/web_keys.hpp"
+#include "backends/web/web_keys.hpp"
 
 namespace pl::web {
 namespace {

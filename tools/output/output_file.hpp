@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printable.hpp"
+#include "backends/common/printable.hpp"
 
 namespace pl {
 

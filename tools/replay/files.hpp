@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/machine.hpp"
-#include "platform/square_wave.hpp"
+#include "backends/common/square_wave.hpp"
 #include "tools/output/output_file.hpp"
 
 namespace pl {

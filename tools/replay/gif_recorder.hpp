@@ -1,7 +1,7 @@
 // gif_recorder.hpp -- the run as the window shows it, as an animated GIF.
 //
 // The recorder is shown the page at each moment the window would show it (see
-// platform/presentation.hpp) while it records. A page that differs from the
+// backends/common/presentation.hpp) while it records. A page that differs from the
 // one before becomes a frame; each frame stores only the rectangle that
 // changed. Delays are counted in hundredths of a second from the start of the
 // recording, each frame's delay the difference of two such counts, so they

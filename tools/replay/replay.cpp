@@ -17,10 +17,10 @@
 #include <stdexcept>
 
 #include "app/program.hpp"
-#include "platform/headless/headless_backend.hpp"
-#include "platform/presentation.hpp"
-#include "platform/printable.hpp"
-#include "platform/square_wave.hpp"
+#include "backends/headless/headless_backend.hpp"
+#include "backends/common/presentation.hpp"
+#include "backends/common/printable.hpp"
+#include "backends/common/square_wave.hpp"
 #include "tools/output/output_file.hpp"
 #include "tools/replay/files.hpp"
 #include "tools/replay/gif_recorder.hpp"

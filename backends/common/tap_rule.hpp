@@ -1,0 +1,60 @@
+// tap_rule.hpp -- from a tap to the keys the lesson already reads.
+//
+// A pointer (finger, pen, mouse) works the lesson by one pure rule: given what
+// the program waits for and where the tap landed (a place on the page, or one
+// of the on-screen keys offered beside it), it gives the keys to queue. The
+// lesson sees only keys it reads today, so every page stays what the keys
+// would make. Used alike by the window, the web page and the replay tool.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/key_code.hpp"
+#include "platform/wait_hint.hpp"
+
+namespace pl {
+
+// The keys shown beside the picture; which of them stand depends on the wait.
+enum class ScreenKey : std::uint8_t {
+    next,    // "Дальше" on the title: the space bar
+    up,      // "↑" in the menu
+    down,    // "↓"
+    choose,  // "Выбрать": Enter
+    toMenu,  // "В меню" at a screen's end: Esc
+    digit0, digit1, digit2, digit3, digit4, digit5, digit6, digit7, digit8, digit9,
+    point,   // "." of the speed pad
+    enter,   // "Дальше" of the speed pad: Enter, once three characters stand
+};
+inline constexpr int kScreenKeyCount = static_cast<int>(ScreenKey::enter) + 1;
+
+// A tap on the page, in page pixels (0-639 across, 0-479 down); anything
+// outside the page is no tap on it.
+struct PageTap {
+    int x;
+    int y;
+};
+
+// The on-screen keys a wait offers, in the order they stand. None while busy.
+std::vector<ScreenKey> screenKeysFor(WaitHint wait);
+// Whether the key does something now: the pad's Enter only once three
+// characters stand, its digits and point only before that.
+bool screenKeyActive(WaitHint wait, ScreenKey key);
+
+// The keys a tap gives, oldest first; empty when the tap means nothing here.
+std::vector<KeyCode> keysForTap(WaitHint wait, PageTap tap);
+std::vector<KeyCode> keysForScreenKey(WaitHint wait, ScreenKey key);
+
+// The menu item (1-5) whose line holds the page point, if any: the bands
+// between the frame's separator lines, from the marker's column to the frame.
+std::optional<int> menuItemAt(PageTap tap);
+
+// The key's label, UTF-8 ("Дальше", "↑", "7").
+std::string_view screenKeyLabel(ScreenKey key);
+// The key's name in a key script ("next", "up", "7", "."), and back.
+std::string_view screenKeyName(ScreenKey key);
+std::optional<ScreenKey> screenKeyNamed(std::string_view name);
+
+}  // namespace pl

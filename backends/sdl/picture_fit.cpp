@@ -1,0 +1,97 @@
+// picture_fit.cpp -- the scaling rule and the rows a page change touches.
+#include "backends/sdl/picture_fit.hpp"
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/machine.hpp"
+
+namespace pl::sdl {
+namespace {
+
+// n * num / den rounded to nearest, for non-negative values that fit in long long.
+int scaled(int n, int num, int den) {
+    long long const v = (2LL * n * num + den) / (2LL * den);
+    return static_cast<int>(v);
+}
+
+int ceilDiv(int a, int b) { return (a + b - 1) / b; }
+
+}  // namespace
+
+bool PictureFit::exact() const { return width == enlargedWidth() && height == enlargedHeight(); }
+int PictureFit::enlargedWidth() const { return kScreenWidth * factor; }
+int PictureFit::enlargedHeight() const { return kScreenHeight * factor; }
+
+PictureFit fitPicture(int outputWidth, int outputHeight, ScaleMode mode) {
+    outputWidth = std::max(outputWidth, 1);
+    outputHeight = std::max(outputHeight, 1);
+    PictureFit fit;
+    int const whole = std::min(outputWidth / kScreenWidth, outputHeight / kScreenHeight);
+    if (mode == ScaleMode::whole && whole >= 1) {
+        fit.factor = whole;
+        fit.width = kScreenWidth * whole;
+        fit.height = kScreenHeight * whole;
+    } else if (static_cast<long long>(outputWidth) * kScreenHeight >=
+               static_cast<long long>(outputHeight) * kScreenWidth) {
+        // Wider than 4:3: the height decides.
+        fit.height = outputHeight;
+        fit.width = std::clamp(scaled(outputHeight, kScreenWidth, kScreenHeight), 1, outputWidth);
+    } else {
+        fit.width = outputWidth;
+        fit.height = std::clamp(scaled(outputWidth, kScreenHeight, kScreenWidth), 1, outputHeight);
+    }
+    if (mode == ScaleMode::fill || whole < 1)
+        fit.factor = std::max({1, ceilDiv(fit.width, kScreenWidth), ceilDiv(fit.height, kScreenHeight)});
+    fit.x = (outputWidth - fit.width) / 2;
+    fit.y = (outputHeight - fit.height) / 2;
+    return fit;
+}
+
+std::vector<RowSpan> mergeRuns(std::vector<RowSpan> runs, int gap) {
+    std::sort(runs.begin(), runs.end(), [](RowSpan a, RowSpan b) { return a.first < b.first; });
+    std::vector<RowSpan> merged;
+    for (RowSpan const run : runs) {
+        if (run.count <= 0) continue;
+        if (!merged.empty() && run.first <= merged.back().end() + gap)
+            merged.back().count = std::max(merged.back().end(), run.end()) - merged.back().first;
+        else
+            merged.push_back(run);
+    }
+    return merged;
+}
+
+RowSpan reducedFrom(PictureFit const& fit, RowSpan pictureRows) {
+    int const g = std::gcd(fit.height, fit.enlargedHeight());
+    int const pictureStep = fit.height / g;
+    int const enlargedStep = fit.enlargedHeight() / g;
+    return {pictureRows.first / pictureStep * enlargedStep, pictureRows.count / pictureStep * enlargedStep};
+}
+
+Redraw redrawFor(PictureFit const& fit, std::vector<RowSpan> const& pageRows) {
+    Redraw out;
+    int const enlargedHeight = fit.enlargedHeight();
+    // One period: `pictureStep` picture rows are made from `enlargedStep` enlarged rows.
+    int const g = std::gcd(fit.height, enlargedHeight);
+    int const pictureStep = fit.height / g;
+    int const enlargedStep = enlargedHeight / g;
+    std::vector<RowSpan> picture;
+    for (RowSpan const run : pageRows) {
+        int const first = std::clamp(run.first, 0, kScreenHeight);
+        int const end = std::clamp(run.end(), first, kScreenHeight);
+        if (end == first) continue;
+        RowSpan const enlarged{first * fit.factor, (end - first) * fit.factor};
+        out.enlarged.push_back(enlarged);
+        if (fit.exact()) {
+            picture.push_back(enlarged);
+            continue;
+        }
+        int const firstPeriod = enlarged.first / enlargedStep;
+        int const endPeriod = ceilDiv(enlarged.end(), enlargedStep);
+        picture.push_back({firstPeriod * pictureStep, (endPeriod - firstPeriod) * pictureStep});
+    }
+    out.picture = mergeRuns(std::move(picture), 0);
+    return out;
+}
+
+}  // namespace pl::sdl

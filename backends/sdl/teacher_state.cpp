@@ -1,0 +1,78 @@
+// teacher_state.cpp -- the window's title and the badge.
+#include "backends/sdl/teacher_state.hpp"
+
+#include "platform/cp866.hpp"
+#include "platform/font.hpp"
+
+namespace pl::sdl {
+namespace {
+
+constexpr int kCellWidth = 8;
+constexpr int kPadding = 4;  // paper around the text, in page pixels
+
+// The pace as the teacher reads it after the sign: "1/4", "2".
+std::string paceDigits(int shift) {
+    return shift < 0 ? "1/" + std::to_string(1 << -shift) : std::to_string(1 << shift);
+}
+
+// The multiplication sign, which code page 866 lacks, in the font's style.
+constexpr Glyph kTimesGlyph = {0, 0, 0, 0, 0, 0x66, 0x3C, 0x18, 0x3C, 0x66, 0, 0, 0, 0, 0, 0};
+
+Glyph const& glyphOf(char32_t c) {
+    if (c == U'×') return kTimesGlyph;
+    int const code = unicodeToCp866(c);
+    return kGlyphs[static_cast<std::size_t>(code < 0 ? '?' : code)];
+}
+
+}  // namespace
+
+std::string windowTitle(TeacherState const& state) {
+    std::string title = "Полёт снаряда";
+    std::string words;
+    auto add = [&](std::string const& word) { words += (words.empty() ? "" : ", ") + word; };
+    if (state.paused) add("пауза");
+    if (state.paceShift != 0) add("×" + paceDigits(state.paceShift));
+    if (state.muted) add("без звука");
+    if (!words.empty()) title += " — " + words;
+    return title;
+}
+
+std::u32string badgeText(TeacherState const& state) {
+    std::u32string text;
+    auto add = [&](std::u32string const& word) { text += (text.empty() ? U"" : U"  ") + word; };
+    if (state.paused) add(U"ПАУЗА");
+    if (state.paceShift != 0) {
+        std::u32string word = U"×";
+        for (char c : paceDigits(state.paceShift)) word += static_cast<char32_t>(c);
+        add(word);
+    }
+    if (state.muted) add(U"без звука");
+    return text;
+}
+
+BadgeImage drawBadge(std::u32string const& text) {
+    BadgeImage badge;
+    if (text.empty()) return badge;
+    badge.width = static_cast<int>(text.size()) * kCellWidth + 2 * kPadding;
+    badge.height = kGlyphHeight + 2 * kPadding;
+    badge.pixels.assign(static_cast<std::size_t>(badge.width * badge.height), kBadgePaper);
+    for (int x = 0; x < badge.width; ++x) {
+        badge.pixels[static_cast<std::size_t>(x)] = kBadgeFrame;
+        badge.pixels[static_cast<std::size_t>((badge.height - 1) * badge.width + x)] = kBadgeFrame;
+    }
+    for (int y = 0; y < badge.height; ++y) {
+        badge.pixels[static_cast<std::size_t>(y * badge.width)] = kBadgeFrame;
+        badge.pixels[static_cast<std::size_t>(y * badge.width + badge.width - 1)] = kBadgeFrame;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        Glyph const& glyph = glyphOf(text[i]);
+        int const left = kPadding + static_cast<int>(i) * kCellWidth;
+        for (int row = 0; row < kGlyphHeight; ++row)
+            for (int col = 0; col < kCellWidth; ++col)
+                if (glyph[static_cast<std::size_t>(row)] & (0x80 >> col))
+                    badge.pixels[static_cast<std::size_t>((kPadding + row) * badge.width + left + col)] = kBadgeInk;
+    }
+    return badge;
+}
+
+}  // namespace pl::sdl

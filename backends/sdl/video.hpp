@@ -1,0 +1,123 @@
+// video.hpp -- the window, its renderer and the textures the page is shown
+// through. Starting SDL's video, choosing a desktop driver and a renderer
+// happen here.
+//
+// The renderer: where the machine has a graphics processor, SDL's accelerated
+// renderer; where it has none, or the accelerated renderer turns out to run on
+// the processor anyway (Mesa's llvmpipe, softpipe, swrast), or cannot be made,
+// SDL's software renderer drawing straight into the window's own memory, which
+// costs a fraction of an emulated graphics processor. SDL_RENDER_DRIVER chooses
+// another.
+//
+// Each frame, only the page rows that changed since the last frame go through
+// the palette into the page texture, and only the parts of the scaled picture
+// that they touch are drawn again (see picture_fit.hpp); the picture is kept in
+// a texture of its own, copied onto black and the teacher's badge laid over it.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/machine.hpp"
+#include "backends/common/pace_clock.hpp"
+#include "backends/sdl/picture_fit.hpp"
+#include "backends/sdl/teacher_state.hpp"
+
+namespace pl::sdl {
+
+// No window could be opened; what() is the line to report.
+struct WindowError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Video {
+public:
+    // Starts SDL's video and opens the window with `title`, in full screen if
+    // asked; throws WindowError when there is no display. The destructor closes
+    // the window and ends SDL, so anything else of SDL's (the sound device) must
+    // be closed first.
+    // With `probeAccelerated` the accelerated renderer is tried (and its name
+    // looked at) even where no graphics device is seen.
+    Video(std::string const& title, bool fullScreen, bool probeAccelerated = false);
+    ~Video();
+    Video(Video const&) = delete;
+    Video& operator=(Video const&) = delete;
+
+    SDL_Window* window() const { return m_window; }
+    SDL_Renderer* renderer() const { return m_renderer; }
+    // SDL's name of the renderer ("software", "opengl", ...).
+    std::string const& rendererName() const { return m_rendererName; }
+    // The OpenGL driver's name of the accelerated renderer that was tried, if one was.
+    std::string const& acceleratedName() const { return m_acceleratedName; }
+    // Real time between two frames at the display's refresh rate.
+    WallTime frameInterval() const { return m_frameInterval; }
+
+    // The renderer lost its textures (or its device): make them again and show
+    // the whole page at the next frame.
+    void resetTextures();
+    // Nobody can see the window (minimised or hidden): no frame is worth showing.
+    bool visible() const;
+    // Shows the page with the badge for `state`; false when nothing could be shown.
+    bool present(FrameBuffer const& page, TeacherState const& state);
+    bool fullScreen() const;
+    void setFullScreen(bool on);
+    void toggleFullScreen() { setFullScreen(!fullScreen()); }
+    ScaleMode scaleMode() const { return m_mode; }
+    void toggleScaleMode();
+    void setTitle(std::string const& title);
+
+    // As of the last frame shown: where the picture stands, and how many page
+    // rows have gone through the palette in all.
+    PictureFit const& fit() const { return m_fit; }
+    std::uint64_t rowsUploaded() const { return m_rowsUploaded; }
+
+private:
+    void createWindow(std::string const& title);
+    void chooseRenderer(std::string const& title, bool probeAccelerated);
+    void release();
+    void destroyTextures();
+    void layout(int outputWidth, int outputHeight);
+    std::vector<RowSpan> changedRows(FrameBuffer const& page);
+    bool upload(FrameBuffer const& page, std::vector<RowSpan> const& rows);
+    void redraw(std::vector<RowSpan> const& rows);
+    void makeBadge(TeacherState const& state);
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    std::string m_rendererName;
+    std::string m_acceleratedName;
+    bool m_videoStarted = false;
+    std::uint32_t m_palette[16] = {};
+    WallTime m_frameInterval = 0;
+
+    // Full screen made by the window itself, where no window manager would,
+    // and the window's place to go back to.
+    bool m_coversScreen = false;
+    SDL_Rect m_windowed{};
+
+    ScaleMode m_mode = ScaleMode::fill;
+    int m_outputWidth = 0;
+    int m_outputHeight = 0;
+    PictureFit m_fit;
+    SDL_Texture* m_page = nullptr;      // the page in colours, 640x480
+    SDL_Texture* m_enlarged = nullptr;  // the page enlarged by a whole factor, when the picture is reduced from it
+    SDL_Texture* m_picture = nullptr;   // the picture at its size in the output
+    SDL_Texture* m_badge = nullptr;
+    int m_badgeWidth = 0;
+    int m_badgeHeight = 0;
+    TeacherState m_badgeState;
+    bool m_layoutStale = true;
+    bool m_wholePageDue = true;
+    std::array<std::uint8_t, kScreenWidth * kScreenHeight> m_shown{};  // the page as last uploaded
+    std::uint64_t m_rowsUploaded = 0;
+};
+
+// Whether an OpenGL renderer's name is one of Mesa's renderers that run on the processor.
+bool isSoftwareRasteriser(std::string name);
+
+}  // namespace pl::sdl

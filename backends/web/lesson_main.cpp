@@ -1,0 +1,80 @@
+// lesson_main.cpp -- the lesson in a web page.
+//
+// Builds the browser back end, wraps it in the services and runs the program;
+// the page's events come in through the entry points below while the program
+// waits. When the lesson ends ("ВЫХОД") the page says so and offers to start again.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/platform.hpp"
+#include "backends/web/web_backend.hpp"
+
+namespace {
+
+// The back end and the services live as long as the page.
+pl::web::WebBackend* g_backend = nullptr;
+
+// KeyboardEvent.key and .code, written here by the page as NUL-terminated UTF-8.
+constexpr std::size_t kKeyTextSize = 64;
+char g_keyText[2 * kKeyTextSize] = {};
+
+// clang-format off
+EM_JS(void, plLessonEnded, (int status), { plPage.lessonEnded(status); });
+// clang-format on
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* pl_web_key_text() { return g_keyText; }
+EMSCRIPTEN_KEEPALIVE int pl_web_key_text_size() { return static_cast<int>(kKeyTextSize); }
+
+// Flags: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta, 16 AltGraph, 32 repeat. The answer:
+// bit 0 asks the page to prevent the browser's own use of the key.
+EMSCRIPTEN_KEEPALIVE int pl_web_key(int flags) {
+    if (g_backend == nullptr) return 0;
+    g_keyText[kKeyTextSize - 1] = '\0';
+    g_keyText[2 * kKeyTextSize - 1] = '\0';
+    pl::web::BrowserKey key;
+    key.key = std::string_view(g_keyText, std::strlen(g_keyText));
+    key.code = std::string_view(g_keyText + kKeyTextSize, std::strlen(g_keyText + kKeyTextSize));
+    key.shift = (flags & 1) != 0;
+    key.ctrl = (flags & 2) != 0;
+    key.alt = (flags & 4) != 0;
+    key.meta = (flags & 8) != 0;
+    key.altGraph = (flags & 16) != 0;
+    key.repeat = (flags & 32) != 0;
+    return g_backend->keyDown(key).preventDefault ? 1 : 0;
+}
+
+// The page's buttons: the PageCommand's number.
+EMSCRIPTEN_KEEPALIVE void pl_web_command(int command) {
+    if (g_backend == nullptr || command < 0 || command > static_cast<int>(pl::web::PageCommand::toggleMute)) return;
+    g_backend->command(static_cast<pl::web::PageCommand>(command));
+}
+
+EMSCRIPTEN_KEEPALIVE void pl_web_visibility(int hidden) {
+    if (g_backend != nullptr) g_backend->visibilityChanged(hidden != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE double pl_web_program_ms() {
+    return g_backend != nullptr ? pl::toSeconds(g_backend->programTime()) * 1000.0 : 0.0;
+}
+
+EMSCRIPTEN_KEEPALIVE int pl_web_settled() { return g_backend != nullptr && g_backend->settled() ? 1 : 0; }
+
+}  // extern "C"
+
+int main() {
+    // Far too large for the stack, and needed for as long as the page is open.
+    auto* backend = new pl::web::WebBackend();
+    auto* platform = new pl::Platform(*backend);
+    backend->attach(platform->machine());
+    g_backend = backend;
+    int const status = pl::runProgram(*platform);
+    backend->finish(platform->machine());
+    plLessonEnded(status);
+    return status;
+}
