@@ -1,0 +1,68 @@
+# windows.cmake -- what a Windows build adds to the programs (included by the
+# top-level CMakeLists.txt when building for Windows): the lesson as a window
+# program without SDL's main() wrapper, each .exe with its icon, version
+# information and manifest, stripped and linked statically.
+#
+# SDL's static link brings SDL2main (a WinMain that calls SDL_main), and SDL.h
+# turns main into SDL_main unless SDL_MAIN_HANDLED is defined: the lesson has a main()
+# of its own (mingw starts a window program's main() too, and the command line
+# is read as UTF-16 in console_windows.cpp), so neither is taken; the test
+# programs that use the window's parts stay console programs.
+enable_language(RC)
+
+if(TARGET PkgConfig::SDL2)
+    get_target_property(libraries PkgConfig::SDL2 INTERFACE_LINK_LIBRARIES)
+    list(FILTER libraries EXCLUDE REGEX "(^|/|-l)(lib)?(SDL2main|mingw32)(\\.a)?$")
+    set_target_properties(PkgConfig::SDL2 PROPERTIES INTERFACE_LINK_LIBRARIES "${libraries}")
+    foreach(property INTERFACE_LINK_OPTIONS INTERFACE_COMPILE_OPTIONS)
+        get_target_property(options PkgConfig::SDL2 ${property})
+        if(options)
+            list(FILTER options EXCLUDE REGEX "^(-mwindows|-Dmain=SDL_main)$")
+            set_target_properties(PkgConfig::SDL2 PROPERTIES ${property} "${options}")
+        endif()
+    endforeach()
+    set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS SDL_MAIN_HANDLED)
+endif()
+
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    set(PL_MANIFEST_ARCH amd64)
+else()
+    set(PL_MANIFEST_ARCH x86)
+endif()
+set(PL_TITLE "Полёт снаряда")
+set(PL_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0)
+set(PL_VERSION_COMMAS ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},0,0)
+
+# The icon, from the same drawing as the desktop's (see the top-level
+# CMakeLists.txt), in the sizes Windows shows: lists, task bar, desktop, tiles.
+set(PL_ICO ${CMAKE_BINARY_DIR}/windows/projectile-lesson.ico)
+add_custom_command(
+    OUTPUT ${PL_ICO}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/windows
+    COMMAND pl-make-icon --ico ${PL_ICO} 16 20 24 32 40 48 64 256
+    DEPENDS pl-make-icon
+    COMMENT "Drawing the Windows icon")
+add_custom_target(pl-windows-icon DEPENDS ${PL_ICO})
+
+set(PL_MANIFEST ${CMAKE_BINARY_DIR}/windows/program.manifest)
+configure_file(${CMAKE_SOURCE_DIR}/windows/program.manifest.in ${PL_MANIFEST} @ONLY)
+
+# pl_windows_program(TARGET DESCRIPTION): resources, static and stripped.
+function(pl_windows_program target description)
+    set(PL_FILE ${target})
+    set(PL_DESCRIPTION "${description}")
+    set(rc ${CMAKE_BINARY_DIR}/windows/${target}.rc)
+    configure_file(${CMAKE_SOURCE_DIR}/windows/program.rc.in ${rc} @ONLY)
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${PL_ICO};${PL_MANIFEST}")
+    target_sources(${target} PRIVATE ${rc})
+    add_dependencies(${target} pl-windows-icon)
+    target_link_options(${target} PRIVATE -static $<$<NOT:$<CONFIG:Debug>>:-s>)
+endfunction()
+
+if(TARGET projectile-lesson)
+    set_target_properties(projectile-lesson PROPERTIES WIN32_EXECUTABLE ON)
+    pl_windows_program(projectile-lesson "${PL_TITLE} — урок физики: полёт снаряда и самолёт")
+endif()
+if(TARGET projectile-replay)
+    pl_windows_program(projectile-replay "${PL_TITLE} без окна: картинки, анимация и звук по сценарию клавиш")
+endif()
