@@ -16,7 +16,7 @@ GENERATOR := $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(if $(shell command -v n
 # file, so there it prints only what the compiler says.
 QUIET := $(if $(shell [ -t 2 ] && echo tty),,$(if $(wildcard $(BUILD)/build.ninja),-- --quiet))
 
-.PHONY: all deps-run deps-test deps-package deps-web configure build build-lesson compile run test package web clean
+.PHONY: all deps-run deps-test deps-package deps-web deps-windows configure build build-lesson compile run test package web windows windows-installer clean
 
 all: build
 
@@ -28,6 +28,8 @@ deps-package:
 	@./scripts/install-deps package
 deps-web:
 	@./scripts/install-deps run web
+deps-windows:
+	@./scripts/install-deps windows
 
 configure:
 	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -60,6 +62,23 @@ WEB_BUILD ?= build-web
 web: deps-web
 	@$(MAKE) configure
 	@./backends/web/build.sh $(BUILD) $(WEB_BUILD)
+
+# The lesson and the replay tool for 64-bit Windows, cross-compiled with
+# mingw-w64 against libraries built from Debian's source packages
+# (scripts/windows-deps, kept in build-windows/deps): build-windows/*.exe.
+# The build runs its own tools (font, icon) under wine, in a prefix of its own.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+windows: deps-windows
+	@JOBS=$(JOBS) ./scripts/windows-deps $(WINDOWS_BUILD)/deps
+	@cmake -S . -B $(WINDOWS_BUILD) $(if $(wildcard $(WINDOWS_BUILD)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja)) \
+		-DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPL_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@$(WINDOWS_ENV) cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target projectile-lesson projectile-replay $(WINDOWS_TARGETS)
+	@ls -l $(WINDOWS_BUILD)/projectile-lesson.exe $(WINDOWS_BUILD)/projectile-replay.exe
+
+# The installer, build-windows/projectile-lesson-VERSION-setup.exe (NSIS).
+windows-installer:
+	@$(MAKE) windows WINDOWS_TARGETS=windows-installer
 
 clean:
 	rm -rf $(BUILD)

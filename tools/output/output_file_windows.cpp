@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <cwctype>
 
 #include "backends/common/windows_text.hpp"
 
@@ -120,8 +119,10 @@ std::string pathIdentity(std::wstring const& path) {
     DWORD const length = size == 0 ? 0 : ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
     full.resize(length == 0 ? 0 : length);
     if (full.empty()) full = path;
-    for (wchar_t& c : full) c = static_cast<wchar_t>(std::towupper(c));
-    return "path " + utf8(full);
+    std::wstring upper(full.size(), L'\0');
+    int const n = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, full.data(), static_cast<int>(full.size()),
+                                  upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0);
+    return "path " + utf8(n > 0 ? std::wstring_view(upper.data(), static_cast<std::size_t>(n)) : std::wstring_view(full));
 }
 
 // The standard handle of descriptor `fd` (1 or 2), or null.
