@@ -66,9 +66,11 @@ web: deps-web
 # The lesson and the replay tool for 64-bit Windows, cross-compiled with
 # mingw-w64 against libraries built from Debian's source packages
 # (scripts/windows-deps, kept in build-windows/deps): build-windows/*.exe.
-# The build runs its own tools (font, icon) under wine, in a prefix of its own.
+# The build runs its own tools (font, icon) under wine, in a prefix of its own
+# (WINEPREFIX, or build-windows/wine).
 WINDOWS_BUILD ?= build-windows
-WINDOWS_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+WINEPREFIX ?= $(CURDIR)/$(WINDOWS_BUILD)/wine
+WINDOWS_ENV = WINEPREFIX=$(WINEPREFIX) WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 windows: deps-windows
 	@JOBS=$(JOBS) ./scripts/windows-deps $(WINDOWS_BUILD)/deps
 	@cmake -S . -B $(WINDOWS_BUILD) $(if $(wildcard $(WINDOWS_BUILD)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja)) \

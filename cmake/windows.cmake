@@ -66,3 +66,30 @@ endif()
 if(TARGET projectile-replay)
     pl_windows_program(projectile-replay "${PL_TITLE} без окна: картинки, анимация и звук по сценарию клавиш")
 endif()
+
+# --- The installer (NSIS): build-windows/projectile-lesson-VERSION-setup.exe ---
+find_program(PL_MAKENSIS makensis)
+if(PL_MAKENSIS AND TARGET projectile-lesson AND TARGET projectile-replay)
+    set(PL_SETUP_NAME projectile-lesson-${PROJECT_VERSION}-setup.exe)
+    set(PL_SETUP ${CMAKE_BINARY_DIR}/${PL_SETUP_NAME})
+    if(PL_MANIFEST_ARCH STREQUAL amd64)
+        set(PL_NSIS_TARGET amd64-unicode)
+        set(PL_PROGRAM_FILES "$PROGRAMFILES64")
+        set(PL_NSIS_CHECK "SetRegView 64")
+    else()
+        set(PL_NSIS_TARGET x86-unicode)
+        set(PL_PROGRAM_FILES "$PROGRAMFILES")
+        set(PL_NSIS_CHECK "")
+    endif()
+    set(PL_LESSON_EXE $<TARGET_FILE:projectile-lesson>)
+    set(PL_REPLAY_EXE $<TARGET_FILE:projectile-replay>)
+    set(PL_COPYRIGHT ${CMAKE_SOURCE_DIR}/docs/package/copyright)
+    configure_file(${CMAKE_SOURCE_DIR}/windows/installer.nsi.in ${CMAKE_BINARY_DIR}/windows/installer.nsi.in @ONLY)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/windows/installer.nsi INPUT ${CMAKE_BINARY_DIR}/windows/installer.nsi.in)
+    add_custom_command(
+        OUTPUT ${PL_SETUP}
+        COMMAND ${PL_MAKENSIS} -V2 -INPUTCHARSET UTF8 ${CMAKE_BINARY_DIR}/windows/installer.nsi
+        DEPENDS projectile-lesson projectile-replay ${PL_ICO} ${CMAKE_BINARY_DIR}/windows/installer.nsi ${PL_COPYRIGHT}
+        COMMENT "Building the installer ${PL_SETUP_NAME}")
+    add_custom_target(windows-installer DEPENDS ${PL_SETUP})
+endif()
