@@ -1,7 +1,8 @@
 # The two commands of the README: `make run` starts the lesson, `make test` runs every test.
 # Each first installs what is missing, then configures and builds into build/:
 # `make run` only what the lesson needs and only the lesson, `make test` everything.
-# `make package` builds the Debian package build/projectile-lesson_VERSION_ARCH.deb.
+# `make package` builds the Debian package build/projectile-lesson_VERSION_ARCH.deb,
+# the web page in it; `make dist` gathers into dist/ what a school downloads.
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -16,7 +17,7 @@ GENERATOR := $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(if $(shell command -v n
 # file, so there it prints only what the compiler says.
 QUIET := $(if $(shell [ -t 2 ] && echo tty),,$(if $(wildcard $(BUILD)/build.ninja),-- --quiet))
 
-.PHONY: all deps-run deps-test deps-package deps-web deps-windows configure build build-lesson compile run test package web windows windows-installer clean
+.PHONY: all deps-run deps-test deps-package deps-web deps-windows configure build build-lesson compile run test package web dist windows windows-installer clean
 
 all: build
 
@@ -52,8 +53,10 @@ run: build-lesson
 test: build
 	@cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# The package holds the web page too, so it is built first.
 package: deps-package
-	@$(MAKE) configure
+	@$(MAKE) web
+	@$(MAKE) CMAKE_FLAGS="$(CMAKE_FLAGS) -DPL_WEB_PAGE=$(abspath $(WEB_BUILD))/projectile-lesson.html" configure
 	@$(MAKE) compile
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls $(CURDIR)/$(BUILD)/*.deb
 
@@ -62,6 +65,12 @@ WEB_BUILD ?= build-web
 web: deps-web
 	@$(MAKE) configure
 	@./backends/web/build.sh $(BUILD) $(WEB_BUILD)
+
+# What a teacher or a school downloads: the package, the web page, the guide
+# and the README's pictures, in dist/ (made afresh), listed when done.
+DIST ?= dist
+dist: package
+	@./scripts/gather-dist $(BUILD) $(WEB_BUILD) $(DIST)
 
 # The lesson and the replay tool for 64-bit Windows, cross-compiled with
 # mingw-w64 against libraries built from Debian's source packages
@@ -83,4 +92,4 @@ windows-installer:
 	@$(MAKE) windows WINDOWS_TARGETS=windows-installer
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(DIST)

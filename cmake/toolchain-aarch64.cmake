@@ -6,7 +6,8 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-# The build runs the font generator it builds, and ctest the test programs.
+# ctest runs the test programs under qemu-user (the font generator is built
+# for this machine: cmake/host_tools.cmake).
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64;-L;/usr/aarch64-linux-gnu)
 # Programs (pkg-config, qemu) are the host's; libraries and headers come from
 # Debian's multiarch folders, which the cross compiler searches by itself.

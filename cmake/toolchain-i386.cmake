@@ -7,8 +7,7 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
-# The programs the build runs (the font generator) and the tests run on this
-# machine as they are; naming an emulator that only starts them (env) tells
+# The test programs run on this machine as they are; naming an emulator that only starts them (env) tells
 # CMake it may run them.
 set(CMAKE_CROSSCOMPILING_EMULATOR env)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -1,28 +1,9 @@
 # windows.cmake -- what a Windows build adds to the programs (included by the
-# top-level CMakeLists.txt when building for Windows): the lesson as a window
-# program without SDL's main() wrapper, each .exe with its icon, version
-# information and manifest, stripped and linked statically.
-#
-# SDL's static link brings SDL2main (a WinMain that calls SDL_main), and SDL.h
-# turns main into SDL_main unless SDL_MAIN_HANDLED is defined: the lesson has a main()
-# of its own (mingw starts a window program's main() too, and the command line
-# is read as UTF-16 in console_windows.cpp), so neither is taken; the test
-# programs that use the window's parts stay console programs.
+# top-level CMakeLists.txt when building for Windows): each .exe with its
+# icon, version information and manifest, stripped and linked statically; the
+# lesson a window program (backends/sdl/CMakeLists.txt leaves SDL's main()
+# wrapper out); the installer.
 enable_language(RC)
-
-if(TARGET PkgConfig::SDL2)
-    get_target_property(libraries PkgConfig::SDL2 INTERFACE_LINK_LIBRARIES)
-    list(FILTER libraries EXCLUDE REGEX "(^|/|-l)(lib)?(SDL2main|mingw32)(\\.a)?$")
-    set_target_properties(PkgConfig::SDL2 PROPERTIES INTERFACE_LINK_LIBRARIES "${libraries}")
-    foreach(property INTERFACE_LINK_OPTIONS INTERFACE_COMPILE_OPTIONS)
-        get_target_property(options PkgConfig::SDL2 ${property})
-        if(options)
-            list(FILTER options EXCLUDE REGEX "^(-mwindows|-Dmain=SDL_main)$")
-            set_target_properties(PkgConfig::SDL2 PROPERTIES ${property} "${options}")
-        endif()
-    endforeach()
-    set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS SDL_MAIN_HANDLED)
-endif()
 
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     set(PL_MANIFEST_ARCH amd64)

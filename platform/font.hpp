@@ -1,5 +1,5 @@
 // font.hpp -- the 256 glyphs of code page 866, 8x16, embedded at build time
-// from the VGA-style console font (see tools/fontgen.cpp).
+// from the VGA-style console font (see tools/fontgen/fontgen.cpp).
 #pragma once
 
 #include <array>

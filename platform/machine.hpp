@@ -17,6 +17,7 @@
 #include "platform/key_code.hpp"
 #include "platform/key_queue.hpp"
 #include "platform/program_time.hpp"
+#include "platform/tries.hpp"
 #include "platform/wait_hint.hpp"
 
 namespace pl {
@@ -108,6 +109,12 @@ public:
 
     CallObserver* callObserver() const { return m_callObserver; }
     void setCallObserver(CallObserver* observer) { m_callObserver = observer; }
+    // Told of each try of the short statement once its outcome is on the page.
+    TryListener* tryListener() const { return m_tryListener; }
+    void setTryListener(TryListener* listener) { m_tryListener = listener; }
+    void tellTry(TryReport const& report) {
+        if (m_tryListener != nullptr) m_tryListener->tryMade(report);
+    }
 
 private:
     Backend* m_backend;
@@ -118,6 +125,7 @@ private:
     std::uint64_t m_pageVersion = 0;
     ToneListener* m_toneListener = nullptr;
     CallObserver* m_callObserver = nullptr;
+    TryListener* m_tryListener = nullptr;
     WaitHint m_waitHint{};
 };
 

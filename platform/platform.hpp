@@ -1,10 +1,12 @@
 // platform.hpp -- the services every screen of the lesson is drawn, keyed and
-// played through, handed down by reference from runProgram. No globals.
+// played through, handed down by reference from runProgram, with the lesson's
+// settings the teacher chose beside them. No globals.
 #pragma once
 
 #include "platform/cp866.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/keyboard_input.hpp"
+#include "platform/lesson_settings.hpp"
 #include "platform/machine.hpp"
 #include "platform/music_player.hpp"
 #include "platform/service_call.hpp"
@@ -13,8 +15,8 @@ namespace pl {
 
 class Platform {
 public:
-    explicit Platform(Backend& backend)
-        : m_machine(backend), screen(m_machine), keyboard(m_machine), music(m_machine) {}
+    explicit Platform(Backend& backend, LessonSettings lessonSettings = {})
+        : m_machine(backend), screen(m_machine), keyboard(m_machine), music(m_machine), settings(lessonSettings) {}
     Platform(Platform const&) = delete;
     Platform& operator=(Platform const&) = delete;
 
@@ -30,6 +32,9 @@ public:
     GraphicsScreen screen;
     KeyboardInput keyboard;
     MusicPlayer music;
+    // The version of the lesson: its numbers, its story and its formulas. The
+    // default is the lesson as written.
+    LessonSettings const settings;
 };
 
 // The lesson itself: the title picture, then the menu and the chosen screens

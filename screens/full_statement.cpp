@@ -29,6 +29,22 @@ constexpr auto kStrings = std::to_array<PageString>({
     {10, 19, 30, true,  "H"_cp866},
 });
 
+// The neutral story in the same cells: the paragraph ends where the lesson's
+// does on rows 7 to 10, row 9 keeps "углом", "= 60" and the speed in their
+// columns with the blanks for the alpha and the degree ring, and the cell
+// under the ring's top (row 8, column 34) stays blank.
+constexpr auto kNeutralParagraph = std::to_array<std::string_view>({
+    "                     Самолет  летит  горизонтально  над поли-"_cp866,
+    "                гоном. Там  пушка стреляет, и снаряд вылетает"_cp866,
+    "                под углом    = 60  со  скоростью  400  м/с. С"_cp866,
+    "                какой   скоростью   должен  лететь   самолет,"_cp866,
+    "                чтобы снаряд встретился с ним?"_cp866,
+});
+
+// The shell's speed stands in row 9 at columns 51 to 53, in both stories.
+constexpr int kSpeedString = 4;
+constexpr std::size_t kSpeedAt = 50;
+
 constexpr PixelPoint kBarrelBreech{150, 350};
 constexpr PixelPoint kBarrelMuzzle{160, 330};
 constexpr int kBarrelColour = 15;
@@ -112,17 +128,25 @@ void traceParabola(GraphicsScreen& screen) {
 }  // namespace
 
 void showFullStatement(Platform& p) {
+    // The page's strings in the chosen story, with the variant's shell speed.
+    auto strings = kStrings;
+    if (p.settings.story == Story::neutral)
+        for (int order = 2; order <= 6; ++order)
+            strings = withText(strings, order, kNeutralParagraph[static_cast<std::size_t>(order - 2)]);
+    std::string const speedLine = withNumber(strings[kSpeedString - 1].text, kSpeedAt, variantShellSpeed(p.settings.variant));
+    strings = withText(strings, kSpeedString, speedLine);
+
     GraphicsScreen& screen = p.screen;
     screen.clearScreen();
     screen.setForeground(7);
-    printStrings(screen, kStrings, 1, 6);
+    printStrings(screen, strings, 1, 6);
     drawItems(screen, kPicture, 1, 5);
     // "Y", "X" and "O" go after the axes into cells the axes do not touch.
     screen.setForeground(3);
-    printStrings(screen, kStrings, 7, 9);
+    printStrings(screen, strings, 7, 9);
     drawItems(screen, kPicture, 6, 10);
     screen.setForeground(15);
-    printStrings(screen, kStrings, 10, 10);
+    printStrings(screen, strings, 10, 10);
     drawItems(screen, kPicture, 11, 11);
     traceParabola(screen);
     drawBarrel(screen);

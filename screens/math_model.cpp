@@ -1,9 +1,12 @@
 // math_model.cpp -- the third menu item: the formulas of the solution and the
 // answer, set as strings with blank runs into which the missing symbols are
-// drawn as marks. Nothing is computed here.
+// drawn as marks. Nothing is computed here but the variant's numbers.
+#include <vector>
+
 #include "screens/return_to_menu.hpp"
 #include "screens/page_tables.hpp"
 #include "screens/screens.hpp"
+#include "simulation/flight.hpp"
 
 namespace pl {
 
@@ -86,22 +89,79 @@ constexpr auto kPicture = std::to_array<PageItem>({
     {20, PageMark{MarkKind::index0, {148, 92}, C}},
 });
 
+// Where the numbers stand: the shell speed and the answer in string 11 (columns
+// 49 and 61), the answer again in string 13 (column 37).
+constexpr int kNumbersString = 11;
+constexpr std::size_t kShellSpeedAt = 48;
+constexpr std::size_t kAnswerAt = 60;
+constexpr int kAnswerString = 13;
+constexpr std::size_t kAnswerLineAt = 7;
+
+// The corrected second block reads v = S/t: the drawn v takes the place of the
+// "S" before the "=" on row 6, and the "S" stands as text on row 5 above the
+// short bar, over the "t" of row 7. Both strings are printed with strings 5 to
+// 9, after the bars and before the v.
+constexpr auto kCorrectedEquals = "  ="_cp866;
+constexpr PageString kCorrectedNumerator{5, 5, 44, true, "S"_cp866};
+// The v of v = S/t, in columns 39 and 40 of row 6 as the v of row 13 stands
+// before its "=", and the exponent 2 of the third block's v0^2 over the blank
+// column after it, reaching up into the empty row 11, as the first block's
+// exponent stands after its v0.
+constexpr PageMark kCorrectedSpeed{MarkKind::vShape2, {309, 83}, C, C};
+constexpr PageMark kCorrectedSquare{MarkKind::exponent2, {142, 173}, C, C};
+constexpr int kSecondBlockV = 13;
+constexpr int kThirdBlockV0 = 15;
+
+std::vector<PageString> correctedStrings(std::span<PageString const> strings) {
+    std::vector<PageString> out;
+    for (PageString s : strings) {
+        if (s.order == 5) s.text = kCorrectedEquals;
+        out.push_back(s);
+        if (s.order == 5) out.push_back(kCorrectedNumerator);
+    }
+    return out;
+}
+
+std::vector<PageItem> correctedPicture() {
+    std::vector<PageItem> out;
+    for (std::size_t i = 0; i < kPicture.size(); ++i) {
+        PageItem const& row = kPicture[i];
+        out.push_back(row.item == kSecondBlockV ? PageItem{kSecondBlockV, kCorrectedSpeed} : row);
+        bool const lastOfItem = i + 1 == kPicture.size() || kPicture[i + 1].item != row.item;
+        if (row.item == kThirdBlockV0 && lastOfItem) out.push_back({kThirdBlockV0, kCorrectedSquare});
+    }
+    return out;
+}
+
 }  // namespace
 
 void showMathModel(Platform& p) {
+    // The variant's numbers in the cells of the lesson's own.
+    ShotNumbers const numbers = shotNumbers(p.settings);
+    std::string const numbersLine =
+        withNumber(withNumber(kStrings[kNumbersString - 1].text, kShellSpeedAt, numbers.shellSpeed), kAnswerAt,
+                   numbers.answer);
+    std::string const answerLine = withNumber(kStrings[kAnswerString - 1].text, kAnswerLineAt, numbers.answer);
+    auto const numbered = withText(withText(kStrings, kNumbersString, numbersLine), kAnswerString, answerLine);
+    bool const corrected = p.settings.formulas == Formulas::corrected;
+    std::vector<PageString> const strings =
+        corrected ? correctedStrings(numbered) : std::vector<PageString>(numbered.begin(), numbered.end());
+    std::vector<PageItem> const picture =
+        corrected ? correctedPicture() : std::vector<PageItem>(kPicture.begin(), kPicture.end());
+
     GraphicsScreen& screen = p.screen;
     screen.clearScreen();
     screen.setForeground(7);
-    printStrings(screen, kStrings, 1, 1);
+    printStrings(screen, strings, 1, 1);
     // From here on every string and every mark drawn in the current colour is light cyan.
     screen.setForeground(kFormulaColour);
-    printStrings(screen, kStrings, 2, 4);
-    drawItems(screen, kPicture, 1, 7);
-    printStrings(screen, kStrings, 5, 9);
-    printStrings(screen, kStrings, 10, 12);
-    drawItems(screen, kPicture, 8, 19);
-    printStrings(screen, kStrings, 13, 13);
-    drawItems(screen, kPicture, 20, 20);
+    printStrings(screen, strings, 2, 4);
+    drawItems(screen, picture, 1, 7);
+    printStrings(screen, strings, 5, 9);
+    printStrings(screen, strings, 10, 12);
+    drawItems(screen, picture, 8, 19);
+    printStrings(screen, strings, 13, 13);
+    drawItems(screen, picture, 20, 20);
     returnToMenuOnEsc(p, 51);
 }
 

@@ -3,6 +3,13 @@
 
 namespace pl {
 
+std::string withNumber(std::string_view text, std::size_t at, int value) {
+    std::string out(text);
+    std::string const digits = std::to_string(value);
+    out.replace(at, digits.size(), digits);
+    return out;
+}
+
 void printStrings(GraphicsScreen& screen, std::span<PageString const> strings, int first, int last) {
     for (PageString const& s : strings) {
         if (s.order < first || s.order > last) continue;

@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -111,6 +112,18 @@ struct PageItem {
     int item;
     PagePrimitive primitive;
 };
+
+// `text` with the three characters from `at` on replaced by the digits of
+// `value` (100 to 999): a variant's number in the cells of the lesson's own.
+std::string withNumber(std::string_view text, std::size_t at, int value);
+
+// A copy of `strings` in which the string numbered `order` reads `text`.
+template <std::size_t N>
+std::array<PageString, N> withText(std::array<PageString, N> strings, int order, std::string_view text) {
+    for (PageString& s : strings)
+        if (s.order == order) s.text = text;
+    return strings;
+}
 
 // Prints, in table order, the strings numbered first to last, each with a line end.
 void printStrings(GraphicsScreen& screen, std::span<PageString const> strings, int first, int last);

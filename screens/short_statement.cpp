@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/cp866.hpp"
+#include "screens/page_tables.hpp"
 #include "screens/return_to_menu.hpp"
 #include "screens/screens.hpp"
 #include "screens/speed_entry.hpp"
@@ -25,13 +26,24 @@ bool acceptedInSpeed(KeyCode const& key) {
     return (text >= "0" && text <= "9") || text == ".";
 }
 
-// The marks of the givens, drawn into the blanks left for them on rows 6 and 7.
-void drawGivenSymbols(Platform& p) {
+// The loops of the v on rows 7 and 8: 16 pixels a row.
+constexpr float kRow7Loop = 100.0f;
+constexpr float kRow8Loop = 116.0f;
+
+// The marks of the givens, drawn into the blanks left for them on rows 6 and
+// 7, and on row 8 when a variant states the shell's speed on row 7.
+void drawGivenSymbols(Platform& p, bool shellSpeedGiven) {
     p.screen.drawCircle({59.0f, 80.0f}, 2.0f);      // the degree sign after "60"
     p.screen.drawCircle({3.0f, 92.0f}, 2.0f);       // the loop of alpha
     p.screen.drawLine({5.0f, 92.0f}, {9.0f, 81.0f});   // its rising stroke
     p.screen.drawLine({5.0f, 90.0f}, {13.0f, 93.0f});  // its tail
-    drawSpeedSymbol(p, 100.0f);                     // the v of the asked-for speed
+    if (shellSpeedGiven) {
+        drawSpeedSymbol(p, kRow7Loop);                  // v0, the shell's speed ...
+        p.screen.drawCircle({11.0f, kRow7Loop + 8.0f}, 2.0f);  // ... with its index 0
+        drawSpeedSymbol(p, kRow8Loop);                  // the v of the asked-for speed
+    } else {
+        drawSpeedSymbol(p, kRow7Loop);                  // the v of the asked-for speed
+    }
 }
 
 }  // namespace
@@ -78,14 +90,20 @@ void showShortStatement(Platform& p) {
     p.screen.moveCursor(5, 1);
     p.screen.printText(" H = 1000 м"_cp866, LineEnd::next);
     p.screen.printText("   = 60"_cp866, LineEnd::next);
+    // A variant gives the shell's speed, which the student's numbers follow
+    // from; the lesson's own short statement leaves it to the full statement.
+    bool const shellSpeedGiven = p.settings.variant != 0;
+    if (shellSpeedGiven)
+        p.screen.printText(withNumber("   = 400 м/с"_cp866, 5, variantShellSpeed(p.settings.variant)), LineEnd::next);
     p.screen.printText("   = ?"_cp866, LineEnd::next);
-    drawGivenSymbols(p);
+    drawGivenSymbols(p, shellSpeedGiven);
 
     p.screen.moveCursor(10, 20);
     p.screen.printText("Введите скорость (м/с):"_cp866, LineEnd::next);
     p.screen.printText("                         (три знака)"_cp866, LineEnd::next);
 
-    float const speed = speedFromText(readSpeedText(p));
+    std::string const typed = readSpeedText(p);
+    float const speed = speedFromText(typed);
 
     // The flight page: the label "v = speed" on row 1, over the black of its cells.
     p.screen.clearScreen();
@@ -94,7 +112,9 @@ void showShortStatement(Platform& p) {
     p.screen.printText("  ="_cp866, LineEnd::stay);
     p.screen.printNumber(speed);
     drawSpeedSymbol(p, 3.0f);
-    runUserShot(p, speed);
+    bool const hit = runUserShot(p, speed);
+    // The record of tries hears of it; nothing on the page or in time changes.
+    p.machine().tellTry(TryReport{.typed = typed, .speed = speed, .hit = hit, .variant = p.settings.variant});
 
     returnToMenuOnEsc(p, 51);
 }

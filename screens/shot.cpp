@@ -58,20 +58,21 @@ constexpr std::string_view kMissText = "ЭХ ТЫ, НЕ ПОПАЛ."_cp866;
 enum class FlightEnd { hit, limit };
 
 // Where the two flights differ. The demonstration has no hit test and flies
-// the plane at the shell's own position.
+// the plane at the answer's speed, right above the shell.
 struct Flight {
     bool userTry;
     float speed;
     float limit;
     int cornerColour;
+    ShotNumbers numbers;
 };
 
 // The frame loop shared by both flights.
 FlightEnd fly(Platform& p, Flight const& flight) {
     float shellY = 0.0f;  // the height computed in the previous pass; 0 before the first
     for (float shellX = 0.0f; shellX <= flight.limit; shellX = static_cast<float>(shellX + kShellStep)) {
-        if (flight.userTry && isHit(shellX, flight.speed)) return FlightEnd::hit;
-        float const planeX = flight.userTry ? planePosition(flight.speed, shellX) : shellX;
+        if (flight.userTry && isHit(shellX, flight.speed, flight.numbers)) return FlightEnd::hit;
+        float const planeX = planePosition(flight.speed, shellX, flight.numbers);
         drawPlane(p, planeX);
         drawShell(p, {shellX, shellY});
         shellY = shellHeight(shellX);
@@ -122,22 +123,29 @@ void drawExplosion(Platform& p, float centreX) {
 }
 
 void runDemonstrationShot(Platform& p) {
-    fly(p, {.userTry = false, .speed = 0.0f, .limit = kDemonstrationLimit, .cornerColour = kSkyColour});
+    ShotNumbers const numbers = shotNumbers(p.settings);
+    fly(p, {.userTry = false,
+            .speed = static_cast<float>(numbers.answer),
+            .limit = kDemonstrationLimit,
+            .cornerColour = kSkyColour,
+            .numbers = numbers});
     drawExplosion(p, 230.0f);
     printOutcome(p, kHitText);
     p.music.playMusic(victoryTune);
 }
 
-void runUserShot(Platform& p, float speed) {
+bool runUserShot(Platform& p, float speed) {
     // The speed label at the top left stands on the black of its text cells.
-    if (fly(p, {.userTry = true, .speed = speed, .limit = kUserLimit, .cornerColour = 0}) ==
-        FlightEnd::hit) {
+    Flight const flight{
+        .userTry = true, .speed = speed, .limit = kUserLimit, .cornerColour = 0, .numbers = shotNumbers(p.settings)};
+    if (fly(p, flight) == FlightEnd::hit) {
         drawExplosion(p, 235.0f);
         p.music.playMusic(victoryTune);
         printOutcome(p, kHitText);
-    } else {
-        printOutcome(p, kMissText);
+        return true;
     }
+    printOutcome(p, kMissText);
+    return false;
 }
 
 }  // namespace pl

@@ -34,7 +34,8 @@ void drawExplosion(Platform& p, float centreX);
 
 // The flight at the right speed: the plane stays above the shell and is hit.
 void runDemonstrationShot(Platform& p);
-// The flight at the typed speed in m/s, its hit test and its outcome.
-void runUserShot(Platform& p, float speed);
+// The flight at the typed speed in m/s, its hit test and its outcome; true
+// when the shell hit.
+bool runUserShot(Platform& p, float speed);
 
 }  // namespace pl

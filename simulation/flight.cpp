@@ -1,5 +1,6 @@
-// flight.cpp -- the shell's path, the plane's position, the hit test and the
-// speed conversion, each worked out wide and stored in single precision once.
+// flight.cpp -- the problem's numbers, the shell's path, the plane's
+// position, the hit test and the speed conversion, each worked out wide and
+// stored in single precision once.
 #include "simulation/flight.hpp"
 
 namespace pl {
@@ -7,7 +8,6 @@ namespace pl {
 namespace {
 
 constexpr float kPathFactor = 0.005f;   // held in single precision: 0.00499999989
-constexpr float kSpeedFactor = 0.005f;  // 1/200: at 200 m/s the plane stays above the shell
 
 }  // namespace
 
@@ -16,13 +16,13 @@ float shellHeight(float x) {
     return static_cast<float>(fromTop * fromTop * static_cast<long double>(kPathFactor) + 10.0L);
 }
 
-float planePosition(float speed, float shellX) {
-    return static_cast<float>(static_cast<long double>(speed) * static_cast<long double>(kSpeedFactor) *
+float planePosition(float speed, float shellX, ShotNumbers const& numbers) {
+    return static_cast<float>(static_cast<long double>(speed) * static_cast<long double>(numbers.planeFactor) *
                               static_cast<long double>(shellX));
 }
 
-bool isHit(float shellX, float speed) {
-    return shellX >= 230.0f && shellX < 240.0f && speed > 165.0f && speed < 235.0f;
+bool isHit(float shellX, float speed, ShotNumbers const& numbers) {
+    return shellX >= 230.0f && shellX < 240.0f && speed > numbers.hitAbove && speed < numbers.hitBelow;
 }
 
 float speedFromText(std::string_view text) {

@@ -1,22 +1,64 @@
-// flight.hpp -- the arithmetic of a shot, without a page: where the shell and
-// the plane are at each frame, whether the shell hits, and the typed speed's
-// value. Pure functions of their arguments.
+// flight.hpp -- the arithmetic of a shot, without a page: the problem's
+// numbers, where the shell and the plane are at each frame, whether the shell
+// hits, and the typed speed's value. Pure functions of their arguments.
 #pragma once
 
 #include <string_view>
 
+#include "platform/lesson_settings.hpp"
+
 namespace pl {
+
+// The numbers of one version of the problem. The answer is the horizontal part
+// of the shell's speed, v0 * cos 60 = v0 / 2; the plane's position is
+// speed/answer of the shell's, so that at the answer's speed the plane stays
+// above the shell; a try hits strictly inside answer -+ 17.5 %, the band of
+// 165 to 235 around 200, its half-width rounded to a whole m/s so that each
+// bound is a speed a student can type.
+struct ShotNumbers {
+    int shellSpeed;     // v0, m/s
+    int answer;         // m/s
+    float planeFactor;  // 1/answer in single precision (0.005 for 200)
+    float hitAbove;     // a hit is faster than this ...
+    float hitBelow;     // ... and slower than this
+};
+
+// The numbers that follow from a shell speed (an even number of m/s).
+constexpr ShotNumbers shotNumbers(int shellSpeed) {
+    int const answer = shellSpeed / 2;  // v0 * cos 60 degrees
+    // 35 of 200 on either side, to the nearest whole m/s, ties to even.
+    int const scaled = answer * 35;
+    int halfBand = scaled / 200;
+    int const rest = scaled % 200;
+    if (rest > 100 || (rest == 100 && halfBand % 2 != 0)) ++halfBand;
+    return ShotNumbers{
+        .shellSpeed = shellSpeed,
+        .answer = answer,
+        // The nearest float to 1/answer: 0.005f for 200, the lesson's own factor.
+        .planeFactor = static_cast<float>(1.0L / static_cast<long double>(answer)),
+        .hitAbove = static_cast<float>(answer - halfBand),
+        .hitBelow = static_cast<float>(answer + halfBand),
+    };
+}
+inline ShotNumbers shotNumbers(LessonSettings const& settings) {
+    return shotNumbers(variantShellSpeed(settings.variant));
+}
+
+// The lesson's own numbers: 400 m/s, answer 200, hits from 165 to 235 exclusive.
+inline constexpr ShotNumbers kLessonNumbers = shotNumbers(400);
+static_assert(kLessonNumbers.answer == 200 && kLessonNumbers.planeFactor == 0.005f &&
+              kLessonNumbers.hitAbove == 165.0f && kLessonNumbers.hitBelow == 235.0f);
 
 // The shell's path: y = (x - 327)^2 * 0.005 + 10, the top at (327, 10).
 float shellHeight(float x);
 
-// The plane's horizontal position when the shell is at `shellX`: speed/200 of
-// the shell's, so that at 200 m/s the plane stays above the shell.
-float planePosition(float speed, float shellX);
+// The plane's horizontal position when the shell is at `shellX`: speed/answer
+// of the shell's, as speed * planeFactor * shellX.
+float planePosition(float speed, float shellX, ShotNumbers const& numbers = kLessonNumbers);
 
 // The hit test of the user's try: the shell between x 230 and 240 with the
-// plane flying strictly between 165 and 235 m/s.
-bool isHit(float shellX, float speed);
+// plane flying strictly inside the hit band.
+bool isHit(float shellX, float speed, ShotNumbers const& numbers = kLessonNumbers);
 
 // The decimal value of the typed text in m/s: digits with at most one point,
 // read from the first character; a second point ends the reading, and a text

@@ -25,4 +25,11 @@ inline std::string printable(std::string_view text) {
     return out;
 }
 
+// A word from outside echoed in a message: printable, and cut after `most`
+// bytes with "…", so a megabyte of garbage gives a line of its first bytes.
+inline std::string printableCut(std::string_view text, std::size_t most = 40) {
+    if (text.size() <= most) return printable(text);
+    return printable(text.substr(0, most)) + "\u2026";
+}
+
 }  // namespace pl

@@ -40,7 +40,7 @@ public:
     using RecordHandler = std::function<void(bool start, ProgramTime at, Machine& machine)>;
     using Presenter = std::function<void(Machine& machine)>;
 
-    explicit HeadlessBackend(std::vector<ScriptToken> script = {}, bool typeAhead = false);
+    explicit HeadlessBackend(KeyScript script = {}, bool typeAhead = false);
 
     void setSnapshotHandler(SnapshotHandler handler) { m_onSnapshot = std::move(handler); }
     void setRecordHandler(RecordHandler handler) { m_onRecord = std::move(handler); }
@@ -64,13 +64,14 @@ public:
     void keyboardPolled(Machine& machine) override;
 
 private:
-    ProgramTime momentOf(ScriptToken const& token) const;
-    void fire(ScriptToken const& token, Machine& machine);
+    ProgramTime momentOf(std::size_t i) const;
+    static std::vector<KeyCode> keysOf(TapToken const& tap, Machine const& machine);
+    void fire(std::size_t i, Machine& machine);
     void fireTimedMarks(Machine& machine);
     void presentIfDue(Machine& machine);
     void setNextDeadline(Machine& machine);
 
-    std::vector<ScriptToken> m_script;
+    KeyScript m_script;
     std::size_t m_next = 0;
     bool m_typeAhead;
     std::uint64_t m_emptyPolls = 0;

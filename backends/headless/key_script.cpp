@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "backends/common/printable.hpp"
+#include "platform/frame_buffer.hpp"
 
 namespace pl {
 
@@ -52,10 +54,13 @@ std::optional<ProgramTime> parseSeconds(std::string_view text) {
     std::string_view const fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
     auto digitsOnly = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
     if (whole.empty() && fraction.empty()) return std::nullopt;
-    if (!digitsOnly(whole) || !digitsOnly(fraction) || fraction.size() > 9 || whole.size() > 7) return std::nullopt;
+    if (!digitsOnly(whole) || !digitsOnly(fraction) || fraction.size() > 9) return std::nullopt;
     if (point != std::string_view::npos && fraction.empty()) return std::nullopt;
+    // Leading zeros say nothing ("00000001" is 1), in the whole part as in the fraction.
+    std::string_view const significant = whole.substr(std::min(whole.find_first_not_of('0'), whole.size()));
+    if (significant.size() > 7) return std::nullopt;
     ProgramTime seconds = 0;
-    for (char c : whole) seconds = seconds * 10 + static_cast<ProgramTime>(c - '0');
+    for (char c : significant) seconds = seconds * 10 + static_cast<ProgramTime>(c - '0');
     ProgramTime part = 0, scale = 1;
     for (char c : fraction) {
         part = part * 10 + static_cast<ProgramTime>(c - '0');
@@ -64,6 +69,28 @@ std::optional<ProgramTime> parseSeconds(std::string_view text) {
     ProgramTime const units = seconds * kTimeUnitsPerSecond + (part * kTimeUnitsPerSecond + scale / 2) / scale;
     if (units > kLongestTokenDelay) return std::nullopt;
     return units;
+}
+
+// "X,Y" with X 0-639 and Y 0-479, or an on-screen key's name.
+TapToken parseTap(std::string_view what, std::string_view token) {
+    if (auto const key = screenKeyNamed(what)) return TapToken{std::nullopt, *key};
+    std::size_t const comma = what.find(',');
+    auto number = [](std::string_view s, int limit) -> std::optional<int> {
+        if (s.empty() || s.size() > 3 || s.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        int n = 0;
+        for (char c : s) n = n * 10 + (c - '0');
+        if (n >= limit) return std::nullopt;
+        return n;
+    };
+    if (comma != std::string_view::npos) {
+        auto const x = number(what.substr(0, comma), kScreenWidth);
+        auto const y = number(what.substr(comma + 1), kScreenHeight);
+        if (x && y) return TapToken{PageTap{*x, *y}, ScreenKey::next};
+    }
+    throw std::invalid_argument("bad tap '" + printableCut(token) +
+                                "' (tap:X,Y with X 0-639 and Y 0-479, or tap: and next, up, down, choose, menu, "
+                                "0-9, . or enter)");
 }
 
 }  // namespace
@@ -86,6 +113,10 @@ std::string spellToken(ScriptToken const& token) {
             if (k.key == *key) return k.name;
         return std::string(key->text());
     }
+    if (auto const* tap = std::get_if<TapToken>(&token)) {
+        if (tap->page) return "tap:" + std::to_string(tap->page->x) + "," + std::to_string(tap->page->y);
+        return "tap:" + std::string(screenKeyName(tap->key));
+    }
     std::string text;
     std::optional<ProgramTime> delay;
     if (auto const* snapshot = std::get_if<SnapshotToken>(&token)) {
@@ -100,10 +131,84 @@ std::string spellToken(ScriptToken const& token) {
     return text;
 }
 
-std::vector<ScriptToken> parseKeyScript(std::string_view script) {
-    std::vector<ScriptToken> tokens;
-    std::size_t at = 0;
+KeyScript::KeyScript(std::vector<ScriptToken> const& tokens) {
+    for (ScriptToken const& token : tokens) push_back(token);
+}
+
+void KeyScript::reserve(std::size_t tokens, std::size_t marks) {
+    m_entries.reserve(tokens);
+    m_marks.reserve(marks);
+}
+
+void KeyScript::push_back(ScriptToken const& token) {
+    if (auto const* key = std::get_if<KeyCode>(&token)) {
+        m_entries.push_back(key->code() | (key->isExtended() ? kExtendedBit : 0));
+        return;
+    }
+    Mark mark;
+    std::optional<ProgramTime> delay;
+    if (auto const* snapshot = std::get_if<SnapshotToken>(&token)) {
+        mark.nameAt = static_cast<std::uint32_t>(m_names.size());
+        mark.nameSize = static_cast<std::uint32_t>(snapshot->name.size());
+        m_names += snapshot->name;
+        delay = snapshot->delay;
+    } else if (auto const* tap = std::get_if<TapToken>(&token)) {
+        mark.kind = MarkKind::tap;
+        mark.onPage = tap->page.has_value();
+        if (tap->page) {
+            mark.nameAt = static_cast<std::uint32_t>(tap->page->x);
+            mark.nameSize = static_cast<std::uint32_t>(tap->page->y);
+        }
+        mark.key = tap->key;
+    } else {
+        auto const& record = std::get<RecordToken>(token);
+        mark.kind = record.start ? MarkKind::record : MarkKind::stop;
+        delay = record.delay;
+    }
+    mark.timed = delay.has_value();
+    mark.delay = delay.value_or(0);
+    m_entries.push_back(kMarkBit | static_cast<std::uint32_t>(m_marks.size()));
+    m_marks.push_back(mark);
+}
+
+KeyCode KeyScript::key(std::size_t i) const {
+    std::uint32_t const entry = m_entries[i];
+    auto const code = static_cast<std::uint8_t>(entry & 0xFF);
+    return (entry & kExtendedBit) != 0 ? KeyCode::extended(code) : KeyCode::character(code);
+}
+
+std::optional<ProgramTime> KeyScript::delay(std::size_t i) const {
+    if (isKey(i)) return std::nullopt;
+    Mark const& mark = m_marks[m_entries[i] & ~kMarkBit];
+    return mark.timed ? std::optional<ProgramTime>(mark.delay) : std::nullopt;
+}
+
+ScriptToken KeyScript::operator[](std::size_t i) const {
+    if (isKey(i)) return key(i);
+    Mark const& mark = m_marks[m_entries[i] & ~kMarkBit];
+    std::optional<ProgramTime> const delay = mark.timed ? std::optional<ProgramTime>(mark.delay) : std::nullopt;
+    if (mark.kind == MarkKind::snapshot) return SnapshotToken{m_names.substr(mark.nameAt, mark.nameSize), delay};
+    if (mark.kind == MarkKind::tap) {
+        if (!mark.onPage) return TapToken{std::nullopt, mark.key};
+        return TapToken{PageTap{static_cast<int>(mark.nameAt), static_cast<int>(mark.nameSize)}, mark.key};
+    }
+    return RecordToken{mark.kind == MarkKind::record, delay};
+}
+
+KeyScript parseKeyScript(std::string_view script) {
     auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    // Counted first, so the script is stored without growing past its size.
+    std::size_t words = 0, marks = 0;
+    for (std::size_t i = 0; i < script.size(); ++i)
+        if (!isBlank(script[i]) && (i == 0 || isBlank(script[i - 1]))) {
+            ++words;
+            if (i + 1 < script.size() && !isBlank(script[i + 1]) && std::strchr("@rRsS", script[i]) != nullptr) ++marks;
+        }
+    KeyScript tokens;
+    tokens.reserve(words, marks);
+    std::optional<ProgramTime> latestTimed;  // the latest moment a timed mark named since the last key
+    std::string_view latestTimedToken;
+    std::size_t at = 0;
     while (at < script.size()) {
         while (at < script.size() && isBlank(script[at])) ++at;
         std::size_t const begin = at;
@@ -115,33 +220,56 @@ std::vector<ScriptToken> parseKeyScript(std::string_view script) {
         if (word.size() < token.size()) {
             delay = parseSeconds(token.substr(word.size() + 1));
             if (!delay)
-                throw std::invalid_argument("bad time in '" + printable(token) +
+                throw std::invalid_argument("bad time in '" + printableCut(token) +
                                             "' (seconds, as 1.5, up to 1000000)");
         }
+        auto const inOrder = [&] {
+            if (!delay) return;
+            if (latestTimed && *delay < *latestTimed)
+                throw std::invalid_argument("'" + printableCut(token) + "' comes before '" + printableCut(latestTimedToken) +
+                                            "' in time but after it in the script");
+            latestTimed = delay;
+            latestTimedToken = token;
+        };
         if (word.size() > 1 && word[0] == '@') {
             std::string_view const name = word.substr(1);
             for (char c : name)
                 if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.'))
-                    throw std::invalid_argument("bad snapshot name '" + printable(token) +
+                    throw std::invalid_argument("bad snapshot name '" + printableCut(token) +
                                                 "' (letters, digits, '-', '_' and '.' only)");
-            if (name == "." || name == "..") throw std::invalid_argument("bad snapshot name '" + printable(token) + "'");
-            tokens.emplace_back(SnapshotToken{std::string(name), delay});
+            if (name == "." || name == "..") throw std::invalid_argument("bad snapshot name '" + printableCut(token) + "'");
+            inOrder();
+            tokens.push_back(SnapshotToken{std::string(name), delay});
             continue;
         }
-        std::string const name = lowered(word);
-        if (name == "record" || name == "stop") {
-            tokens.emplace_back(RecordToken{name == "record", delay});
-            continue;
+        if (word.size() <= 6) {
+            std::string const name = lowered(word);
+            if (name == "record" || name == "stop") {
+                inOrder();
+                tokens.push_back(RecordToken{name == "record", delay});
+                continue;
+            }
         }
-        if (delay) throw std::invalid_argument("a key takes no time: '" + printable(token) + "'");
+        if (delay) throw std::invalid_argument("a key takes no time: '" + printableCut(token) + "'");
+        if (token.size() > 4 && token.size() <= 16) {
+            std::string const name = lowered(token);
+            if (name.compare(0, 4, "tap:") == 0) {
+                tokens.push_back(parseTap(std::string_view(name).substr(4), token));
+                latestTimed.reset();
+                continue;
+            }
+        }
         if (token.size() == 1 && token[0] > 32 && token[0] < 127) {
-            tokens.emplace_back(KeyCode::character(static_cast<std::uint8_t>(token[0])));
+            tokens.push_back(KeyCode::character(static_cast<std::uint8_t>(token[0])));
+            latestTimed.reset();
             continue;
         }
+        std::string const name = token.size() <= 9 ? lowered(token) : std::string();
         auto const named = std::find_if(namedKeys().begin(), namedKeys().end(),
                                         [&](NamedKey const& k) { return name == k.name; });
-        if (named == namedKeys().end()) throw std::invalid_argument("unknown key '" + printable(token) + "'");
-        tokens.emplace_back(named->key);
+        if (named == namedKeys().end()) throw std::invalid_argument("unknown key '" + printableCut(token) + "'");
+        tokens.push_back(named->key);
+        latestTimed.reset();
     }
     return tokens;
 }

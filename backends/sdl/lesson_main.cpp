@@ -5,6 +5,7 @@
 // closed or SIGINT/SIGTERM asks it to stop; 1 with one line on stderr when no
 // window can be opened; 2 for a bad command line. --help and --version open no
 // window.
+#include <memory>
 #include <string>
 
 #include "platform/platform.hpp"
@@ -12,6 +13,7 @@
 #include "backends/sdl/lesson_options.hpp"
 #include "backends/sdl/sdl_backend.hpp"
 #include "backends/sdl/signals.hpp"
+#include "backends/sdl/tries_log.hpp"
 
 #ifndef PL_VERSION
 #define PL_VERSION "unknown"
@@ -27,11 +29,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.version) return pl::sdl::showText("projectile-lesson " PL_VERSION "\n") ? 0 : 1;
+    // The log is opened before the window, so that a log that cannot be written
+    // is told at once, not after the first student's try.
+    std::unique_ptr<pl::sdl::WindowTries> tries;
+    try {
+        tries = std::make_unique<pl::sdl::WindowTries>(options.logPath);
+    } catch (pl::sdl::TriesLogError const& error) {
+        pl::sdl::reportError(std::string("projectile-lesson: ") + error.what());
+        return 2;
+    }
     try {
         pl::sdl::SdlBackend backend(pl::sdl::WindowOptions{options.fullScreen, options.muted});
         if (pl::sdl::stopRequested()) return 0;
         pl::Platform p(backend);
         backend.attach(p.machine());
+        backend.setTries(tries.get());
         try {
             return pl::runProgram(p);
         } catch (pl::ProgramStop const& stop) {

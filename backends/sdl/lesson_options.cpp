@@ -9,7 +9,8 @@ namespace pl::sdl {
 
 LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
     LessonOptions options;
-    for (std::string const& argument : arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string const& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--version") {
@@ -18,6 +19,16 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
             options.fullScreen = true;
         } else if (argument == "--mute") {
             options.muted = true;
+        } else if (argument == "--log" || argument.starts_with("--log=")) {
+            bool const joined = argument.size() > 5;
+            if (!joined && i + 1 >= arguments.size()) {
+                if (options.error.empty()) options.error = "--log needs a file's name (see --help)";
+                continue;
+            }
+            std::string const path = joined ? argument.substr(6) : arguments[++i];
+            if (options.error.empty() && path.empty()) options.error = "--log needs a file's name (see --help)";
+            else if (options.error.empty() && !options.logPath.empty()) options.error = "--log is given twice (see --help)";
+            options.logPath = path;
         } else if (options.error.empty()) {
             bool const option = !argument.empty() && argument[0] == '-';
             options.error = std::string(option ? "unknown option '" : "unexpected argument '") + printable(argument) +
@@ -29,7 +40,7 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
 }
 
 std::string lessonHelp() {
-    return "usage: projectile-lesson [--fullscreen] [--mute]\n"
+    return "usage: projectile-lesson [--fullscreen] [--mute] [--log FILE]\n"
            "       projectile-lesson --help | --version\n"
            "\n"
            "A classroom lesson on projectile motion, in Russian, in a window.\n"
@@ -37,6 +48,8 @@ std::string lessonHelp() {
            "options:\n"
            "  --fullscreen  start in full screen\n"
            "  --mute        start without sound (F10 turns it on)\n"
+           "  --log FILE    add each try of the short statement to FILE as a CSV line\n"
+           "                (number, typed, speed, outcome, time of day), made when missing\n"
            "  --help        print this help and end\n"
            "  --version     print the version and end\n"
            "\n"
@@ -48,6 +61,8 @@ std::string lessonHelp() {
            "  every screen     Esc, once its prompt stands: back to the menu\n"
            "\n"
            "the window's own keys (they never reach the lesson):\n"
+           "  F2               next try: at a try's end, straight to the next speed entry\n"
+           "  F4               the record of tries shown and hidden; Shift+F4 clears it\n"
            "  Alt+Enter, F11   full screen on and off\n"
            "  F12              fill the screen, or scale by whole numbers only\n"
            "  Pause            freeze the lesson (drawing, flight and tune); again: go on\n"

@@ -12,6 +12,7 @@ struct LessonOptions {
     bool version = false;     // --version: print the version, open no window
     bool fullScreen = false;  // --fullscreen: start in full screen
     bool muted = false;       // --mute: start without sound
+    std::string logPath;      // --log FILE: append each try to FILE as CSV
     std::string error;        // not empty: the one line to print (status 2)
 };
 

@@ -52,10 +52,11 @@ SdlBackend::SdlBackend(WindowOptions const& options)
     m_speaker.setMuted(options.muted);
     SDL_StartTextInput();  // characters come from text input, per layout
     m_sink = openAudioDevice(m_speaker);
+    if (m_sink == nullptr) updateTitle();  // "нет звука" from the first moment
 }
 
 TeacherState SdlBackend::teacherState() const {
-    return TeacherState{m_clock.paused(), m_clock.paceShift(), m_speaker.muted()};
+    return TeacherState{m_clock.paused(), m_clock.paceShift(), m_speaker.muted(), m_sink == nullptr};
 }
 
 SdlBackend::~SdlBackend() {
@@ -70,6 +71,7 @@ void SdlBackend::closeSound() {
 
 void SdlBackend::attach(Machine& machine) {
     machine.setToneListener(&m_speaker);
+    machine.setTryListener(this);
     m_clock = PaceClock(machine.now(), wallNow());
     m_speaker.setPaceShift(0);
     setNextDeadline(machine);
@@ -78,6 +80,7 @@ void SdlBackend::attach(Machine& machine) {
 void SdlBackend::deadlineReached(Machine& machine) { service(machine); }
 
 void SdlBackend::keyboardPolled(Machine& machine) {
+    m_nextTry.observe(machine.waitHint());
     stopIfClosed();
     if (m_clock.paused()) pace(machine);  // a key typed while paused waits until the pause ends
     if (!machine.keys().empty()) {
@@ -168,6 +171,8 @@ void SdlBackend::handle(SDL_Event const& event, Machine& machine) {
         if (m_sink != nullptr && !event.adevice.iscapture && event.adevice.which == m_sink->device()) {
             std::fprintf(stderr, "no sound: the sound device was removed\n");
             closeSound();
+            m_needsRedraw = true;  // the badge
+            updateTitle();
         }
         return;
     case SDL_KEYDOWN:
@@ -190,6 +195,16 @@ void SdlBackend::command(WindowCommand command, Machine& machine) {
         m_video.toggleFullScreen();
         m_needsRedraw = true;
         return;
+    case WindowCommand::nextTry:
+        if (auto const* keys = m_nextTry.take())
+            for (KeyCode const key : *keys) machine.keys().push(key);
+        return;
+    case WindowCommand::toggleTries: showTries(!m_triesShown); return;
+    case WindowCommand::clearTries:
+        if (!m_triesShown) return;
+        m_tries->record().clear();
+        showTries(true);
+        return;
     case WindowCommand::toggleScaling:
         m_video.toggleScaleMode();
         m_needsRedraw = true;
@@ -210,6 +225,24 @@ void SdlBackend::command(WindowCommand command, Machine& machine) {
     m_speaker.setPaceShift(m_clock.paceShift());
     m_needsRedraw = true;  // the badge
     updateTitle();
+}
+
+void SdlBackend::tryMade(TryReport const& report) {
+    m_tries->tryMade(report);
+    m_nextTry.tryMade();
+    if (m_triesShown) showTries(true);
+}
+
+// The panel stands over the picture, never in the page.
+void SdlBackend::showTries(bool shown) {
+    m_triesShown = shown;
+    if (shown) {
+        BadgeImage const panel = drawTextBox(triesPanel(m_tries->record(), 20));
+        m_video.setPanel(&panel);
+    } else {
+        m_video.setPanel(nullptr);
+    }
+    m_needsRedraw = true;
 }
 
 void SdlBackend::stopIfClosed() {

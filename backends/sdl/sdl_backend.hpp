@@ -21,6 +21,8 @@
 #include "backends/common/pace_clock.hpp"
 #include "backends/sdl/sdl_keys.hpp"
 #include "backends/sdl/speaker.hpp"
+#include "backends/sdl/tries_log.hpp"
+#include "backends/common/next_try.hpp"
 #include "backends/sdl/video.hpp"
 
 namespace pl::sdl {
@@ -31,7 +33,7 @@ struct WindowOptions {
     bool muted = false;
 };
 
-class SdlBackend : public Backend {
+class SdlBackend : public Backend, public TryListener {
 public:
     // Opens the window (throws WindowError when there is no display) and the
     // sound (without a device the lesson runs silently, with the same timing).
@@ -45,6 +47,13 @@ public:
 
     void deadlineReached(Machine& machine) override;
     void keyboardPolled(Machine& machine) override;
+    // Each try goes to the record (and its log) and makes "Ещё попытка" possible.
+    void tryMade(TryReport const& report) override;
+
+    // The record of tries the panel shows and --log writes; without one the
+    // window keeps its own for as long as it is open.
+    void setTries(WindowTries* tries) { m_tries = tries != nullptr ? tries : &m_ownTries; }
+    bool triesShown() const { return m_triesShown; }
 
     SDL_Window* window() const { return m_video.window(); }
     Video const& video() const { return m_video; }
@@ -73,6 +82,7 @@ private:
     int msUntilFrame(Machine const& machine, WallTime wall) const;
     bool frameWanted(Machine const& machine) const;
     void updateTitle();
+    void showTries(bool shown);
 
     // Declared first: the window and SDL itself outlive the sound device.
     Video m_video;
@@ -85,6 +95,11 @@ private:
     std::uint64_t m_shownVersion = ~std::uint64_t{0};
     bool m_needsRedraw = true;
     std::uint64_t m_framesShown = 0;
+
+    WindowTries m_ownTries;
+    WindowTries* m_tries = &m_ownTries;
+    bool m_triesShown = false;
+    NextTry m_nextTry;
 
     std::uint64_t m_pollVersion = 0;
     int m_emptyPolls = 0;

@@ -36,11 +36,9 @@ constexpr KeyEntry kKeyTable[] = {
     {SDLK_INSERT, KeyCode::extended(scan::kInsert)},
     {SDLK_DELETE, KeyCode::extended(scan::kDelete)},
     {SDLK_F1, KeyCode::extended(scan::kF1 + 0)},
-    {SDLK_F2, KeyCode::extended(scan::kF1 + 1)},
     {SDLK_F3, KeyCode::extended(scan::kF1 + 2)},
-    {SDLK_F4, KeyCode::extended(scan::kF1 + 3)},
     {SDLK_F5, KeyCode::extended(scan::kF1 + 4)},
-    // F6-F12 belong to the window (see windowCommand).
+    // F2, F4 and F6-F12 belong to the window (see windowCommand).
 };
 
 // The keypad, by physical key: its character when NumLock is on (whatever the
@@ -70,7 +68,12 @@ WindowCommand windowCommand(SDL_KeyboardEvent const& key, bool& taken) {
     taken = true;
     if (alt && isEnter(sym)) return key.repeat ? WindowCommand::none : WindowCommand::toggleFullScreen;
     if (alt && sym == SDLK_F4) return WindowCommand::close;
+    bool const shift = (key.keysym.mod & KMOD_SHIFT) != 0;
     switch (sym) {
+    case SDLK_F2: return key.repeat ? WindowCommand::none : WindowCommand::nextTry;
+    case SDLK_F4:
+        if (key.repeat) return WindowCommand::none;
+        return shift ? WindowCommand::clearTries : WindowCommand::toggleTries;
     case SDLK_F11: return key.repeat ? WindowCommand::none : WindowCommand::toggleFullScreen;
     case SDLK_PAUSE: return key.repeat ? WindowCommand::none : WindowCommand::togglePause;
     case SDLK_F6: return WindowCommand::step;

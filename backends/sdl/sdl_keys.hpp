@@ -29,6 +29,9 @@ enum class WindowCommand {
     normalPace,        // F9
     toggleMute,        // F10: sound off and on; the tune keeps its time
     toggleScaling,     // F12: fill the screen, or whole-number factors only
+    nextTry,           // F2: "Ещё попытка", from a try's end to the next speed entry
+    toggleTries,       // F4: the record of tries shown and hidden
+    clearTries,        // Shift+F4: the record of tries emptied, while shown
 };
 
 // The outcome of one event: keys for the program's queue in typing order, and

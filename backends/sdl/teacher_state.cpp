@@ -1,6 +1,8 @@
 // teacher_state.cpp -- the window's title and the badge.
 #include "backends/sdl/teacher_state.hpp"
 
+#include <algorithm>
+
 #include "platform/cp866.hpp"
 #include "platform/font.hpp"
 
@@ -32,7 +34,8 @@ std::string windowTitle(TeacherState const& state) {
     auto add = [&](std::string const& word) { words += (words.empty() ? "" : ", ") + word; };
     if (state.paused) add("пауза");
     if (state.paceShift != 0) add("×" + paceDigits(state.paceShift));
-    if (state.muted) add("без звука");
+    if (state.noDevice) add("нет звука");
+    else if (state.muted) add("без звука");
     if (!words.empty()) title += " — " + words;
     return title;
 }
@@ -46,15 +49,23 @@ std::u32string badgeText(TeacherState const& state) {
         for (char c : paceDigits(state.paceShift)) word += static_cast<char32_t>(c);
         add(word);
     }
-    if (state.muted) add(U"без звука");
+    if (state.noDevice) add(U"нет звука");
+    else if (state.muted) add(U"без звука");
     return text;
 }
 
 BadgeImage drawBadge(std::u32string const& text) {
+    if (text.empty()) return {};
+    return drawTextBox({text});
+}
+
+BadgeImage drawTextBox(std::vector<std::u32string> const& lines) {
     BadgeImage badge;
-    if (text.empty()) return badge;
-    badge.width = static_cast<int>(text.size()) * kCellWidth + 2 * kPadding;
-    badge.height = kGlyphHeight + 2 * kPadding;
+    std::size_t columns = 0;
+    for (std::u32string const& line : lines) columns = std::max(columns, line.size());
+    if (lines.empty() || columns == 0) return badge;
+    badge.width = static_cast<int>(columns) * kCellWidth + 2 * kPadding;
+    badge.height = static_cast<int>(lines.size()) * kGlyphHeight + 2 * kPadding;
     badge.pixels.assign(static_cast<std::size_t>(badge.width * badge.height), kBadgePaper);
     for (int x = 0; x < badge.width; ++x) {
         badge.pixels[static_cast<std::size_t>(x)] = kBadgeFrame;
@@ -64,13 +75,16 @@ BadgeImage drawBadge(std::u32string const& text) {
         badge.pixels[static_cast<std::size_t>(y * badge.width)] = kBadgeFrame;
         badge.pixels[static_cast<std::size_t>(y * badge.width + badge.width - 1)] = kBadgeFrame;
     }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        Glyph const& glyph = glyphOf(text[i]);
-        int const left = kPadding + static_cast<int>(i) * kCellWidth;
-        for (int row = 0; row < kGlyphHeight; ++row)
-            for (int col = 0; col < kCellWidth; ++col)
-                if (glyph[static_cast<std::size_t>(row)] & (0x80 >> col))
-                    badge.pixels[static_cast<std::size_t>((kPadding + row) * badge.width + left + col)] = kBadgeInk;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        int const top = kPadding + static_cast<int>(line) * kGlyphHeight;
+        for (std::size_t i = 0; i < lines[line].size(); ++i) {
+            Glyph const& glyph = glyphOf(lines[line][i]);
+            int const left = kPadding + static_cast<int>(i) * kCellWidth;
+            for (int row = 0; row < kGlyphHeight; ++row)
+                for (int col = 0; col < kCellWidth; ++col)
+                    if (glyph[static_cast<std::size_t>(row)] & (0x80 >> col))
+                        badge.pixels[static_cast<std::size_t>((top + row) * badge.width + left + col)] = kBadgeInk;
+        }
     }
     return badge;
 }

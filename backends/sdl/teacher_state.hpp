@@ -17,14 +17,17 @@ struct TeacherState {
     bool paused = false;
     int paceShift = 0;  // log2 of the pace, -3 to 3
     bool muted = false;
-    bool normal() const { return !paused && paceShift == 0 && !muted; }
+    bool noDevice = false;  // no sound device: the lesson runs silent whatever F10 says
+    bool normal() const { return !paused && paceShift == 0 && !muted && !noDevice; }
     bool operator==(TeacherState const&) const = default;
 };
 
-// "Полёт снаряда", then the state: "Полёт снаряда — пауза, ×1/4, без звука".
+// "Полёт снаряда", then the state: "Полёт снаряда — пауза, ×1/4, без звука"
+// ("нет звука" in place of "без звука" without a sound device).
 std::string windowTitle(TeacherState const& state);
 
-// The badge's words: "ПАУЗА  ×1/4  без звука"; empty at normal pace with sound.
+// The badge's words: "ПАУЗА  ×1/4  без звука" (or "нет звука"); empty at
+// normal pace with sound.
 std::u32string badgeText(TeacherState const& state);
 
 // The badge drawn at one pixel a page pixel: colour numbers, row by row.
@@ -40,5 +43,7 @@ inline constexpr std::uint8_t kBadgeFrame = 14;   // yellow
 // Text in 8x16 cells of the lesson's font ("×" drawn as the font lacks it),
 // on paper, within a one-pixel frame; empty for empty text.
 BadgeImage drawBadge(std::u32string const& text);
+// Lines of text the same way, each as long as the longest, one under another.
+BadgeImage drawTextBox(std::vector<std::u32string> const& lines);
 
 }  // namespace pl::sdl

@@ -227,6 +227,7 @@ void Video::destroyTextures() {
     destroy(m_picture);
     destroy(m_badge);
     m_badgeState = {};
+    destroy(m_panel);
 }
 
 void Video::resetTextures() {
@@ -328,18 +329,30 @@ void Video::redraw(std::vector<RowSpan> const& rows) {
     }
 }
 
+SDL_Texture* Video::makeImage(BadgeImage const& image) {
+    if (image.width == 0) return nullptr;
+    SDL_Texture* texture =
+        makeTexture(m_renderer, SDL_TEXTUREACCESS_STATIC, image.width, image.height, SDL_ScaleModeNearest);
+    if (texture == nullptr) return nullptr;
+    std::vector<std::uint32_t> pixels(image.pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = m_palette[image.pixels[i] & 15];
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), image.width * 4);
+    return texture;
+}
+
 void Video::makeBadge(TeacherState const& state) {
     destroy(m_badge);
     m_badgeState = state;
     BadgeImage const image = drawBadge(badgeText(state));
-    if (image.width == 0) return;
-    m_badge = makeTexture(m_renderer, SDL_TEXTUREACCESS_STATIC, image.width, image.height, SDL_ScaleModeNearest);
-    if (m_badge == nullptr) return;
-    std::vector<std::uint32_t> pixels(image.pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = m_palette[image.pixels[i] & 15];
-    SDL_UpdateTexture(m_badge, nullptr, pixels.data(), image.width * 4);
+    m_badge = makeImage(image);
     m_badgeWidth = image.width;
     m_badgeHeight = image.height;
+}
+
+// The texture is made at the next frame (and again after the renderer lost it).
+void Video::setPanel(BadgeImage const* panel) {
+    destroy(m_panel);
+    m_panelImage = panel != nullptr ? *panel : BadgeImage{};
 }
 
 bool Video::present(FrameBuffer const& page, TeacherState const& state) {
@@ -364,10 +377,19 @@ bool Video::present(FrameBuffer const& page, TeacherState const& state) {
     SDL_RenderClear(m_renderer);  // the back buffer is undefined after a present; black is the letterbox
     SDL_Rect const picture{m_fit.x, m_fit.y, m_fit.width, m_fit.height};
     SDL_RenderCopy(m_renderer, m_picture != nullptr ? m_picture : m_page, nullptr, &picture);
+    // The whole factor at or above the picture's scale: the badge's and the
+    // panel's letters are never smaller than the lesson's own text, and as crisp.
+    int const scale = std::max(1, (m_fit.height + kScreenHeight - 1) / kScreenHeight);
+    if (m_panel == nullptr && m_panelImage.width > 0) m_panel = makeImage(m_panelImage);
+    if (m_panel != nullptr) {
+        int const w = m_panelImage.width;
+        int const h = m_panelImage.height;
+        int const fits = std::max(1, std::min({scale, width / w, height / h}));
+        SDL_Rect const panel{(width - w * fits) / 2, (height - h * fits) / 2, w * fits, h * fits};
+        SDL_RenderCopy(m_renderer, m_panel, nullptr, &panel);
+    }
     if (m_badge != nullptr) {
-        // In the top right corner of the output, at the whole factor nearest the
-        // picture's scale: as large as the lesson's own text, and as crisp.
-        int const scale = std::max(1, (m_fit.height + kScreenHeight / 2) / kScreenHeight);
+        // In the top right corner of the output.
         int const margin = 4 * scale;
         SDL_Rect const badge{width - m_badgeWidth * scale - margin, margin, m_badgeWidth * scale,
                              m_badgeHeight * scale};

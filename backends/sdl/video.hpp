@@ -64,6 +64,9 @@ public:
     bool visible() const;
     // Shows the page with the badge for `state`; false when nothing could be shown.
     bool present(FrameBuffer const& page, TeacherState const& state);
+    // A panel laid over the middle of the picture from the next frame on (the
+    // record of tries), or none.
+    void setPanel(BadgeImage const* panel);
     bool fullScreen() const;
     void setFullScreen(bool on);
     void toggleFullScreen() { setFullScreen(!fullScreen()); }
@@ -86,6 +89,7 @@ private:
     bool upload(FrameBuffer const& page, std::vector<RowSpan> const& rows);
     void redraw(std::vector<RowSpan> const& rows);
     void makeBadge(TeacherState const& state);
+    SDL_Texture* makeImage(BadgeImage const& image);
 
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
@@ -111,6 +115,8 @@ private:
     int m_badgeWidth = 0;
     int m_badgeHeight = 0;
     TeacherState m_badgeState;
+    SDL_Texture* m_panel = nullptr;
+    BadgeImage m_panelImage;
     bool m_layoutStale = true;
     bool m_wholePageDue = true;
     std::array<std::uint8_t, kScreenWidth * kScreenHeight> m_shown{};  // the page as last uploaded

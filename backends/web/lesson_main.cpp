@@ -55,6 +55,14 @@ EMSCRIPTEN_KEEPALIVE void pl_web_command(int command) {
     g_backend->command(static_cast<pl::web::PageCommand>(command));
 }
 
+// A tap on the page, in page pixels, and on an on-screen key (its number).
+EMSCRIPTEN_KEEPALIVE void pl_web_tap(int x, int y) {
+    if (g_backend != nullptr) g_backend->tapPage(x, y);
+}
+EMSCRIPTEN_KEEPALIVE void pl_web_screen_key(int key) {
+    if (g_backend != nullptr) g_backend->tapScreenKey(key);
+}
+
 EMSCRIPTEN_KEEPALIVE void pl_web_visibility(int hidden) {
     if (g_backend != nullptr) g_backend->visibilityChanged(hidden != 0);
 }

@@ -141,11 +141,17 @@ var plPage = {
     var ratio = window.devicePixelRatio || 1;
     var width = Math.max(64, window.innerWidth);
     var height = Math.max(48, window.innerHeight - (controls ? controls.offsetHeight : 0));
-    var scale = Math.min(width / 640, height / 480);  // CSS pixels per page pixel
+    // The on-screen keys take their room first (touch.js); the picture the rest.
+    var place = plTouch.place(width, height);
+    var scale = place.width / 640;  // CSS pixels per page pixel
     var exact = Math.abs(scale * ratio - Math.round(scale * ratio)) < 1e-6;
     var factor = Math.max(1, Math.ceil(scale * ratio - 1e-6));
-    canvas.style.width = (640 * scale) + 'px';
-    canvas.style.height = (480 * scale) + 'px';
+    var stage = document.getElementById('stage');
+    if (stage) stage.style.height = height + 'px';
+    canvas.style.left = place.left + 'px';
+    canvas.style.top = place.top + 'px';
+    canvas.style.width = place.width + 'px';
+    canvas.style.height = place.height + 'px';
     canvas.style.imageRendering = exact ? 'pixelated' : 'auto';
     if (factor !== this.factor || canvas.width !== 640 * factor) {
       this.factor = factor;
@@ -302,6 +308,7 @@ var plAudio = {
         plPage.wake(0);
       });
     }
+    plTouch.setUp();
     window.addEventListener('resize', function () { plPage.fit(); });
     document.addEventListener('fullscreenchange', function () {
       plPage.fit();

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "backends/common/presentation.hpp"
+#include "backends/common/tap_rule.hpp"
 
 namespace pl::web {
 namespace {
@@ -63,6 +65,9 @@ EM_JS(void, plAudioCut, (), { plAudio.cut(); });
 EM_JS(void, plToggleFullScreen, (), { plPage.toggleFullScreen(); });
 EM_JS(int, plTabHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(void, plToggleMute, (), { plAudio.toggleMute(); });
+EM_JS(void, plWaitBegin, (int kind), { plTouch.begin(kind); });
+EM_JS(void, plWaitKey, (int key, char const* label, int active), { plTouch.add(key, UTF8ToString(label), active !== 0); });
+EM_JS(void, plWaitEnd, (), { plTouch.end(); });
 // clang-format on
 
 }  // namespace
@@ -93,9 +98,13 @@ void WebBackend::attach(Machine& machine) {
     showState();
 }
 
-void WebBackend::deadlineReached(Machine& machine) { service(machine); }
+void WebBackend::deadlineReached(Machine& machine) {
+    showWait();
+    service(machine);
+}
 
 void WebBackend::keyboardPolled(Machine& machine) {
+    showWait();
     if (m_clock.paused()) pace(machine);  // a key typed while paused waits until the pause ends
     if (!machine.keys().empty()) {
         m_emptyPolls = 0;
@@ -219,6 +228,36 @@ KeyOutcome WebBackend::keyDown(BrowserKey const& key) {
     }
     command(outcome.command);
     return outcome;
+}
+
+// The page offers the on-screen keys of the wait the program is in.
+void WebBackend::showWait() {
+    WaitHint const wait = m_machine->waitHint();
+    if (m_waitShown && wait == m_shownWait) return;
+    m_waitShown = true;
+    m_shownWait = wait;
+    plWaitBegin(static_cast<int>(wait.kind));
+    for (ScreenKey const key : screenKeysFor(wait)) {
+        std::string const label(screenKeyLabel(key));
+        plWaitKey(static_cast<int>(key), label.c_str(), screenKeyActive(wait, key) ? 1 : 0);
+    }
+    plWaitEnd();
+}
+
+void WebBackend::queueTapKeys(std::vector<KeyCode> const& keys) {
+    if (keys.empty()) return;
+    for (KeyCode const& key : keys) m_machine->keys().push(key);
+    plNoteKey(programMs(std::max(m_machine->now(), m_clock.target(wallNow()))));
+}
+
+void WebBackend::tapPage(int x, int y) {
+    if (m_machine == nullptr || !m_machine->keys().empty()) return;
+    queueTapKeys(keysForTap(m_machine->waitHint(), PageTap{x, y}));
+}
+
+void WebBackend::tapScreenKey(int key) {
+    if (m_machine == nullptr || key < 0 || key >= kScreenKeyCount) return;
+    queueTapKeys(keysForScreenKey(m_machine->waitHint(), static_cast<ScreenKey>(key)));
 }
 
 void WebBackend::command(PageCommand command) {

@@ -48,6 +48,12 @@ public:
 
     // Entry points for the page, called while the program waits.
     KeyOutcome keyDown(BrowserKey const& key);
+    // A tap on the page (page pixels) or on an on-screen key (ScreenKey's
+    // number): the keys it means at the current wait. A tap on the page
+    // while keys still wait to be read is dropped, as the wait it was aimed
+    // at may be over.
+    void tapPage(int x, int y);
+    void tapScreenKey(int key);
     void command(PageCommand command);
     void visibilityChanged(bool hidden);
     // The program waits for a key and the page it drew is on screen.
@@ -68,6 +74,8 @@ private:
     void present(Machine& machine);
     void noteIfSettled();
     void showState() const;
+    void showWait();
+    void queueTapKeys(std::vector<KeyCode> const& keys);
 
     Machine* m_machine = nullptr;
     PaceClock m_clock;
@@ -87,6 +95,8 @@ private:
     int m_emptyPolls = 0;
     bool m_settledNoted = false;
     WallTime m_lastYield = 0;
+    WaitHint m_shownWait{};
+    bool m_waitShown = false;
 };
 
 WallTime wallNow();

@@ -166,16 +166,19 @@ TEST_F(OutputTargets, EachKindOfTargetGetsTheFileOrAClearRefusal) {
         bool const reader = c.around.rfind("cat ", 0) == 0;
         std::string command = (reader ? c.around : "") + "umask 022; " + (reader ? "" : c.around) + PL_REPLAY +
                               " --png '" + target + "' 2>" + path("err");
-        // Standard output into a pipe: the PNG comes through it, then the result line.
+        // Standard output into a pipe: the PNG alone comes through it.
         command += target == "/dev/stdout" ? " | cat >" + path("out") : " >" + path("out");
         if (reader) command += "; wait";
         int const status = shell(command);
         std::string const err = contents(path("err"));
         EXPECT_EQ(status, c.status) << c.what << ": " << err;
-        if (c.status == 0) EXPECT_TRUE(err.empty()) << c.what << ": " << err;
-        else EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
         if (target == "/dev/stdout") {
-            EXPECT_EQ(contents(path("out")).substr(0, reference.size()), reference) << c.what;
+            EXPECT_EQ(contents(path("out")), reference) << c.what;
+            EXPECT_NE(err.find("wrote /dev/stdout"), std::string::npos) << c.what << ": " << err;
+        } else if (c.status == 0) {
+            EXPECT_TRUE(err.empty()) << c.what << ": " << err;
+        } else {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
         }
         if (c.check) c.check(c, err);
         // No temporary file is left behind.
@@ -208,32 +211,40 @@ TEST_F(OutputTargets, OutputsThatNameOneFileAreRefusedBeforeTheRun) {
     };
     Case const cases[] = {
         {" --png " + path("real.png") + " --gif " + path("alias.png"), "--png and --gif name the same file"},
-        {" --png " + path("real.png") + " --tones " + path("hard.png"), "--png and --tones name the same file"},
+        {" --png " + path("alias.png") + " --gif /dev/stdout >>" + path("real.png"), "--png and --gif name the same file"},
         {" --wav " + path("new.wav") + " --tones " + dir.string() + "/./new.wav", "--wav and --tones name the same file"},
         {" --wav /dev/stdout --tones /proc/self/fd/1", "--wav and --tones name the same file"},
         {" --keys @real --snap-dir " + dir.string() + " --png " + path("alias.png"), "@real and --png name the same file"},
     };
     for (Case const& c : cases) {
-        EXPECT_EQ(shell(tool() + c.args + " 2>" + path("err") + " >" + path("out")), 2) << c.args;
+        bool const ownOut = c.args.find(" >") != std::string::npos;
+        EXPECT_EQ(shell(tool() + c.args + " 2>" + path("err") + (ownOut ? "" : " >" + path("out"))), 2) << c.args;
         EXPECT_NE(contents(path("err")).find(c.says), std::string::npos) << contents(path("err"));
-        EXPECT_TRUE(contents(path("out")).empty());
+        if (!ownOut) {
+            EXPECT_TRUE(contents(path("out")).empty());
+        }
         EXPECT_EQ(contents(path("real.png")), "old");
         EXPECT_FALSE(fs::exists(path("new.wav")));
     }
 }
 
-// A hard-linked file is replaced like any other: the path named gets the new
-// file, the other name keeps the old one.
 TEST_F(OutputTargets, OutputsMayShareTheNullDevice) {
     EXPECT_EQ(shell(tool() + " --png /dev/null --wav /dev/null --tones /dev/null --gif /dev/null >/dev/null"), 0);
 }
 
+// A hard-linked file is replaced like any other: the path named gets the new
+// file, the other names keep the old one; so two of its names are two outputs.
 TEST_F(OutputTargets, AHardLinkedTargetIsReplacedAtTheNameGiven) {
     std::ofstream(path("a.png")) << "old";
     fs::create_hard_link(path("a.png"), path("b.png"));
+    fs::create_hard_link(path("a.png"), path("c.txt"));
     ASSERT_EQ(shell(tool() + " --png " + path("a.png") + " >/dev/null"), 0);
     EXPECT_EQ(contents(path("a.png")), reference);
     EXPECT_EQ(contents(path("b.png")), "old");
+    ASSERT_EQ(shell(tool() + " --keys 'space down down down enter' --png " + path("b.png") + " --tones " + path("c.txt") + " >/dev/null"), 0);
+    EXPECT_EQ(contents(path("b.png")).substr(1, 3), "PNG");
+    EXPECT_NE(contents(path("c.txt")).find(" 147\n"), std::string::npos);  // the tune's first tone
+    EXPECT_EQ(fs::hard_link_count(path("c.txt")), 1u);
 }
 
 void runReplay(std::vector<std::string> const& args) {

@@ -60,8 +60,8 @@ TEST(KeyScript, NamesEveryKeyAndSnapshot) {
 }
 
 TEST(KeyScript, NamesAreCaseInsensitiveAndTokensCarryTheirTimes) {
-    auto const tokens = parseKeyScript("SPACE Enter F1 f12 A a @Mid+1.5 @t+0.000000001 RECORD stop+2 Record+0");
-    ASSERT_EQ(tokens.size(), 11u);
+    auto const tokens = parseKeyScript("SPACE Enter F1 f12 A a @Mid+1.5 @t+0000001.500000001 RECORD stop+2 . Record+0");
+    ASSERT_EQ(tokens.size(), 12u);
     EXPECT_EQ(std::get<KeyCode>(tokens[0]), KeyCode::character(32));
     EXPECT_EQ(std::get<KeyCode>(tokens[1]), KeyCode::character(13));
     EXPECT_EQ(std::get<KeyCode>(tokens[2]), KeyCode::extended(59));
@@ -70,12 +70,12 @@ TEST(KeyScript, NamesAreCaseInsensitiveAndTokensCarryTheirTimes) {
     EXPECT_EQ(std::get<KeyCode>(tokens[5]), KeyCode::character('a'));
     EXPECT_EQ(std::get<SnapshotToken>(tokens[6]).name, "Mid");
     EXPECT_EQ(std::get<SnapshotToken>(tokens[6]).delay, kTimeUnitsPerSecond * 3 / 2);
-    EXPECT_EQ(std::get<SnapshotToken>(tokens[7]).delay, 1u);  // 1.19318 units, to the nearest
+    EXPECT_EQ(std::get<SnapshotToken>(tokens[7]).delay, kTimeUnitsPerSecond * 3 / 2 + 1);  // 1.19318 units, to the nearest
     EXPECT_TRUE(std::get<RecordToken>(tokens[8]).start);
     EXPECT_FALSE(std::get<RecordToken>(tokens[8]).delay);
     EXPECT_FALSE(std::get<RecordToken>(tokens[9]).start);
     EXPECT_EQ(std::get<RecordToken>(tokens[9]).delay, 2 * kTimeUnitsPerSecond);
-    EXPECT_EQ(std::get<RecordToken>(tokens[10]).delay, 0u);
+    EXPECT_EQ(std::get<RecordToken>(tokens[11]).delay, 0u);
     EXPECT_FALSE(std::get<SnapshotToken>(parseKeyScript("@x")[0]).delay);
 }
 
@@ -172,6 +172,8 @@ TEST_F(ReplayTest, APngIsIndexedWithTheSixteenColoursAsItsPalette) {
 TEST_F(ReplayTest, BadArgumentsKeysAndFilesGiveOneLineAndStatusTwo) {
     struct Case { std::vector<std::string> args; std::string says; };
     std::string const missing = path("missing") + "/x.png";
+    std::string manySnapshots;
+    for (int i = 0; i < 5000; ++i) manySnapshots += " @s" + std::to_string(i);
     Case const cases[] = {
         {{"--bogus"}, "unknown argument '--bogus'"},
         {{"--keys"}, "--keys needs a value"},
@@ -195,6 +197,17 @@ TEST_F(ReplayTest, BadArgumentsKeysAndFilesGiveOneLineAndStatusTwo) {
         {{"--scale", "9"}, "--scale takes a whole number from 1 to 8"},
         {{"--scale", "2x"}, "--scale takes a whole number from 1 to 8"},
         {{"--palette", "sepia"}, "--palette is normal or print, not 'sepia'"},
+        {{"--hold", "3"}, "--hold is for --gif, which is not given"},
+        {{"--loop", "1"}, "--loop is for --gif, which is not given"},
+        {{"--gif", path("a.gif"), "--hold", "601"}, "--hold takes seconds from 0 to 600, to 1/100 s (as 2.5), not '601'"},
+        {{"--gif", path("a.gif"), "--hold", "1.255"}, "--hold takes seconds"},
+        {{"--gif", path("a.gif"), "--hold", "-1"}, "--hold takes seconds"},
+        {{"--gif", path("a.gif"), "--hold", "1."}, "--hold takes seconds"},
+        {{"--gif", path("a.gif"), "--hold", ".5"}, "--hold takes seconds"},
+        {{"--gif", path("a.gif"), "--hold", "1.2.3"}, "--hold takes seconds"},
+        {{"--gif", path("a.gif"), "--loop", "65537"}, "--loop takes how many times the GIF plays, 0 (for ever) to 65536, not '65537'"},
+        {{"--gif", path("a.gif"), "--loop", "-1"}, "--loop takes how many times"},
+        {{"--gif", path("a.gif"), "--loop", ""}, "--loop takes how many times"},
         {{"--keys", "record space"}, "'record' records for --gif, which is not given"},
         {{"--gif", path("a.gif"), "--keys", "record space record"}, "'record' while recording"},
         {{"--gif", path("a.gif"), "--keys", "stop space stop"}, "'stop' while not recording"},
@@ -203,12 +216,27 @@ TEST_F(ReplayTest, BadArgumentsKeysAndFilesGiveOneLineAndStatusTwo) {
         {{"--png", missing}, "cannot write " + missing + ": the folder " + path("missing") + " does not exist"},
         {{"--png", path("same.png"), "--wav", path("same.png")}, "--png and --wav name the same file"},
         {{"--keys", "@x", "--png", path("x.png"), "--snap-dir", dir.string()}, "@x and --png name the same file"},
+        // A timed mark before an earlier one in time could only be taken late; a
+        // stop before its record would make a recording of negative length.
+        {{"--gif", path("r.gif"), "--keys", "record+5 stop+1"}, "'stop+1' comes before 'record+5' in time but after it"},
+        {{"--gif", path("r.gif"), "--keys", "space record+1 stop+0.5"}, "'stop+0.5' comes before 'record+1'"},
+        {{"--gif", path("r.gif"), "--keys", "record+2 stop+1 record+3 stop+2.5"}, "'stop+1' comes before 'record+2'"},
+        {{"--keys", "space down enter 2 0 0 enter @a+3 @b+1"}, "'@b+1' comes before '@a+3'"},
+        {{"--keys", "@a+3 @m @b+1"}, "'@b+1' comes before '@a+3'"},
+        {{"--keys", "@a+00000001.5 @b+1"}, "'@b+1' comes before '@a+00000001.5'"},
+        {{"--keys", "@a+100000000"}, "bad time in '@a+100000000'"},
+        // A huge token is echoed by its first 40 bytes.
+        {{"--keys", "space " + std::string(1 << 20, 'q')}, "unknown key '" + std::string(40, 'q') + "\u2026'"},
+        {{"--keys", "@" + std::string(1 << 20, '%')}, "bad snapshot name '@" + std::string(39, '%') + "\u2026'"},
+        {{"--palette", std::string(1000, 'p')}, "not '" + std::string(40, 'p') + "\u2026'"},
+        {{"--keys", manySnapshots}, "the script takes 5000 snapshots; at most 4091"},
     };
     for (Case const& c : cases) {
         ReplayRun const r = replay(c.args);
         EXPECT_EQ(r.status, 2) << c.says;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err.substr(0, 200);
+        EXPECT_LT(r.err.size(), 400u) << r.err.substr(0, 200);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.substr(0, 200);
         EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "a raw control byte reached the terminal";
         EXPECT_TRUE(r.out.empty());
     }

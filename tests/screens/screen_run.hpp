@@ -54,10 +54,11 @@ struct PageRun {
 };
 
 // Runs a page as the lesson does: on a page in graphics mode, with Esc typed
-// when it first waits. What follows Esc (the menu) is not recorded.
-inline PageRun runPage(void (*show)(Platform&)) {
+// when it first waits, in the version of the lesson `settings` choose. What
+// follows Esc (the menu) is not recorded.
+inline PageRun runPage(void (*show)(Platform&), LessonSettings settings = {}) {
     HeadlessBackend backend(parseKeyScript("esc"));
-    Platform p(backend);
+    Platform p(backend, settings);
     p.screen.enterGraphicsMode();
     PageRun run;
     CallLog log(p);

@@ -23,7 +23,14 @@ expected=(
     share/man/man1/projectile-replay.1
     share/metainfo/org.example.projectile_lesson.metainfo.xml
     share/doc/projectile-lesson/copyright
+    share/doc/projectile-lesson/guide.ru.md
+    share/man/ru/man6/projectile-lesson.6
+    share/man/ru/man1/projectile-replay.1
 )
+# The web page and the desktop entry's action that opens it, where the build
+# was given the page (the package's build is).
+page=$(sed -n 's/^PL_WEB_PAGE:FILEPATH=//p' "$build/CMakeCache.txt")
+[ -n "$page" ] && expected+=(share/projectile-lesson/projectile-lesson.html)
 # The window is built only where SDL2 was found.
 [ -e "$build/projectile-lesson" ] && expected+=(bin/projectile-lesson)
 for size in 48 64 128 256; do
@@ -66,21 +73,34 @@ if [ -f "$entry" ]; then
     grep -qx 'Terminal=false' "$entry" || fail "the desktop entry asks for a terminal"
     grep -qx 'Exec=projectile-lesson --fullscreen' "$entry" && grep -qx 'Name\[ru\]=Во весь экран' "$entry" ||
         fail "the desktop entry has no action \"Во весь экран\" that starts the lesson in full screen"
+    if [ -n "$page" ]; then
+        grep -qx "Exec=xdg-open $prefix/share/projectile-lesson/projectile-lesson.html" "$entry" ||
+            fail "the desktop entry has no action that opens the installed web page"
+    else
+        grep -q 'xdg-open\|@WEB_PAGE@' "$entry" && fail "the desktop entry opens a web page that is not installed"
+    fi
     if command -v desktop-file-validate >/dev/null; then
         report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
         [ -z "$report" ] || echo "desktop-file-validate: $report"
     fi
 fi
 
-# The man pages render without a warning.
+# The man pages render without a warning, the Russian ones in Russian.
 if command -v man >/dev/null && command -v groff >/dev/null; then
-    for page in share/man/man6/projectile-lesson.6 share/man/man1/projectile-replay.1; do
-        [ -f "$prefix/$page" ] || continue
-        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/$page" 2>&1 >/dev/null)
-        [ -z "$warnings" ] || fail "$page: $warnings"
-        LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/$page" 2>/dev/null | grep -q 'EXIT STATUS' ||
-            fail "$page does not render"
+    for manual in share/man/man6/projectile-lesson.6:'EXIT STATUS' share/man/man1/projectile-replay.1:'EXIT STATUS' \
+                  share/man/ru/man6/projectile-lesson.6:'КОД ЗАВЕРШЕНИЯ' share/man/ru/man1/projectile-replay.1:'КОД ЗАВЕРШЕНИЯ'; do
+        file=${manual%%:*} heading=${manual#*:}
+        [ -f "$prefix/$file" ] || continue
+        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/$file" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "$file: $warnings"
+        LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/$file" 2>/dev/null | grep -q "$heading" ||
+            fail "$file does not render"
     done
+    # man -L ru finds the Russian page under the prefix.
+    if [ -f "$prefix/share/man/ru/man6/projectile-lesson.6" ]; then
+        LC_ALL=C.UTF-8 MANWIDTH=80 MANPATH="$prefix/share/man" man -L ru projectile-lesson 2>/dev/null | grep -q 'Клавиши учителя' ||
+            fail "man -L ru projectile-lesson does not show the Russian page"
+    fi
 fi
 
 [ "$failures" = 0 ] && echo "installed and checked in $prefix"

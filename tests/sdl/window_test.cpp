@@ -418,7 +418,7 @@ TEST(LessonProcess, HelpAndVersionOpenNoWindowAndBadArgumentsEnd2) {
         char const* err;  // all of standard error
     };
     Case const cases[] = {
-        {{"--help"}, 0, "usage: projectile-lesson [--fullscreen] [--mute]\n", ""},
+        {{"--help"}, 0, "usage: projectile-lesson [--fullscreen] [--mute] [--log FILE]\n", ""},
         {{"--fullscreen", "--nonsense", "--help"}, 0, "usage: projectile-lesson", ""},
         {{"--version"}, 0, "projectile-lesson 1.0\n", ""},
         {{"--nonsense"}, 2, "", "projectile-lesson: unknown option '--nonsense' (see --help)\n"},
@@ -436,7 +436,7 @@ TEST(LessonProcess, HelpAndVersionOpenNoWindowAndBadArgumentsEnd2) {
     auto const help = startLesson(noDisplay, {"--help"});
     waitForExit(*help, 20);
     std::string const text = readFile(help->outFile);
-    for (char const* word : {"--fullscreen", "--mute", "--version", "F10", "F11", "F12", "Pause", "Esc"})
+    for (char const* word : {"--fullscreen", "--mute", "--log", "--version", "F10", "F11", "F12", "Pause", "Esc"})
         EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
@@ -583,12 +583,20 @@ int unlikePage(Shot const& shot, FrameBuffer const& page) {
     return unlikeScaledPage(shot.width, shot.height, [&](int x, int y) { return shot.at(x, y); }, page);
 }
 
+std::vector<std::string> withEnvironment(std::vector<std::string> env, std::vector<std::string> const& more) {
+    env.insert(env.end(), more.begin(), more.end());  // later settings win
+    return env;
+}
+
 // The lesson started on a private X server, and what a person at it would do.
 class LessonOnScreen {
 public:
-    LessonOnScreen(Xvfb const& xvfb, std::vector<std::string> const& args = {})
+    LessonOnScreen(Xvfb const& xvfb, std::vector<std::string> const& args = {},
+                   std::vector<std::string> const& env = {})
         : m_display(xvfb.display()),
-          m_child(startLesson({"DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, args)) {
+          m_child(startLesson(withEnvironment({"DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
+                                              env),
+                              args)) {
         // A busy X server may refuse a connection for a moment, so ask again.
         for (int i = 0; i < 150 && m_window.empty(); ++i) {
             m_window = run(xdotool() + "search --onlyvisible --class projectile-lesson 2>/dev/null");
@@ -616,6 +624,7 @@ public:
         return shot;
     }
     int endsWith() const { return waitForExit(*m_child, 20); }
+    pid_t pid() const { return m_child->pid; }
 
 private:
     std::string xdotool() const { return "DISPLAY=" + m_display + " timeout 20 xdotool "; }
@@ -871,6 +880,110 @@ TEST(WindowUnderXvfb, NothingIsPresentedWhileHiddenAndProgramTimeGoesOn) {
     run(xdotool + "windowmap --sync " + id);
     runFor(0.5);
     EXPECT_GT(backend.framesShown(), hiddenFrames) << "no frames once shown again";
+}
+
+// --- The class: the record of tries --------------------------------------------
+
+// Three students in a row at eight times the pace; each line is in the file as
+// soon as its outcome stands, and a SIGTERM afterwards loses none of them.
+TEST(LessonUnderXvfb, TheLogHoldsEveryTryALineAtATime) {
+    Xvfb xvfb;
+    REQUIRE_XVFB(xvfb);
+    std::string const log = "/tmp/pl-tries-log-" + std::to_string(getpid()) + ".csv";
+    std::remove(log.c_str());
+    LessonOnScreen lesson(xvfb, {"--log", log});
+    ASSERT_FALSE(lesson.window().empty()) << lesson.said();
+    lesson.keys("F8 F8 F8 space Down Return 2 0 0 Return Escape Down Return period period 5 Return Escape "
+                "Down Return 1 6 5 Return");
+    std::string text;
+    for (int i = 0; i < 600 && lines(text) < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        text = readFile(log);
+    }
+    ASSERT_EQ(lines(text), 4) << text << lesson.said();
+    kill(lesson.pid(), SIGTERM);
+    EXPECT_EQ(lesson.endsWith(), 0);
+    text = readFile(log);
+    std::remove(log.c_str());
+    std::vector<std::string> rows;
+    for (std::istringstream in(text); std::getline(in, rows.emplace_back());) {}
+    rows.pop_back();
+    ASSERT_EQ(rows.size(), 4u) << text;
+    EXPECT_EQ(rows[0], "номер,введено,скорость,итог,время,вариант\r");
+    std::string const expected[] = {"1,200,200,попал,", "2,..5,0,не попал,", "3,165,165,не попал,"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1].rfind(expected[i], 0), 0u) << rows[static_cast<std::size_t>(i) + 1];
+        EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1].size(), expected[i].size() + 10) << "no hh:mm:ss and empty variant";
+    }
+}
+
+TEST(LessonProcess, ALogThatCannotBeWrittenIsOneLineAndStatus2) {
+    for (std::string const path : {"/nonexistent-folder/tries.csv", "/tmp"}) {
+        auto const child = startLesson({"-DISPLAY"}, {"--log", path});
+        EXPECT_EQ(waitForExit(*child, 20), 2) << path;
+        std::string const said = readFile(child->errFile);
+        EXPECT_EQ(lines(said), 1) << said;
+        EXPECT_NE(said.find(path), std::string::npos) << said;
+    }
+    auto const missing = startLesson({"-DISPLAY"}, {"--log"});
+    EXPECT_EQ(waitForExit(*missing, 20), 2);
+}
+
+// Only the pixels inside `box` (x0, y0, x1, y1 of the 640x480 window) differ from `page`.
+bool differsOnlyIn(Shot const& s, std::string const& page, int x0, int y0, int x1, int y1) {
+    if (s.rgb.size() != page.size() || s.rgb == page) return false;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            std::size_t const i = static_cast<std::size_t>(y * 640 + x) * 3;
+            if (!(x >= x0 && x < x1 && y >= y0 && y < y1) && s.rgb.compare(i, 3, page, i, 3) != 0) return false;
+        }
+    return true;
+}
+
+// F2 ("Ещё попытка") at a try's end gives Esc, Down and Enter: the next
+// student's speed entry, exactly as those keys make it; on the title, the
+// menu and the speed entry it changes nothing. F4 lays the record over the
+// middle of the picture and takes it away again.
+TEST(LessonUnderXvfb, NextTryBringsTheSpeedEntryOnlyAtATrysEndAndTheRecordStandsOverThePicture) {
+    Xvfb xvfb;
+    REQUIRE_XVFB(xvfb);
+    LessonOnScreen lesson(xvfb);
+    ASSERT_FALSE(lesson.window().empty()) << lesson.said();
+    auto const showsExactly = [&](std::string const& keys) {
+        std::string const expected = rgbOf(replayPage(keys));
+        return lesson.shotWhen("window", [&](Shot const& s) { return s.rgb == expected; }).rgb == expected;
+    };
+    lesson.keys("F2");
+    EXPECT_TRUE(showsExactly("")) << "F2 on the title changed the page";
+    lesson.keys("space F2");
+    EXPECT_TRUE(showsExactly("space")) << "F2 in the menu changed the page";
+    lesson.keys("Down Return 2 F2");
+    EXPECT_TRUE(showsExactly("space down enter 2")) << "F2 in the speed entry changed the page";
+    lesson.keys("0 0 Return");
+    std::string const outcome = "space down enter 2 0 0 enter";
+    ASSERT_TRUE(showsExactly(outcome)) << "the hit page did not come";
+    lesson.keys("F4");
+    std::string const hitPage = rgbOf(replayPage(outcome));
+    EXPECT_TRUE(differsOnlyIn(lesson.shotWhen("window", [&](Shot const& s) { return differsOnlyIn(s, hitPage, 80, 120, 560, 360); }),
+                              hitPage, 80, 120, 560, 360))
+        << "the record does not stand over the middle of the picture alone";
+    lesson.keys("F4 F2");
+    EXPECT_TRUE(showsExactly(outcome + " esc down enter")) << "F2 at the try's end did not bring the speed entry";
+    lesson.keys("F2");
+    EXPECT_TRUE(showsExactly(outcome + " esc down enter")) << "a second F2 changed the speed entry";
+}
+
+// Without a sound device the badge says "нет звука" from the start, and so
+// does the title.
+TEST(LessonUnderXvfb, WithoutASoundDeviceTheBadgeSaysSoFromTheStart) {
+    Xvfb xvfb;
+    REQUIRE_XVFB(xvfb);
+    std::string const expected = rgbOf(replayPage(""));
+    LessonOnScreen lesson(xvfb, {}, {"SDL_AUDIODRIVER=no-such-driver"});
+    ASSERT_FALSE(lesson.window().empty()) << lesson.said();
+    EXPECT_EQ(lesson.title(), "Полёт снаряда — нет звука\n");
+    auto const badge = [&](Shot const& s) { return differsOnlyIn(s, expected, 440, 0, 640, 40); };
+    EXPECT_TRUE(badge(lesson.shotWhen("window", badge))) << "no badge without a sound device";
 }
 
 }  // namespace

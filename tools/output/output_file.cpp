@@ -2,9 +2,14 @@
 #include "tools/output/output_file.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -74,7 +79,56 @@ void checkFolder(std::string const& path, std::string const& folder) {
         refuse("cannot create a file in " + printable(folder), reason(errno));
 }
 
+// The temporary files that exist now, for the signal handler: each slot holds
+// the name of one (owned by its OutputFile) or null. Slots are filled and
+// emptied with the signals blocked, so the handler never sees a name half
+// made or one whose file was already renamed or removed.
+std::atomic<char const*> g_temporaries[kMostTemporaryFiles];
+static_assert(std::atomic<char const*>::is_always_lock_free, "the signal handler reads the table");
+
+int const kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Blocks the signals that remove temporary files for as long as it lives.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : kCleanupSignals) sigaddset(&set, s);
+        pthread_sigmask(SIG_BLOCK, &set, &m_old);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
+    SignalsHeld(SignalsHeld const&) = delete;
+    SignalsHeld& operator=(SignalsHeld const&) = delete;
+
+private:
+    sigset_t m_old;
+};
+
+// Only what is safe in a signal handler: unlink() and raise().
+extern "C" void removeTemporariesAndEnd(int signal) {
+    int const saved = errno;
+    for (auto& slot : g_temporaries)
+        if (char const* name = slot.load(std::memory_order_acquire)) ::unlink(name);
+    // The handler was reset to the default action on entry and the signal is
+    // not blocked in it (SA_RESETHAND, SA_NODEFER): this ends the process.
+    ::raise(signal);
+    errno = saved;
+}
+
 }  // namespace
+
+void removeTemporariesOnSignals() {
+    for (int s : kCleanupSignals) {
+        struct sigaction old {};
+        if (::sigaction(s, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = removeTemporariesAndEnd;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        ::sigaction(s, &action, nullptr);
+    }
+}
 
 OutputTarget checkOutput(std::string const& path) {
     OutputTarget target;
@@ -136,14 +190,25 @@ OutputTarget checkOutput(std::string const& path) {
             refuse("cannot write " + printable(resolved), reason(errno) + " (the file is read-only)");
         target.kind = OutputTarget::Kind::replaceFile;
         target.mode = st.st_mode & 07777;
-        target.identity = identityOf(st);
+        target.replacedInode = identityOf(st);
     } else {
         target.kind = OutputTarget::Kind::newFile;
         target.mode = newFileMode();
-        char real[PATH_MAX];
-        target.identity = "path " + std::string(::realpath(folder.c_str(), real) != nullptr ? real : folder.c_str()) + "/" + name;
     }
+    char real[PATH_MAX];
+    target.identity = "path " + std::string(::realpath(folder.c_str(), real) != nullptr ? real : folder.c_str()) + "/" + name;
     return target;
+}
+
+bool isStandardOutput(OutputTarget const& target) {
+    if (target.kind == OutputTarget::Kind::ownDescriptor && target.descriptor == 1) return true;
+    struct stat out {}, st {}, null {};
+    if (::fstat(1, &out) != 0) return false;
+    bool const found = target.kind == OutputTarget::Kind::ownDescriptor ? ::fstat(target.descriptor, &st) == 0
+                       : target.kind == OutputTarget::Kind::newFile    ? false
+                                                                       : ::stat(target.resolved.c_str(), &st) == 0;
+    if (!found || st.st_dev != out.st_dev || st.st_ino != out.st_ino) return false;
+    return !(S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && st.st_rdev == null.st_rdev);
 }
 
 OutputFile::OutputFile(std::string const& path) : m_target(checkOutput(path)) {
@@ -154,9 +219,16 @@ OutputFile::OutputFile(std::string const& path) : m_target(checkOutput(path)) {
         std::string const name = nameOf(m_target.resolved);
         // "." + up to 240 bytes of the name + ".XXXXXX" stays within the longest legal name.
         std::string pattern = folderOf(m_target.resolved) + "/." + name.substr(0, 240) + ".XXXXXX";
+        SignalsHeld const held;
+        auto* const slot = std::find_if(std::begin(g_temporaries), std::end(g_temporaries),
+                                        [](auto const& s) { return s.load(std::memory_order_relaxed) == nullptr; });
+        if (slot == std::end(g_temporaries))
+            refuse("cannot write " + printable(path), "more than " + std::to_string(kMostTemporaryFiles) + " files at once");
         m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (m_fd < 0) refuse("cannot create a temporary file in " + printable(folderOf(m_target.resolved)), reason(errno));
-        m_temporary = pattern;
+        m_temporary = std::move(pattern);
+        m_slot = slot;
+        slot->store(m_temporary.c_str(), std::memory_order_release);
         m_seekable = true;
         return;
     }
@@ -182,7 +254,15 @@ OutputFile::~OutputFile() { discard(); }
 void OutputFile::discard() noexcept {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
-    if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+    if (m_temporary.empty()) return;
+    SignalsHeld const held;
+    ::unlink(m_temporary.c_str());
+    forget();
+}
+
+void OutputFile::forget() noexcept {
+    if (m_slot != nullptr) m_slot->store(nullptr, std::memory_order_release);
+    m_slot = nullptr;
     m_temporary.clear();
 }
 
@@ -233,30 +313,53 @@ void OutputFile::writeAt(std::uint64_t offset, void const* data, std::size_t siz
     }
 }
 
-void OutputFile::commit() {
+void OutputFile::finish() {
     if (m_fd < 0) throw OutputError("cannot write " + printable(path()) + ": already closed");
     flush();
+    std::vector<char>().swap(m_buffer);  // a finished file waiting for the others holds no buffer
     if (m_temporary.empty()) {
         int const fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0 && errno != EINTR) throw OutputError("cannot write " + printable(path()) + ": " + reason(errno));
+        m_finished = true;
         return;
     }
     std::string const temporary = printable(m_temporary);
     if (::fsync(m_fd) != 0) fail("cannot write " + temporary, errno);
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) fail("cannot check " + temporary, errno);
+    if (static_cast<std::uint64_t>(st.st_size) != m_written) {
+        discard();
+        throw OutputError("cannot write " + temporary + " (the temporary file for " + printable(path()) + "): it holds " +
+                          std::to_string(st.st_size) + " bytes of " + std::to_string(m_written));
+    }
     if (::fchmod(m_fd, m_target.mode) != 0) fail("cannot set the mode of " + temporary, errno);
     int const fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0 && errno != EINTR) fail("cannot write " + temporary, errno);
-    if (::rename(m_temporary.c_str(), m_target.resolved.c_str()) != 0)
-        fail("cannot rename " + temporary + " to " + printable(m_target.resolved), errno);
-    m_temporary.clear();
+    m_finished = true;
+}
+
+void OutputFile::install() {
+    if (!m_finished) throw OutputError("cannot put " + printable(path()) + " in place: it is not finished");
+    if (m_temporary.empty()) return;
+    {
+        SignalsHeld const held;
+        if (::rename(m_temporary.c_str(), m_target.resolved.c_str()) != 0)
+            fail("cannot rename " + printable(m_temporary) + " to " + printable(m_target.resolved), errno);
+        forget();
+    }
     // The rename itself lasts once the folder is synced.
     int const folder = ::open(folderOf(m_target.resolved).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
     }
+}
+
+void OutputFile::commit() {
+    finish();
+    install();
 }
 
 void writeWholeFile(std::string const& path, void const* bytes, std::size_t size) {

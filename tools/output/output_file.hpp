@@ -23,6 +23,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -45,9 +46,20 @@ struct OutputTarget {
     int descriptor = -1;   // ownDescriptor: the program's descriptor the path names
     mode_t mode = 0;       // replaceFile: the mode the new file gets
     // Two outputs with the same identity would write the same file; empty for
-    // a device such as /dev/null, which any number of outputs may share.
+    // a device such as /dev/null, which any number of outputs may share. A
+    // regular file is known by its name (its folder with links resolved), so
+    // two hard links to one file are two outputs, each name given a new file;
+    // anything written through is known by its inode.
     std::string identity;
+    // replaceFile: the inode the name holds now. An output written through
+    // to that inode (/dev/stdout sent to the file) would be lost when the
+    // name is replaced, so the two may not go together.
+    std::string replacedInode;
 };
+
+// Whether writing `target` writes where the program's standard output goes
+// (not counting /dev/null, which keeps nothing).
+bool isStandardOutput(OutputTarget const& target);
 
 // Finds what writing `path` would do and checks that it can be done: the
 // folder exists, a file there may be written, the path is not a folder.
@@ -69,8 +81,19 @@ public:
     // Writes over `size` bytes from `offset` bytes after the start of this output.
     void writeAt(std::uint64_t offset, void const* data, std::size_t size);
     std::uint64_t bytesWritten() const { return m_written; }
-    // Flushes, syncs and puts the file in place. Throws OutputError.
+    // Flushes and syncs the temporary file, checks its size and gives it its
+    // mode, and closes it; nothing is in place yet. A straight-through output
+    // is flushed and closed, so it is complete. Throws OutputError (the
+    // temporary file is removed then).
+    void finish();
+    // Puts a finished file in place (renames the temporary file onto the
+    // target); nothing to do for a straight-through output. Throws OutputError.
+    void install();
+    // finish() then install().
     void commit();
+    // Whether install() replaces or creates a file (rather than writing through).
+    bool replacesFile() const { return m_target.kind == OutputTarget::Kind::newFile || m_target.kind == OutputTarget::Kind::replaceFile; }
+    OutputTarget const& target() const { return m_target; }
 
     std::string const& path() const { return m_target.path; }
 
@@ -78,15 +101,27 @@ private:
     void flush();
     [[noreturn]] void fail(std::string const& what, int error);
     void discard() noexcept;
+    void forget() noexcept;  // the temporary file is gone or in place: off the table
 
     OutputTarget m_target;
     std::string m_temporary;  // replacing a regular file: the file written first
+    std::atomic<char const*>* m_slot = nullptr;  // its entry in the table of temporary files
     int m_fd = -1;
     bool m_seekable = false;
     std::uint64_t m_start = 0;  // where a straight-through regular file stood when opened
     std::uint64_t m_written = 0;
     std::vector<char> m_buffer;
+    bool m_finished = false;
 };
+
+// The most temporary files that can exist at once (outputs begun and not yet
+// installed or removed); the one past it is refused with OutputError.
+inline constexpr std::size_t kMostTemporaryFiles = 4096;
+
+// From now on SIGINT, SIGTERM, SIGHUP and SIGQUIT remove every temporary file
+// that exists and then end the process by the same signal, as its default
+// action would. A signal the process ignores (nohup) stays ignored.
+void removeTemporariesOnSignals();
 
 // Writes `bytes` to `path` as OutputFile does.
 void writeWholeFile(std::string const& path, void const* bytes, std::size_t size);

@@ -10,7 +10,9 @@
 // straight through; /dev/stdout and /dev/stderr are the program's own
 // standard output and error, written in binary, from where they stand;
 // /dev/null is NUL. A file marked read-only, or one the user may not write,
-// is refused. Paths are UTF-8 and reach Windows as UTF-16 through the wide
+// is refused. Ctrl+C, Ctrl+Break and the closing of the console remove every
+// temporary file before the process ends, as SIGINT and the like do
+// elsewhere. Paths are UTF-8 and reach Windows as UTF-16 through the wide
 // calls, so Cyrillic file and folder names work whatever the system's code
 // page.
 #include "tools/output/output_file.hpp"
@@ -20,6 +22,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -132,6 +135,38 @@ HANDLE standardHandle(int fd) {
     return reinterpret_cast<HANDLE>(handle);
 }
 
+// The temporary files that exist now, for the console's stop handler, which
+// runs on a thread of its own: each slot holds the name of one (owned by its
+// OutputFile) or null. Slots change, and the handler removes, only under the
+// lock, so the handler never sees a name half made or one whose file was
+// already renamed or removed.
+std::atomic<char const*> g_temporaries[kMostTemporaryFiles];
+SRWLOCK g_temporariesLock = SRWLOCK_INIT;
+
+class TemporariesHeld {
+public:
+    TemporariesHeld() { ::AcquireSRWLockExclusive(&g_temporariesLock); }
+    ~TemporariesHeld() { ::ReleaseSRWLockExclusive(&g_temporariesLock); }
+    TemporariesHeld(TemporariesHeld const&) = delete;
+    TemporariesHeld& operator=(TemporariesHeld const&) = delete;
+};
+
+void removeFile(std::string const& name) {
+    std::wstring wide;
+    if (windows::toWide(name, wide)) ::DeleteFileW(wide.c_str());
+}
+
+// Removes the temporary files, then lets the next handler (in the end
+// Windows' own, which ends the process) see the event. The lock stays taken:
+// no new temporary file is made while the process ends.
+BOOL WINAPI removeTemporariesAndEnd(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+    ::AcquireSRWLockExclusive(&g_temporariesLock);
+    for (auto& slot : g_temporaries)
+        if (char const* name = slot.load(std::memory_order_acquire)) removeFile(name);
+    return FALSE;
+}
+
 // Checks that a file may be created in `folder` by making one there that
 // vanishes when it is closed (Windows keeps no access bit to ask instead).
 void checkFolder(std::string const& path, std::string const& folder) {
@@ -154,6 +189,8 @@ void checkFolder(std::string const& path, std::string const& folder) {
 }
 
 }  // namespace
+
+void removeTemporariesOnSignals() { ::SetConsoleCtrlHandler(removeTemporariesAndEnd, TRUE); }
 
 OutputTarget checkOutput(std::string const& path) {
     OutputTarget target;
@@ -221,9 +258,22 @@ OutputTarget checkOutput(std::string const& path) {
     }
     checkFolder(path, folderOf(target.resolved));
     target.kind = OutputTarget::Kind::replaceFile;
-    target.identity = identityOf(file.get());
-    if (target.identity.empty()) target.identity = pathIdentity(widePath);
+    // Known by its name, as a new file is; the file the name holds now is
+    // known by its index, for an output written through to it.
+    std::wstring resolvedWide = widePath;
+    if (target.resolved != path) resolvedWide = wide(target.resolved);
+    target.identity = pathIdentity(resolvedWide);
+    target.replacedInode = identityOf(file.get());
     return target;
+}
+
+bool isStandardOutput(OutputTarget const& target) {
+    if (target.kind == OutputTarget::Kind::ownDescriptor && target.descriptor == 1) return true;
+    HANDLE const out = standardHandle(1);
+    if (out == nullptr || ::GetFileType(out) != FILE_TYPE_DISK) return false;
+    std::string const standard = identityOf(out);
+    if (standard.empty()) return false;
+    return target.kind == OutputTarget::Kind::replaceFile ? target.replacedInode == standard : target.identity == standard;
 }
 
 OutputFile::OutputFile(std::string const& path) : m_target(checkOutput(path)) {
@@ -235,6 +285,11 @@ OutputFile::OutputFile(std::string const& path) : m_target(checkOutput(path)) {
         std::string const name = nameOf(m_target.resolved);
         std::string const stem = (folder == "." ? std::string() : folder + (isSeparator(folder.back()) ? "" : "\\")) +
                                  "." + name.substr(0, 200) + ".";
+        TemporariesHeld const held;
+        auto* const slot = std::find_if(std::begin(g_temporaries), std::end(g_temporaries),
+                                        [](auto const& s) { return s.load(std::memory_order_relaxed) == nullptr; });
+        if (slot == std::end(g_temporaries))
+            refuse("cannot write " + printable(path), "more than " + std::to_string(kMostTemporaryFiles) + " files at once");
         HANDLE file = INVALID_HANDLE_VALUE;
         DWORD error = ERROR_FILE_EXISTS;
         for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE && error == ERROR_FILE_EXISTS && attempt < 100; ++attempt) {
@@ -242,8 +297,9 @@ OutputFile::OutputFile(std::string const& path) : m_target(checkOutput(path)) {
             std::snprintf(suffix, sizeof suffix, "%lx%llx%u.tmp", static_cast<unsigned long>(::GetCurrentProcessId()),
                           static_cast<unsigned long long>(::GetTickCount64()), attempt);
             m_temporary = stem + suffix;
-            file = ::CreateFileW(wide(m_temporary).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+            // Others may delete it (the stop handler, while it is open) but not read or write it.
+            file = ::CreateFileW(wide(m_temporary).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             error = file == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
         }
         if (file == INVALID_HANDLE_VALUE) {
@@ -257,6 +313,8 @@ OutputFile::OutputFile(std::string const& path) : m_target(checkOutput(path)) {
             m_temporary.clear();
             refuse("cannot write " + printable(path), "out of file descriptors");
         }
+        m_slot = slot;
+        slot->store(m_temporary.c_str(), std::memory_order_release);
         m_seekable = true;
         return;
     }
@@ -291,8 +349,15 @@ OutputFile::~OutputFile() { discard(); }
 void OutputFile::discard() noexcept {
     if (m_fd >= 0) ::_close(m_fd);
     m_fd = -1;
-    std::wstring name;
-    if (!m_temporary.empty() && windows::toWide(m_temporary, name)) ::DeleteFileW(name.c_str());
+    if (m_temporary.empty()) return;
+    TemporariesHeld const held;
+    removeFile(m_temporary);
+    forget();
+}
+
+void OutputFile::forget() noexcept {
+    if (m_slot != nullptr) m_slot->store(nullptr, std::memory_order_release);
+    m_slot = nullptr;
     m_temporary.clear();
 }
 
@@ -353,24 +418,51 @@ void OutputFile::writeAt(std::uint64_t offset, void const* data, std::size_t siz
     if (!::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)) fail("cannot write " + shown, static_cast<int>(::GetLastError()));
 }
 
-void OutputFile::commit() {
+void OutputFile::finish() {
     if (m_fd < 0) throw OutputError("cannot write " + printable(path()) + ": already closed");
     flush();
+    std::vector<char>().swap(m_buffer);  // a finished file waiting for the others holds no buffer
     if (m_temporary.empty()) {
         int const fd = m_fd;
         m_fd = -1;
         if (::_close(fd) != 0) throw OutputError("cannot write " + printable(path()) + ": " + std::strerror(errno));
+        m_finished = true;
         return;
     }
     std::string const temporary = printable(m_temporary);
-    if (!::FlushFileBuffers(standardHandle(m_fd))) fail("cannot write " + temporary, static_cast<int>(::GetLastError()));
+    HANDLE const handle = standardHandle(m_fd);
+    if (!::FlushFileBuffers(handle)) fail("cannot write " + temporary, static_cast<int>(::GetLastError()));
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(handle, &size)) fail("cannot check " + temporary, static_cast<int>(::GetLastError()));
+    if (static_cast<std::uint64_t>(size.QuadPart) != m_written) {
+        discard();
+        throw OutputError("cannot write " + temporary + " (the temporary file for " + printable(path()) + "): it holds " +
+                          std::to_string(size.QuadPart) + " bytes of " + std::to_string(m_written));
+    }
     int const fd = m_fd;
     m_fd = -1;
     if (::_close(fd) != 0) fail("cannot write " + temporary, static_cast<int>(ERROR_WRITE_FAULT));
-    if (!::MoveFileExW(wide(m_temporary).c_str(), wide(m_target.resolved).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        fail("cannot rename " + temporary + " to " + printable(m_target.resolved), static_cast<int>(::GetLastError()));
-    m_temporary.clear();
+    m_finished = true;
+}
+
+void OutputFile::install() {
+    if (!m_finished) throw OutputError("cannot put " + printable(path()) + " in place: it is not finished");
+    if (m_temporary.empty()) return;
+    std::wstring const from = wide(m_temporary), to = wide(m_target.resolved);
+    DWORD error = ERROR_SUCCESS;
+    {
+        TemporariesHeld const held;
+        // Write-through: the move is on the disk when it returns.
+        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) forget();
+        else error = ::GetLastError();
+    }
+    if (error != ERROR_SUCCESS)
+        fail("cannot rename " + printable(m_temporary) + " to " + printable(m_target.resolved), static_cast<int>(error));
+}
+
+void OutputFile::commit() {
+    finish();
+    install();
 }
 
 void writeWholeFile(std::string const& path, void const* bytes, std::size_t size) {

@@ -2,6 +2,9 @@
 #include "tools/output/png_file.hpp"
 
 #include <png.h>
+#include <zlib.h>
+
+#include <utility>
 
 #include "tools/output/output_file.hpp"
 
@@ -40,6 +43,24 @@ std::vector<std::uint8_t> encodeRgbaPng(int width, int height, std::uint8_t cons
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGBA;
     return encode(image, rgba, nullptr);
+}
+
+std::vector<std::uint8_t> withComment(std::vector<std::uint8_t> png, std::string_view comment) {
+    // The signature (8 bytes) and the header chunk (length, type, 13 bytes, CRC).
+    constexpr std::size_t kAfterHeader = 8 + 4 + 4 + 13 + 4;
+    std::string_view const keyword = "Comment";
+    std::vector<std::uint8_t> chunk;
+    std::size_t const length = keyword.size() + 1 + comment.size();
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(length >> shift));
+    for (char const c : std::string_view("tEXt")) chunk.push_back(static_cast<std::uint8_t>(c));
+    for (char const c : keyword) chunk.push_back(static_cast<std::uint8_t>(c));
+    chunk.push_back(0);
+    for (char const c : comment) chunk.push_back(static_cast<std::uint8_t>(c));
+    // The CRC covers the type and the data.
+    uLong const crc = crc32(crc32(0L, Z_NULL, 0), chunk.data() + 4, static_cast<uInt>(chunk.size() - 4));
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
+    png.insert(png.begin() + static_cast<std::ptrdiff_t>(kAfterHeader), chunk.begin(), chunk.end());
+    return png;
 }
 
 void writeIndexedPng(std::string const& path, int width, int height, std::uint8_t const* indices,

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pl {
@@ -15,6 +16,10 @@ std::vector<std::uint8_t> encodeIndexedPng(int width, int height, std::uint8_t c
                                            std::uint8_t const* palette, int colours);
 // Red, green, blue, alpha, 8 bits each (straight, not premultiplied alpha).
 std::vector<std::uint8_t> encodeRgbaPng(int width, int height, std::uint8_t const* rgba);
+
+// The PNG with a tEXt chunk "Comment" holding `comment` (Latin-1) after its
+// header, where readers list it with the picture's properties.
+std::vector<std::uint8_t> withComment(std::vector<std::uint8_t> png, std::string_view comment);
 
 // Encodes and writes through OutputFile (see output_file.hpp). Throw OutputError.
 void writeIndexedPng(std::string const& path, int width, int height, std::uint8_t const* indices,

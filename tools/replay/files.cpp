@@ -55,14 +55,22 @@ std::vector<std::uint8_t> scaledIndices(FrameBuffer const& page, int scale) {
 }
 
 void writePng(std::string const& path, FrameBuffer const& page, PictureStyle const& style) {
+    std::vector<std::uint8_t> const bytes = encodePng(page, style);
+    writeWholeFile(path, bytes.data(), bytes.size());
+}
+
+std::vector<std::uint8_t> encodePng(FrameBuffer const& page, PictureStyle const& style) {
+    Palette const& colours = paletteFor(style.colours, page);
     std::uint8_t palette[16 * 3];
     for (std::size_t i = 0; i < 16; ++i) {
-        palette[3 * i] = style.palette[i].r;
-        palette[3 * i + 1] = style.palette[i].g;
-        palette[3 * i + 2] = style.palette[i].b;
+        palette[3 * i] = colours[i].r;
+        palette[3 * i + 1] = colours[i].g;
+        palette[3 * i + 2] = colours[i].b;
     }
     std::vector<std::uint8_t> const indices = scaledIndices(page, style.scale);
-    writeIndexedPng(path, kScreenWidth * style.scale, kScreenHeight * style.scale, indices.data(), palette, 16);
+    std::vector<std::uint8_t> png =
+        encodeIndexedPng(kScreenWidth * style.scale, kScreenHeight * style.scale, indices.data(), palette, 16);
+    return style.note.empty() ? png : withComment(std::move(png), style.note);
 }
 
 IndexedPicture readIndexedPng(std::string const& path, Palette const& palette) {
@@ -138,7 +146,7 @@ void WavStream::finish(ProgramTime end) {
         auto const header = wavHeader(m_wave.position());
         m_file.writeAt(0, header.data(), header.size());
     }
-    m_file.commit();
+    m_file.finish();
 }
 
 void ToneListStream::toneQueued(ToneItem const& item) {

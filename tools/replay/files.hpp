@@ -11,34 +11,29 @@
 #include "platform/machine.hpp"
 #include "backends/common/square_wave.hpp"
 #include "tools/output/output_file.hpp"
+#include "tools/replay/palettes.hpp"
 
 namespace pl {
 
-using Palette = std::array<Rgb, 16>;
-
-// The page on white paper: the black background white, white black, and
-// every other colour a darker shade of its own hue, at least 3:1 in contrast
-// against white.
-inline constexpr Palette kPrintPalette = {{
-    {255, 255, 255}, {0, 0, 170},   {0, 128, 0},     {0, 120, 136},
-    {170, 0, 0},     {170, 0, 170}, {150, 75, 0},    {118, 118, 118},
-    {64, 64, 64},    {85, 85, 255}, {40, 150, 40},   {0, 130, 170},
-    {225, 30, 30},   {200, 0, 200}, {150, 120, 0},   {0, 0, 0},
-}};
-
 // How pages become pictures: enlarged `scale` times (each pixel a square of
-// scale x scale), in `palette`'s colours.
+// scale x scale), in the screen's colours or the print colours (palettes.hpp),
+// with `note` (ASCII; none when empty) as the file's comment: the version of
+// the lesson they show.
 struct PictureStyle {
     int scale = 1;
-    Palette palette = kPalette;
+    Colours colours = Colours::screen;
+    std::string note;
 };
 
 // The page as palette indices, enlarged `scale` times.
 std::vector<std::uint8_t> scaledIndices(FrameBuffer const& page, int scale);
 
-// 640x480 times the scale, indexed (PNG colour type 3) with the 16 colours as
-// its palette, so each pixel's value is its colour number.
+// 640x480 times the scale, indexed (PNG colour type 3) with the 16 colours of
+// the page's palette (paletteFor) as its palette, so each pixel's value is its
+// colour number.
 void writePng(std::string const& path, FrameBuffer const& page, PictureStyle const& style = {});
+// The same PNG's bytes.
+std::vector<std::uint8_t> encodePng(FrameBuffer const& page, PictureStyle const& style = {});
 // Reads a 640x480 PNG written by writePng back into a page.
 FrameBuffer readPng(std::string const& path);
 
@@ -67,9 +62,11 @@ class WavStream : public ToneListener {
 public:
     explicit WavStream(std::string const& path);
     void toneQueued(ToneItem const& item) override;
-    // The run ended at `end`: the sound up to then or to the end of the last tone.
+    // The run ended at `end`: the sound up to then or to the end of the last
+    // tone, finished in its temporary file (see OutputFile::finish).
     void finish(ProgramTime end);
     std::string const& path() const { return m_file.path(); }
+    OutputFile& file() { return m_file; }
 
 private:
     void renderTo(std::uint64_t sample);
@@ -83,8 +80,9 @@ class ToneListStream : public ToneListener {
 public:
     explicit ToneListStream(std::string const& path) : m_file(path) {}
     void toneQueued(ToneItem const& item) override;
-    void finish() { m_file.commit(); }
+    void finish() { m_file.finish(); }
     std::string const& path() const { return m_file.path(); }
+    OutputFile& file() { return m_file; }
 
 private:
     OutputFile m_file;

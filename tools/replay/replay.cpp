@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <type_traits>
 
 #include "app/program.hpp"
+#include "backends/common/lesson_choice.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "backends/common/presentation.hpp"
 #include "backends/common/printable.hpp"
@@ -30,8 +32,11 @@ namespace pl {
 
 namespace {
 
-// The longest key script read from a file: about 20 million keys.
+// The longest key script read from a file: 32 million one-letter keys.
 constexpr std::size_t kLongestScript = 64u << 20;
+// The most snapshots a run takes: with the five other outputs, every file of
+// a run waits in a temporary file until the run has succeeded.
+constexpr std::size_t kMostSnapshots = kMostTemporaryFiles - 5;
 
 // A file name from the command line (UTF-8) as the file system's path: the
 // same bytes where paths are bytes, the same characters where they are UTF-16.
@@ -56,8 +61,16 @@ std::string helpText() {
         "  --gif FILE          the run as an animated GIF, as the window shows it\n"
         "  --wav FILE          the speaker's sound: 48 kHz, mono, 16-bit PCM\n"
         "  --tones FILE        the tones: start and duration in ms, frequency in Hz (0: silence)\n"
+        "  --hold SECONDS      the GIF's last frame lasts at least SECONDS (default 3; 0: as recorded)\n"
+        "  --loop N            the GIF plays N times (default 0: for ever; 1: once)\n"
+        "  --tries FILE        the record of tries as CSV: number, typed, speed, outcome and\n"
+        "                      the program time of the outcome\n"
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
         "  --palette NAME      normal (the default) or print: on white paper, for printing\n"
+        "  --variant N         the lesson's numbers of variant N (1 to 16): shell speeds 300,\n"
+        "                      320, ... 600 m/s, with their answer, hit band and demonstration\n"
+        "  --story NAME        lesson (the default) or neutral: the problem without the hijacker\n"
+        "  --model NAME        lesson (the default) or corrected: v = S/t, v0 squared\n"
         "  --help, -h          this help\n"
         "\n"
         "Script tokens:\n"
@@ -75,9 +88,16 @@ std::string helpText() {
             "  any single printable character, as itself (2 . a)\n"
             "  @NAME               save the page as DIR/NAME.png when the lesson next waits for a key\n"
             "  @NAME+SECONDS       save it SECONDS of program time after the previous key was taken\n"
+            "  tap:X,Y             a tap on the page at pixel X (0-639), Y (0-479), as a finger\n"
+            "                      or the mouse gives it: the keys it means at the lesson's wait\n"
+            "  tap:KEY             a tap on an on-screen key: next (\"Дальше\" on the title), up,\n"
+            "                      down, choose (the menu), menu (\"В меню\" at a screen's end),\n"
+            "                      0-9 . enter (the speed pad)\n"
             "  record, stop        start and stop the GIF's recording when the lesson next waits\n"
             "                      for a key (record+SECONDS, stop+SECONDS: that long after the\n"
-            "                      previous key); without them the whole run is recorded\n"
+            "                      previous key); without them the whole run is recorded. A\n"
+            "                      recording that starts at a wait begins with the screen the\n"
+            "                      next key opens, at its first complete frame\n"
             "Each key is typed when the lesson next waits for one. The run ends when the script\n"
             "is used up and the lesson waits for a key, or when the lesson ends. It then writes\n"
             "the files asked for and prints how the run ended and each file it wrote.\n"
@@ -87,7 +107,8 @@ std::string helpText() {
 }
 
 struct Options {
-    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, scale, palette;
+    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette, hold, loop;
+    std::optional<std::string> variant, story, model;
     bool typeAhead = false;
 };
 
@@ -97,13 +118,14 @@ Options parseArguments(std::vector<std::string> const& args) {
     std::map<std::string, std::optional<std::string>*> const valued = {
         {"--keys", &o.keys}, {"--keys-file", &o.keysFile}, {"--snap-dir", &o.snapDir}, {"--png", &o.png},
         {"--gif", &o.gif},   {"--wav", &o.wav},            {"--tones", &o.tones},      {"--scale", &o.scale},
-        {"--palette", &o.palette},
+        {"--palette", &o.palette}, {"--tries", &o.tries},   {"--variant", &o.variant},  {"--story", &o.story},
+        {"--model", &o.model},     {"--hold", &o.hold},     {"--loop", &o.loop},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
         auto const option = valued.find(a);
         if (option == valued.end() && a != "--type-ahead")
-            throw std::invalid_argument("unknown argument '" + printable(a) + "'");
+            throw std::invalid_argument("unknown argument '" + printableCut(a) + "'");
         if (!given.insert(a).second) throw std::invalid_argument(a + " is given twice");
         if (a == "--type-ahead") {
             o.typeAhead = true;
@@ -114,19 +136,54 @@ Options parseArguments(std::vector<std::string> const& args) {
     }
     if (o.keys && o.keysFile) throw std::invalid_argument("--keys and --keys-file cannot both be given");
     if (o.snapDir && o.snapDir->empty()) throw std::invalid_argument("--snap-dir needs a folder's name");
+    for (auto const& [name, given] : {std::pair{"--hold", &o.hold}, std::pair{"--loop", &o.loop}})
+        if (*given && !o.gif) throw std::invalid_argument(std::string(name) + " is for --gif, which is not given");
     return o;
 }
 
 int parseScale(std::optional<std::string> const& text) {
     if (!text) return 1;
     if (text->size() == 1 && (*text)[0] >= '1' && (*text)[0] <= '8') return (*text)[0] - '0';
-    throw std::invalid_argument("--scale takes a whole number from 1 to 8, not '" + printable(*text) + "'");
+    throw std::invalid_argument("--scale takes a whole number from 1 to 8, not '" + printableCut(*text) + "'");
 }
 
-Palette parsePalette(std::optional<std::string> const& text) {
-    if (!text || *text == "normal") return kPalette;
-    if (*text == "print") return kPrintPalette;
-    throw std::invalid_argument("--palette is normal or print, not '" + printable(*text) + "'");
+Colours parseColours(std::optional<std::string> const& text) {
+    if (!text || *text == "normal") return Colours::screen;
+    if (*text == "print") return Colours::print;
+    throw std::invalid_argument("--palette is normal or print, not '" + printableCut(*text) + "'");
+}
+
+LessonSettings parseSettings(Options const& o) {
+    LessonSettings settings;
+    for (auto const& [name, value] : {std::pair{"variant", &o.variant}, {"story", &o.story}, {"model", &o.model}}) {
+        if (!*value) continue;
+        std::string const error = chooseSetting(settings, name, **value, "--" + std::string(name));
+        if (!error.empty()) throw std::invalid_argument(error);
+    }
+    return settings;
+}
+
+// Whole seconds with up to two decimals, from 0 to 600, in hundredths.
+long long parseHold(std::optional<std::string> const& text) {
+    AnimationStyle const defaults;
+    if (!text) return defaults.hold;
+    std::string const& t = *text;
+    std::size_t const point = t.find('.');
+    std::string const whole = t.substr(0, point), fraction = point == std::string::npos ? "" : t.substr(point + 1);
+    bool const digits = t.find_first_not_of("0123456789.") == std::string::npos && t.find('.', point + 1) == std::string::npos;
+    if (digits && !whole.empty() && whole.size() <= 3 && (point == std::string::npos || (!fraction.empty() && fraction.size() <= 2))) {
+        long long const hundredths = std::stoll(whole) * 100 + (fraction.empty() ? 0 : std::stoll(fraction) * (fraction.size() == 1 ? 10 : 1));
+        if (hundredths <= 60000) return hundredths;
+    }
+    throw std::invalid_argument("--hold takes seconds from 0 to 600, to 1/100 s (as 2.5), not '" + printableCut(t) + "'");
+}
+
+int parsePlays(std::optional<std::string> const& text) {
+    if (!text) return AnimationStyle{}.plays;
+    std::string const& t = *text;
+    if (!t.empty() && t.size() <= 5 && t.find_first_not_of("0123456789") == std::string::npos && std::stoi(t) <= 65536)
+        return std::stoi(t);
+    throw std::invalid_argument("--loop takes how many times the GIF plays, 0 (for ever) to 65536, not '" + printableCut(t) + "'");
 }
 
 std::string readScript(std::string const& path) {
@@ -138,6 +195,8 @@ std::string readScript(std::string const& path) {
         in = &file;
     }
     std::string script;
+    if (std::error_code error; path != "-" && std::filesystem::is_regular_file(path, error))
+        script.reserve(std::min<std::uintmax_t>(std::filesystem::file_size(path, error), kLongestScript + 1));
     char buffer[1 << 16];
     while (in->read(buffer, sizeof buffer) || in->gcount() > 0) {
         script.append(buffer, static_cast<std::size_t>(in->gcount()));
@@ -149,15 +208,23 @@ std::string readScript(std::string const& path) {
 }
 
 // Checks what the tokens ask for against the options.
-void checkScript(std::vector<ScriptToken> const& script, Options const& o) {
+void checkScript(KeyScript const& script, Options const& o) {
+    std::size_t snapshots = 0;
+    for (std::size_t i = 0; i < script.size(); ++i)
+        if (!script.isTyped(i) && std::holds_alternative<SnapshotToken>(script[i])) ++snapshots;
+    // Each snapshot's file waits, finished, until the run has succeeded.
+    if (snapshots > kMostSnapshots)
+        throw std::invalid_argument("the script takes " + std::to_string(snapshots) + " snapshots; at most " +
+                                    std::to_string(kMostSnapshots));
     std::set<std::string> names;
     std::optional<bool> recording;
-    for (ScriptToken const& token : script) {
-        if (std::holds_alternative<KeyCode>(token)) continue;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        if (script.isTyped(i)) continue;
+        ScriptToken const token = script[i];
         if (o.typeAhead) throw std::invalid_argument("snapshots and recording tokens cannot be used with --type-ahead");
         if (auto const* s = std::get_if<SnapshotToken>(&token)) {
             if (!names.insert(s->name).second)
-                throw std::invalid_argument("snapshot @" + s->name + " is taken twice (one file each)");
+                throw std::invalid_argument("snapshot @" + printableCut(s->name) + " is taken twice (one file each)");
             continue;
         }
         bool const start = std::get<RecordToken>(token).start;
@@ -170,9 +237,12 @@ void checkScript(std::vector<ScriptToken> const& script, Options const& o) {
 }
 
 // Whether the GIF records from the start: unless the script's first recording token starts it.
-bool recordsFromStart(std::vector<ScriptToken> const& script) {
-    for (ScriptToken const& token : script)
+bool recordsFromStart(KeyScript const& script) {
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        if (script.isTyped(i)) continue;
+        ScriptToken const token = script[i];
         if (auto const* r = std::get_if<RecordToken>(&token)) return !r->start;
+    }
     return true;
 }
 
@@ -188,6 +258,34 @@ private:
     std::vector<ToneListener*> m_listeners;
 };
 
+// The tries of the run, each timed by the program clock at its outcome.
+class TriesCollector : public TryListener {
+public:
+    explicit TriesCollector(Machine const& machine) : m_machine(machine) {}
+    void tryMade(TryReport const& report) override { m_record.add(report, programClock(m_machine.now())); }
+    TriesRecord const& record() const { return m_record; }
+
+    // Program time as a clock from the start of the run: "0:01:05.250".
+    static std::string programClock(ProgramTime t) {
+        ProgramTime const ms = (t * 1000 + kTimeUnitsPerSecond / 2) / kTimeUnitsPerSecond;
+        char text[48];
+        std::snprintf(text, sizeof text, "%llu:%02u:%02u.%03u", static_cast<unsigned long long>(ms / 3'600'000),
+                      static_cast<unsigned>(ms / 60'000 % 60), static_cast<unsigned>(ms / 1000 % 60),
+                      static_cast<unsigned>(ms % 1000));
+        return text;
+    }
+
+private:
+    Machine const& m_machine;
+    TriesRecord m_record;
+};
+
+void writeTries(OutputFile& file, TriesRecord const& record) {
+    file.write(kTriesCsvHeader);
+    for (TryEntry const& entry : record.entries()) file.write(csvLine(entry));
+    file.finish();
+}
+
 }  // namespace
 
 int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ostream& err) {
@@ -197,23 +295,35 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
             return out ? 0 : 2;
         }
     Options options;
-    std::vector<ScriptToken> script;
+    KeyScript script;
     PictureStyle style;
+    AnimationStyle animation;
+    LessonSettings settings;
     try {
         options = parseArguments(args);
         style.scale = parseScale(options.scale);
-        style.palette = parsePalette(options.palette);
+        style.colours = parseColours(options.palette);
+        animation.hold = parseHold(options.hold);
+        animation.plays = parsePlays(options.loop);
+        settings = parseSettings(options);
+        if (!settings.isDefault()) style.note = "projectile-lesson: " + describeSettings(settings);
         script = parseKeyScript(options.keysFile ? readScript(*options.keysFile) : options.keys.value_or(""));
         checkScript(script, options);
+    } catch (std::bad_alloc const&) {
+        err << "projectile-replay: out of memory\n";
+        return 1;
     } catch (std::exception const& e) {
         err << "projectile-replay: " << e.what() << " (see --help)\n";
         return 2;
     }
 
-    std::vector<std::string> written;
-    std::optional<std::string> failure;
+    // Every output is finished in its temporary file before any is put in
+    // place, so a run that fails anywhere replaces nothing.
+    std::vector<std::string> written;   // the files put in place (or written through)
+    std::vector<std::string> failures;  // one line each
     ProgramTime end = 0;
     bool ended = false;
+    bool resultsToErr = false;  // an output goes to the standard output
     int status = 0;
     try {
         // Every output is checked before the run, so that a long run is not
@@ -222,8 +332,11 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
                                 : options.snapDir->back() == '/' ? *options.snapDir
                                                                  : *options.snapDir + "/";
         std::vector<std::pair<std::string, std::string>> outputs;  // what, path
-        for (ScriptToken const& token : script)
+        for (std::size_t i = 0; i < script.size(); ++i) {
+            if (script.isTyped(i)) continue;
+            ScriptToken const token = script[i];
             if (auto const* s = std::get_if<SnapshotToken>(&token)) outputs.emplace_back("@" + s->name, dir + s->name + ".png");
+        }
         if (!outputs.empty() && options.snapDir) {
             std::error_code error;
             std::filesystem::create_directories(filePath(*options.snapDir), error);
@@ -233,32 +346,52 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.gif) outputs.emplace_back("--gif", *options.gif);
         if (options.wav) outputs.emplace_back("--wav", *options.wav);
         if (options.tones) outputs.emplace_back("--tones", *options.tones);
-        std::map<std::string, std::string> owners;  // identity -> what
-        for (auto const& [what, path] : outputs) {
-            std::string const identity = checkOutput(path).identity;
-            if (identity.empty()) continue;
-            auto const [owner, fresh] = owners.emplace(identity, what);
+        if (options.tries) outputs.emplace_back("--tries", *options.tries);
+        std::map<std::string, std::string> owners;    // identity -> what
+        std::map<std::string, std::string> replaced;  // the inode a name holds now -> what
+        std::vector<OutputTarget> targets;
+        for (auto const& [what, path] : outputs) targets.push_back(checkOutput(path));
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            OutputTarget const& target = targets[i];
+            std::string const& what = outputs[i].first;
+            resultsToErr = resultsToErr || isStandardOutput(target);
+            if (!target.replacedInode.empty()) replaced.emplace(target.replacedInode, what);
+            if (target.identity.empty()) continue;
+            auto const [owner, fresh] = owners.emplace(target.identity, what);
             if (!fresh)
-                throw OutputError(owner->second + " and " + what + " name the same file, " + printable(path));
+                throw OutputError(owner->second + " and " + what + " name the same file, " + printable(target.path));
         }
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            if (auto const other = replaced.find(targets[i].identity); other != replaced.end())
+                throw OutputError(other->second + " and " + outputs[i].first + " name the same file, " +
+                                  printable(targets[i].path));
 
         bool const recordFromStart = recordsFromStart(script);
+        // Which recordings start at a wait for a key (and so open the screen the next key brings).
+        std::vector<bool> startsAtWait;
+        for (ScriptToken const& token : script)
+            if (auto const* r = std::get_if<RecordToken>(&token); r && r->start) startsAtWait.push_back(!r->delay);
+        std::size_t starts = 0;
         HeadlessBackend backend(std::move(script), options.typeAhead);
-        Platform p(backend);
+        Platform p(backend, settings);
+        std::vector<std::unique_ptr<OutputFile>> snapshots;
+        std::vector<OutputFile*> finished;  // in the order the result lists them
         backend.setSnapshotHandler([&](std::string const& name, FrameBuffer const& page) {
-            std::string const path = dir + name + ".png";
-            writePng(path, page, style);
-            written.push_back(path);
+            std::vector<std::uint8_t> const bytes = encodePng(page, style);
+            snapshots.push_back(std::make_unique<OutputFile>(dir + name + ".png"));
+            snapshots.back()->write(bytes.data(), bytes.size());
+            snapshots.back()->finish();
+            finished.push_back(snapshots.back().get());
         });
         std::unique_ptr<GifRecorder> gif;
         std::unique_ptr<WavStream> wav;
         std::unique_ptr<ToneListStream> tones;
         if (options.gif) {
-            gif = std::make_unique<GifRecorder>(*options.gif, style);
+            gif = std::make_unique<GifRecorder>(*options.gif, style, animation);
             backend.setPresenter(kTimeUnitsPerSecond / kDefaultRefreshHz,
                                  [&](Machine& m) { gif->present(m.now(), m.page()); });
             backend.setRecordHandler([&](bool start, ProgramTime at, Machine& m) {
-                if (start) gif->start(at, m.page());
+                if (start) gif->start(at, m.page(), starts < startsAtWait.size() && startsAtWait[starts++]);
                 else gif->stop(at, m.page());
             });
         }
@@ -266,8 +399,10 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.wav) listeners.add((wav = std::make_unique<WavStream>(*options.wav)).get());
         if (options.tones) listeners.add((tones = std::make_unique<ToneListStream>(*options.tones)).get());
         if (!listeners.empty()) p.machine().setToneListener(&listeners);
+        TriesCollector tries(p.machine());
+        if (options.tries) p.machine().setTryListener(&tries);
         backend.attach(p.machine());
-        if (gif && recordFromStart) gif->start(0, p.machine().page());
+        if (gif && recordFromStart) gif->start(0, p.machine().page(), true);
 
         try {
             status = runProgram(p);
@@ -276,47 +411,78 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         }
         end = p.machine().now();
 
+        // Each output that fails says so; those finished wait for the others.
+        auto const finishOne = [&](OutputFile& file, auto&& complete) {
+            try {
+                complete();
+                finished.push_back(&file);
+            } catch (std::exception const& e) {
+                failures.push_back(e.what());
+            }
+        };
+        std::unique_ptr<OutputFile> png;
         if (options.png) {
-            writePng(*options.png, p.machine().page(), style);
-            written.push_back(*options.png);
+            try {
+                std::vector<std::uint8_t> const bytes = encodePng(p.machine().page(), style);
+                png = std::make_unique<OutputFile>(*options.png);
+                finishOne(*png, [&] {
+                    png->write(bytes.data(), bytes.size());
+                    png->finish();
+                });
+            } catch (std::exception const& e) {
+                failures.push_back(e.what());
+            }
         }
-        if (gif) {
-            gif->finish(end, p.machine().page());
-            written.push_back(gif->path());
-        }
-        if (wav) {
-            wav->finish(end);
-            written.push_back(wav->path());
-        }
-        if (tones) {
-            tones->finish();
-            written.push_back(tones->path());
+        if (gif) finishOne(gif->file(), [&] { gif->finish(end, p.machine().page()); });
+        if (wav) finishOne(wav->file(), [&] { wav->finish(end); });
+        if (tones) finishOne(tones->file(), [&] { tones->finish(); });
+        std::unique_ptr<OutputFile> triesFile;
+        if (options.tries) {
+            try {
+                triesFile = std::make_unique<OutputFile>(*options.tries);
+                finishOne(*triesFile, [&] { writeTries(*triesFile, tries.record()); });
+            } catch (std::exception const& e) {
+                failures.push_back(e.what());
+            }
         }
         if (auto const unreached = backend.firstUnreachedMark())
-            failure = "'" + spellToken(*unreached) + "' was never reached: the lesson " +
-                      (ended ? "ended" : "stopped") + " before it";
+            failures.push_back("'" + spellToken(*unreached) + "' was never reached: the lesson " +
+                               (ended ? "ended" : "stopped") + " before it");
+        // All or nothing: the unfinished and the finished alike are removed
+        // with their owners when one failed.
+        if (failures.empty())
+            for (OutputFile* file : finished) {
+                file->install();
+                written.push_back(file->path());
+            }
+    } catch (std::bad_alloc const&) {
+        // Every temporary file went with its owner on the way here.
+        err << "projectile-replay: out of memory\n";
+        return 1;
     } catch (std::exception const& e) {
-        err << "projectile-replay: " << e.what() << "\n";
+        failures.push_back(e.what());
+    }
+    for (std::string const& failure : failures) err << "projectile-replay: " << failure << "\n";
+    if (!failures.empty()) {
+        for (std::string const& path : written) err << "projectile-replay: " << printable(path) << " was replaced all the same\n";
         return 2;
     }
 
+    std::ostream& results = resultsToErr ? err : out;
     char line[128];
     if (ended)
         std::snprintf(line, sizeof line, "program ended with status %d after %.3f s of program time", status, toSeconds(end));
     else
         std::snprintf(line, sizeof line, "program waits for a key after %.3f s of program time", toSeconds(end));
-    out << line << "\n";
-    for (std::string const& path : written) out << "wrote " << printable(path) << "\n";
+    results << line << "\n";
+    if (!settings.isDefault()) results << "lesson: " << describeSettings(settings) << "\n";
+    for (std::string const& path : written) results << "wrote " << printable(path) << "\n";
     errno = 0;
-    out.flush();
-    if (!out) {
+    results.flush();
+    if (!results) {
         int const error = errno;
-        err << "projectile-replay: cannot write to the standard output"
+        err << "projectile-replay: cannot write to the standard " << (resultsToErr ? "error" : "output")
             << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
-        return 2;
-    }
-    if (failure) {
-        err << "projectile-replay: " << *failure << "\n";
         return 2;
     }
     return 0;

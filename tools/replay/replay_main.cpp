@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <iostream>
+#include <new>
 
+#include "tools/output/output_file.hpp"
 #include "tools/replay/replay.hpp"
 
 int main(int argc, char** argv) {
@@ -22,6 +24,14 @@ int main(int argc, char** argv) {
         }
     // A reader that goes away gives a write error with its reason, not a silent end.
     std::signal(SIGPIPE, SIG_IGN);
-    std::vector<std::string> args(argv + 1, argv + argc);
-    return pl::replayMain(args, std::cout, std::cerr);
+    // A signal that ends the run takes the temporary files with it.
+    pl::removeTemporariesOnSignals();
+    try {
+        std::vector<std::string> args(argv + 1, argv + argc);
+        return pl::replayMain(args, std::cout, std::cerr);
+    } catch (std::bad_alloc const&) {
+        static char const line[] = "projectile-replay: out of memory\n";
+        [[maybe_unused]] auto const n = ::write(2, line, sizeof line - 1);
+        return 1;
+    }
 }

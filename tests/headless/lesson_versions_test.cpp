@@ -1,0 +1,306 @@
+// lesson_versions_test.cpp -- the teacher's versions of the lesson, played
+// through projectile-replay as a teacher would make slides of them: each
+// variant's numbers on its pages, its hit band in the student's try, its
+// demonstration; the neutral story and the corrected model page with the
+// page's rules and their own pictures; the options and their bad values.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.hpp"
+#include "screens/screens.hpp"
+#include "support/files.hpp"
+#include "support/golden.hpp"
+#include "support/page_fixture.hpp"
+#include "screens/screen_run.hpp"
+#include "tools/replay/files.hpp"
+#include "tools/replay/replay.hpp"
+
+namespace pl {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ReplayRun {
+    int status;
+    std::string out, err;
+};
+
+ReplayRun replay(std::vector<std::string> const& args) {
+    std::ostringstream out, err;
+    int const status = replayMain(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+class Folder {
+public:
+    Folder() : m_dir(fs::temp_directory_path() / ("pl-versions-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    ~Folder() { fs::remove_all(m_dir); }
+    std::string path(std::string const& name) const { return (m_dir / name).string(); }
+    std::string str() const { return m_dir.string(); }
+
+private:
+    fs::path m_dir;
+};
+
+// The keys of a typed speed, "1 2 4" for 124.
+std::string typed(int speed) {
+    std::string const digits = std::to_string(speed);
+    return std::string{digits[0], ' ', digits[1], ' ', digits[2]};
+}
+
+// Each variant's shell speed, the answer v0/2 and the hit band's bounds: the
+// answer -+ 17.5 % (35 of 200) with the half-width rounded to a whole m/s,
+// ties to even. Worked out by hand, not by the program.
+struct Variant {
+    int number, shellSpeed, answer, above, below;
+};
+constexpr Variant kVariants[] = {
+    {1, 300, 150, 124, 176},  {2, 320, 160, 132, 188},  {3, 340, 170, 140, 200},  {4, 360, 180, 148, 212},
+    {5, 380, 190, 157, 223},  {6, 400, 200, 165, 235},  {7, 420, 210, 173, 247},  {8, 440, 220, 182, 258},
+    {9, 460, 230, 190, 270},  {10, 480, 240, 198, 282}, {11, 500, 250, 206, 294}, {12, 520, 260, 214, 306},
+    {13, 540, 270, 223, 317}, {14, 560, 280, 231, 329}, {15, 580, 290, 239, 341}, {16, 600, 300, 248, 352},
+};
+
+std::string const kHit(std::string_view("УPA ПОПАЛ!!!"_cp866));
+std::string const kMiss(std::string_view("ЭХ ТЫ, НЕ ПОПАЛ."_cp866));
+
+class EveryVariant : public ::testing::TestWithParam<Variant> {};
+
+// One run a variant, as a student would go through it: the full statement,
+// the model page, the demonstration, the short statement, then tries just
+// inside the band, at each bound, and at the answer.
+TEST_P(EveryVariant, NumbersBandAndDemonstrationFollowTheShellSpeed) {
+    Variant const v = GetParam();
+    Folder dir;
+    std::string const keys = "space enter @full esc down down enter @model esc down down down enter @demo esc "
+                             "down enter @short " + typed(v.above + 1) + " enter @inAbove esc "
+                             "down enter " + typed(v.below - 1) + " enter @inBelow esc "
+                             "down enter " + typed(v.above) + " enter @atAbove esc "
+                             "down enter " + typed(v.below) + " enter @atBelow esc "
+                             "down enter " + typed(v.answer) + " enter @atAnswer";
+    ReplayRun const run = replay({"--variant", std::to_string(v.number), "--keys", keys, "--snap-dir", dir.str()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("lesson: variant " + std::to_string(v.number) + " (v0 = " + std::to_string(v.shellSpeed) +
+                           " m/s)\n"),
+              std::string::npos)
+        << run.out;
+    std::map<std::string, FrameBuffer> page;
+    for (char const* name : {"full", "model", "demo", "short", "inAbove", "inBelow", "atAbove", "atBelow", "atAnswer"})
+        page[name] = readPng(dir.path(std::string(name) + ".png"));
+    std::string const v0 = std::to_string(v.shellSpeed);
+    std::string const answer = std::to_string(v.answer);
+
+    // The numbers stand in the lesson's own cells.
+    EXPECT_TRUE(testing::cellsShow(page["full"], 9, 51, v0 + "  " + std::string("м/с."_cp866), 7));
+    EXPECT_TRUE(testing::cellsShow(page["model"], 13, 47, "= " + v0 + " * 0.5 = " + answer + " " + std::string("(м/c)"_cp866), 11));
+    EXPECT_TRUE(testing::cellsShow(page["model"], 20, 30, std::string("Ответ: "_cp866) + answer + " " + std::string("м/с "_cp866), 11));
+    EXPECT_TRUE(testing::cellsShow(page["short"], 7, 4, "= " + v0 + " " + std::string("м/с"_cp866), 13));
+    EXPECT_TRUE(testing::cellsShow(page["short"], 8, 4, "= ?", 13));
+
+    // Strict bounds: just inside hits, each bound misses.
+    EXPECT_TRUE(testing::cellsShow(page["inAbove"], 12, 35, kHit, 13)) << v.above + 1;
+    EXPECT_TRUE(testing::cellsShow(page["inBelow"], 12, 35, kHit, 13)) << v.below - 1;
+    EXPECT_TRUE(testing::cellsShow(page["atAbove"], 12, 35, kMiss, 13)) << v.above;
+    EXPECT_TRUE(testing::cellsShow(page["atBelow"], 12, 35, kMiss, 13)) << v.below;
+    EXPECT_EQ(testing::countColour(page["atAbove"], 12), 0) << "no explosion after a miss";
+
+    // The demonstration, flown at the variant's answer, is the lesson's own:
+    // the plane above the shell all the way, and the hit.
+    FrameBuffer const demonstration = readPng(PL_SOURCE_DIR "/tests/golden/demonstration.png");
+    EXPECT_TRUE(testing::sameIn(page["demo"], demonstration, 0, 0, kScreenWidth - 1, kScreenHeight - 1));
+    // So is the student's try at the answer's speed, frame for frame, but for
+    // the speed in its label.
+    FrameBuffer const atTwoHundred = readPng(PL_SOURCE_DIR "/tests/golden/user_hit_200.png");
+    EXPECT_TRUE(testing::sameIn(page["atAnswer"], atTwoHundred, 0, 16, kScreenWidth - 1, kScreenHeight - 1));
+    EXPECT_TRUE(testing::sameIn(page["atAnswer"], atTwoHundred, 8 * 8, 0, kScreenWidth - 1, 15));
+    EXPECT_TRUE(testing::cellsShow(page["atAnswer"], 1, 4, " " + answer + " ", 13));
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, EveryVariant, ::testing::ValuesIn(kVariants),
+                         [](auto const& info) { return "variant" + std::to_string(info.param.number); });
+
+// The default is the lesson as written: no variant names itself and the
+// pictures carry no note. Variant 6 (400 m/s) is the lesson's own numbers:
+// its full statement, model page and demonstration are the lesson's, drawn in
+// the same program time (only its short statement adds the shell's speed).
+TEST(LessonDefault, WritesTheLessonAsItWasAndNamesNoVersion) {
+    Folder dir;
+    std::string const keys = "space enter esc down down enter esc down down down enter @demo";
+    ReplayRun const lesson = replay({"--keys", keys, "--png", dir.path("lesson.png"), "--snap-dir", dir.str()});
+    ASSERT_EQ(lesson.status, 0) << lesson.err;
+    EXPECT_EQ(lesson.out.find("lesson:"), std::string::npos) << lesson.out;
+    std::string const bytes = testing::contents(dir.path("lesson.png"));
+    EXPECT_EQ(bytes.find("tEXt"), std::string::npos);
+
+    ReplayRun const six = replay({"--variant", "6", "--keys", keys, "--png", dir.path("six.png")});
+    ASSERT_EQ(six.status, 0) << six.err;
+    EXPECT_TRUE(testing::sameIn(readPng(dir.path("six.png")), readPng(dir.path("lesson.png")), 0, 0,
+                                kScreenWidth - 1, kScreenHeight - 1));
+    EXPECT_EQ(six.out.substr(0, six.out.find('\n')), lesson.out.substr(0, lesson.out.find('\n')))
+        << "the same program time";
+}
+
+// The version goes into the files a teacher hands out: a PNG comment and a GIF comment.
+TEST(LessonVersionNote, StandsInThePicturesFiles) {
+    Folder dir;
+    ReplayRun const run = replay({"--variant", "7", "--story", "neutral", "--model", "corrected", "--keys",
+                                  "space enter", "--png", dir.path("page.png"), "--gif", dir.path("page.gif")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string const note = "projectile-lesson: variant 7 (v0 = 420 m/s), story neutral, model corrected";
+    std::string const png = testing::contents(dir.path("page.png"));
+    EXPECT_NE(png.find("tEXtComment" + std::string(1, '\0') + note), std::string::npos);
+    EXPECT_NO_THROW(readPng(dir.path("page.png"))) << "the chunk's CRC is right";
+    EXPECT_NE(testing::contents(dir.path("page.gif")).find(note), std::string::npos);
+}
+
+// The record of tries says in which variant each try was made, so that a
+// teacher can check it against that variant's answer.
+TEST(LessonVersionTries, TheRecordStoresTheVariant) {
+    Folder dir;
+    ReplayRun const run = replay({"--variant", "7", "--keys", "space down enter 2 1 0 enter esc down enter 1 7 3 enter",
+                                  "--tries", dir.path("tries.csv")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string const csv = testing::contents(dir.path("tries.csv"));
+    std::istringstream in(csv);
+    std::string header, first, second;
+    std::getline(in, header);
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(header, "номер,введено,скорость,итог,время,вариант\r");
+    EXPECT_EQ(first.rfind("1,210,210,попал,", 0), 0u) << first;
+    EXPECT_EQ(first.substr(first.size() - 3), ",7\r") << first;
+    EXPECT_EQ(second.rfind("2,173,173,не попал,", 0), 0u) << second;
+    EXPECT_EQ(second.substr(second.size() - 3), ",7\r") << second;
+}
+
+TEST(LessonVersionOptions, BadValuesGiveOneLineAndStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    std::vector<Case> const cases = {
+        {{"--variant", "0"}, "--variant takes a whole number from 1 to 16, not '0'"},
+        {{"--variant", "17"}, "--variant takes a whole number from 1 to 16, not '17'"},
+        {{"--variant", "07"}, "--variant takes a whole number from 1 to 16, not '07'"},
+        {{"--variant", "-3"}, "--variant takes a whole number from 1 to 16, not '-3'"},
+        {{"--variant", ""}, "--variant takes a whole number from 1 to 16, not ''"},
+        {{"--variant", "7\x1b"}, "--variant takes a whole number from 1 to 16, not '7\\x1b'"},
+        {{"--story", "hijacker"}, "--story takes lesson or neutral, not 'hijacker'"},
+        {{"--model", "right"}, "--model takes lesson or corrected, not 'right'"},
+        {{"--variant"}, "--variant needs a value"},
+        {{"--story", "neutral", "--story", "lesson"}, "--story is given twice"},
+    };
+    for (Case const& c : cases) {
+        ReplayRun const run = replay(c.args);
+        EXPECT_EQ(run.status, 2) << c.line;
+        EXPECT_EQ(run.err, "projectile-replay: " + c.line + " (see --help)\n");
+        EXPECT_EQ(run.out, "");
+    }
+    for (std::vector<std::string> const& good :
+         {std::vector<std::string>{"--variant", "1"}, {"--variant", "16"}, {"--story", "lesson"}, {"--model", "lesson"}})
+        EXPECT_EQ(replay(good).status, 0) << good[1];
+}
+
+// --- The neutral story and the corrected model page -------------------------
+
+// Who printed what into each cell, and in which colour.
+struct CellText {
+    char character = ' ';
+    int colour = 0;
+};
+
+// The page's rules: every cell that holds a character shows exactly its glyph
+// (no mark touches it), and every pixel a line or circle drew is still lit
+// when the page stands (no string was printed over a mark).
+void expectPageRules(testing::PageRun const& run) {
+    std::map<std::pair<int, int>, CellText> cells;
+    for (testing::LoggedCall const& r : run.calls) {
+        if (r.call.op != ServiceOp::printText) continue;
+        for (std::size_t i = 0; i < r.text.size(); ++i)
+            cells[{r.cursor.row, r.cursor.column + static_cast<int>(i)}] = {r.text[i], r.foreground};
+    }
+    for (auto const& [cell, text] : cells) {
+        if (text.character == ' ') continue;
+        EXPECT_TRUE(testing::cellsShow(run.page, cell.first, cell.second, std::string(1, text.character), text.colour))
+            << "a mark touches the character at row " << cell.first << ", column " << cell.second;
+    }
+
+    testing::Bench marks;
+    marks.p.screen.enterGraphicsMode();
+    for (testing::LoggedCall const& r : run.calls) {
+        int const colour = r.call.colour == kCurrentColour ? r.foreground : r.call.colour;
+        if (r.call.op == ServiceOp::drawLine) marks.p.screen.drawLine(r.call.from, r.call.to, colour, r.call.shape);
+        if (r.call.op == ServiceOp::drawCircle) marks.p.screen.drawCircle(r.call.from, r.call.value, colour, r.call.circle);
+    }
+    int covered = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            if (marks.at(x, y) != 0 && run.page.at(x, y) == 0 && covered++ == 0)
+                ADD_FAILURE() << "a string covers the mark's pixel (" << x << ", " << y << ")";
+}
+
+// Ink in a cell that holds no character: a mark drawn where the layout left a blank.
+bool markInBlank(testing::PageRun const& run, int row, int column, int colour) {
+    testing::TextGrid const grid = testing::textGrid(run.calls);
+    return grid.at(row, column) == ' ' && testing::cellColours(run.page, row, column).count(colour) == 1;
+}
+
+TEST(NeutralStory, TellsTheProblemInTheSameCellsWithoutAMarkOverText) {
+    testing::PageRun const run = testing::runPage(showFullStatement, {.story = Story::neutral});
+    expectPageRules(run);
+    testing::TextGrid const grid = testing::textGrid(run.calls);
+    // The paragraph keeps the lesson's margins: from column 22 on row 7, from 17 below, to 61.
+    EXPECT_EQ(grid.line(7, 22, 22), "\x91");  // "С" of "Самолет"
+    for (int row = 7; row <= 10; ++row) EXPECT_NE(grid.at(row, 61), ' ') << row;
+    EXPECT_EQ(grid.line(9, 17, 35), "под углом    = 60  "_cp866);
+    EXPECT_EQ(grid.line(9, 51, 53), "400");
+    // The alpha, the degree ring and the plane's v stand where the layout needs them.
+    EXPECT_TRUE(markInBlank(run, 9, 27, 7));
+    EXPECT_TRUE(markInBlank(run, 9, 34, 7));
+    EXPECT_TRUE(markInBlank(run, 8, 34, 7)) << "the ring's top, in a blank cell now";
+    // No hijacker: the word the lesson's story is told with is gone.
+    std::string const all = grid.line(7, 1, 80) + grid.line(8, 1, 80) + grid.line(10, 1, 80) + grid.line(11, 1, 80);
+    EXPECT_EQ(all.find("самоубийца"_cp866), std::string::npos);
+    EXPECT_EQ(all.find("Самоубийца"_cp866), std::string::npos);
+    testing::expectGolden("full_statement_neutral", run.page);
+}
+
+TEST(CorrectedModel, WritesVEqualsSOverTAndTheSquareWithoutAMarkOverText) {
+    testing::PageRun const run = testing::runPage(showMathModel, {.formulas = Formulas::corrected});
+    expectPageRules(run);
+    testing::TextGrid const grid = testing::textGrid(run.calls);
+    // v = S/t: the drawn v before the "=", "S" above the short bar, "t" below it.
+    EXPECT_TRUE(markInBlank(run, 6, 39, 11) || markInBlank(run, 6, 40, 11));
+    EXPECT_EQ(grid.line(6, 39, 42), "   =");
+    EXPECT_EQ(grid.line(5, 44, 44), "S");
+    EXPECT_EQ(grid.line(7, 44, 44), "t");
+    EXPECT_TRUE(markInBlank(run, 6, 44, 11)) << "the bar";
+    // The numerator of the third block: v0 with its square over the blank after it.
+    EXPECT_TRUE(markInBlank(run, 11, 18, 11));
+    EXPECT_TRUE(markInBlank(run, 11, 19, 11));
+    // The line still ends in the numbers and the answer.
+    EXPECT_EQ(grid.line(13, 47, 69), "= 400 * 0.5 = 200 (\xAC/c)");
+    EXPECT_EQ(grid.line(20, 30, 44), "\x8E\xE2\xA2\xA5\xE2: 200 \xAC/\xE1 ");
+    testing::expectGolden("math_model_corrected", run.page);
+}
+
+// The lesson's own model page keeps the rules too, and a variant's numbers do not break them.
+TEST(ModelPageRules, HoldForTheLessonsPageAndEveryVersion) {
+    expectPageRules(testing::runPage(showMathModel));
+    expectPageRules(testing::runPage(showMathModel, {.variant = 16, .formulas = Formulas::corrected}));
+    expectPageRules(testing::runPage(showFullStatement, {.variant = 1, .story = Story::neutral}));
+}
+
+}  // namespace
+}  // namespace pl

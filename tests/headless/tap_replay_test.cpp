@@ -1,0 +1,91 @@
+// tap_replay_test.cpp -- the replay tool's tap tokens: their spelling, and a
+// whole lesson worked by taps alone giving the pages, tones and program time
+// of the same lesson typed on the keyboard.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "backends/headless/headless_backend.hpp"
+#include "support/files.hpp"
+#include "tools/replay/replay.hpp"
+
+namespace pl {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::contents;
+
+TEST(TapTokens, ParseAndSpell) {
+    auto const tokens = parseKeyScript("tap:0,0 TAP:639,479 tap:Next tap:up tap:down tap:choose tap:menu tap:0 tap:9 tap:. tap:enter");
+    ASSERT_EQ(tokens.size(), 11u);
+    auto const corner = std::get<TapToken>(tokens[1]);
+    ASSERT_TRUE(corner.page);
+    EXPECT_EQ(corner.page->x, 639);
+    EXPECT_EQ(corner.page->y, 479);
+    EXPECT_EQ(std::get<TapToken>(tokens[2]).key, ScreenKey::next);
+    EXPECT_FALSE(std::get<TapToken>(tokens[2]).page);
+    EXPECT_EQ(std::get<TapToken>(tokens[9]).key, ScreenKey::point);
+    std::string spelled;
+    for (auto const& t : tokens) spelled += spellToken(t) + " ";
+    EXPECT_EQ(spelled, "tap:0,0 tap:639,479 tap:next tap:up tap:down tap:choose tap:menu tap:0 tap:9 tap:. tap:enter ");
+    for (char const* bad : {"tap:640,0", "tap:0,480", "tap:-1,3", "tap:1,", "tap:,1", "tap:1,2,3", "tap:space",
+                            "tap:1,2+1", "tap:0001,2", "tap:"})
+        EXPECT_THROW(parseKeyScript(bad), std::invalid_argument) << bad;
+}
+
+class TapLesson : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("pl-taps-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "keys");
+        fs::create_directories(dir / "taps");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    // The result line (how the run ended, its program time).
+    std::string run(std::string const& name, std::string const& script) {
+        std::ostringstream out, err;
+        std::string const folder = (dir / name).string();
+        int const status = replayMain({"--keys", script, "--snap-dir", folder, "--tones", folder + "/tones.txt",
+                                       "--wav", folder + "/sound.wav"},
+                                      out, err);
+        EXPECT_EQ(status, 0) << err.str();
+        return out.str().substr(0, out.str().find('\n'));
+    }
+    fs::path dir;
+};
+
+// Title, the short statement with 2, 0, 0 on the pad, the hit, then every
+// other item of the menu by a tap on its line or by the on-screen keys, each
+// screen ended by "В меню" or a tap on the picture, and "ВЫХОД". Taps that
+// mean nothing where they land (the entry page's picture, the menu's heading)
+// give no key.
+TEST_F(TapLesson, TapsAloneGiveTheKeysPagesAndTones) {
+    std::string const keys =
+        "@title space @menu down enter @entry 2 0 0 @typed enter @hit esc @menu2 enter @full esc "
+        "down down enter @model esc up up enter @demo esc up enter";
+    std::string const taps =
+        "@title tap:320,240 @menu tap:300,120 @entry tap:320,160 tap:2 tap:0 tap:0 @typed tap:7 tap:enter @hit "
+        "tap:menu @menu2 tap:320,8 tap:300,70 @full tap:10,10 tap:down tap:down tap:choose @model tap:menu "
+        "tap:300,210 @demo tap:100,400 tap:300,260";
+    std::string const byKeys = run("keys", keys);
+    std::string const byTaps = run("taps", taps);
+    EXPECT_EQ(byTaps, byKeys);
+    EXPECT_EQ(byKeys.rfind("program ended", 0), 0u) << byKeys;
+    for (char const* name : {"title", "menu", "entry", "typed", "hit", "menu2", "full", "model", "demo"}) {
+        std::string const a = contents((dir / "keys" / (std::string(name) + ".png")).string());
+        ASSERT_FALSE(a.empty()) << name;
+        EXPECT_EQ(contents((dir / "taps" / (std::string(name) + ".png")).string()), a) << name;
+    }
+    for (char const* name : {"tones.txt", "sound.wav"}) {
+        std::string const a = contents((dir / "keys" / name).string());
+        ASSERT_FALSE(a.empty()) << name;
+        EXPECT_EQ(contents((dir / "taps" / name).string()), a) << name;
+    }
+}
+
+}  // namespace
+}  // namespace pl
