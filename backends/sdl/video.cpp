@@ -3,16 +3,23 @@
 
 #include "backends/sdl/signals.hpp"
 #include "backends/sdl/window_manager.hpp"
+#include "backends/sdl/x_errors.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <clocale>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "backends/common/presentation.hpp"
+
+#if __has_include(<sys/resource.h>)
+#include <sys/resource.h>
+#endif
 
 namespace pl::sdl {
 namespace {
@@ -97,6 +104,29 @@ std::string glRendererName(SDL_Renderer* renderer) {
     return name == nullptr ? std::string() : std::string(reinterpret_cast<char const*>(name));
 }
 
+// The address space Mesa's OpenGL takes at the most on this machine: its
+// processor-drawn driver keeps a thread and its stacks for each processor
+// (measured: 2.5 GB on 15 processors; under a 2 GB limit it crashed inside
+// the driver, at 1 GB always). Below this the window draws in software.
+std::uint64_t openGlAddressSpace() {
+    constexpr std::uint64_t kMiB = 1u << 20;
+    std::uint64_t const perProcessor = 160 * kMiB * static_cast<std::uint64_t>(std::max(1, SDL_GetCPUCount()));
+    return std::max<std::uint64_t>(4096 * kMiB, 1024 * kMiB + perProcessor);
+}
+
+// The process's limit on its address space, when there is one below what
+// OpenGL takes (ulimit -v); 0 otherwise.
+std::uint64_t addressSpaceTooSmallForOpenGl() {
+#if __has_include(<sys/resource.h>)
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+    auto const bytes = static_cast<std::uint64_t>(limit.rlim_cur);
+    return bytes < openGlAddressSpace() ? std::max<std::uint64_t>(bytes, 1) : 0;
+#else
+    return 0;
+#endif
+}
+
 SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
     // Straight into the window's memory, not through a texture of another
     // renderer (the environment variable of the same name still decides).
@@ -149,14 +179,12 @@ Video::Video(std::string const& title, bool fullScreen, bool probeAccelerated) {
     if (m_window == nullptr) fail();
     chooseRenderer(title, probeAccelerated);
     if (m_renderer == nullptr) fail();
+    watchXErrors(m_window);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(m_renderer, &info) == 0) m_rendererName = info.name;
     m_page = makeTexture(m_renderer, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight, SDL_ScaleModeNearest);
     if (m_page == nullptr) fail();
 
-    for (std::size_t i = 0; i < kPalette.size(); ++i)
-        m_palette[i] = 0xFF000000u | (std::uint32_t{kPalette[i].r} << 16) | (std::uint32_t{kPalette[i].g} << 8) |
-                       kPalette[i].b;
 
     SDL_DisplayMode mode;
     int refresh = kDefaultRefreshHz;
@@ -188,10 +216,23 @@ void Video::chooseRenderer(std::string const& title, bool probeAccelerated) {
         if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcasecmp(info.name, asked) == 0) chosen = true;
     }
     if (chosen && SDL_strcasecmp(asked, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Under an address-space limit too small for it, OpenGL is not even tried:
+    // Mesa does not fail there, it crashes or hangs.
+    bool const openGlFits = addressSpaceTooSmallForOpenGl() == 0;
+    if (!openGlFits && chosen && SDL_strcasecmp(asked, "software") != 0) {
+        std::fprintf(stderr,
+                     "projectile-lesson: SDL_RENDER_DRIVER=%s: the address-space limit of %llu MiB is below the %llu MiB "
+                     "OpenGL may take here; drawing in software\n",
+                     asked, static_cast<unsigned long long>(addressSpaceTooSmallForOpenGl() >> 20),
+                     static_cast<unsigned long long>(openGlAddressSpace() >> 20));
+        chosen = false;
+        // SDL would take the environment's renderer whatever the flags ask for.
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    }
     // No vsync: a present must not hold the program's clock for up to a frame;
     // the window itself keeps to the display's rate.
     bool tried = false;
-    if (chosen || probeAccelerated || mayHaveGraphicsProcessor()) {
+    if (openGlFits && (chosen || probeAccelerated || mayHaveGraphicsProcessor())) {
         tried = true;
         m_renderer = SDL_CreateRenderer(m_window, -1, 0);
         if (m_renderer != nullptr) m_acceleratedName = glRendererName(m_renderer);
@@ -218,6 +259,7 @@ void Video::release() {
     if (m_window != nullptr) SDL_DestroyWindow(m_window);
     m_renderer = nullptr;
     m_window = nullptr;
+    stopWatchingXErrors();
     if (m_videoStarted) SDL_Quit();
     m_videoStarted = false;
 }
@@ -251,7 +293,7 @@ void Video::layout(int outputWidth, int outputHeight) {
     m_outputHeight = outputHeight;
     m_fit = fitPicture(outputWidth, outputHeight, m_mode);
     m_layoutStale = false;
-    m_wholePageDue = true;
+    m_shown.forget();
     if (m_page == nullptr) return;
     bool const reduced = !m_fit.exact();
     // The page is the reduction's source only when it is not enlarged first.
@@ -267,22 +309,7 @@ void Video::layout(int outputWidth, int outputHeight) {
 
 // The rows that differ from the page as last uploaded, as runs; all of them
 // when the textures are new.
-std::vector<RowSpan> Video::changedRows(FrameBuffer const& page) {
-    std::vector<RowSpan> runs;
-    if (m_wholePageDue) {
-        m_shown = page.pixels;
-        runs.push_back({0, kScreenHeight});
-        return runs;
-    }
-    for (int y = 0; y < kScreenHeight; ++y) {
-        std::size_t const offset = static_cast<std::size_t>(y) * kScreenWidth;
-        if (std::memcmp(&page.pixels[offset], &m_shown[offset], kScreenWidth) == 0) continue;
-        std::memcpy(&m_shown[offset], &page.pixels[offset], kScreenWidth);
-        if (!runs.empty() && runs.back().end() == y) ++runs.back().count;
-        else runs.push_back({y, 1});
-    }
-    return mergeRuns(std::move(runs), kRunGap);
-}
+std::vector<RowSpan> Video::changedRows(FrameBuffer const& page) { return mergeRuns(m_shown.showRows(page), kRunGap); }
 
 // The rows through the palette into the page texture.
 bool Video::upload(FrameBuffer const& page, std::vector<RowSpan> const& rows) {
@@ -291,12 +318,9 @@ bool Video::upload(FrameBuffer const& page, std::vector<RowSpan> const& rows) {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(m_page, &area, &pixels, &pitch) != 0) return false;
-        std::uint8_t const* source = &page.pixels[static_cast<std::size_t>(run.first) * kScreenWidth];
-        for (int y = 0; y < run.count; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-            for (int x = 0; x < kScreenWidth; ++x) row[x] = m_palette[source[x] & 15];
-            source += kScreenWidth;
-        }
+        for (int y = 0; y < run.count; ++y)
+            packRow(m_palette, page.row(run.first + y).data(),
+                    reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch), kScreenWidth);
         SDL_UnlockTexture(m_page);
         m_rowsUploaded += static_cast<std::uint64_t>(run.count);
     }
@@ -355,7 +379,7 @@ void Video::setPanel(BadgeImage const* panel) {
     m_panelImage = panel != nullptr ? *panel : BadgeImage{};
 }
 
-bool Video::present(FrameBuffer const& page, TeacherState const& state) {
+bool Video::present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay) {
     int width = 0;
     int height = 0;
     if (m_page == nullptr || SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0)
@@ -365,11 +389,10 @@ bool Video::present(FrameBuffer const& page, TeacherState const& state) {
     if (m_layoutStale || width != m_outputWidth || height != m_outputHeight) layout(width, height);
     std::vector<RowSpan> const rows = changedRows(page);
     if (!upload(page, rows)) {
-        m_wholePageDue = true;
+        m_shown.forget();
         return false;
     }
     if (m_picture != nullptr) redraw(rows);
-    m_wholePageDue = false;
     if (m_badge == nullptr ? !state.normal() : state != m_badgeState) makeBadge(state);
 
     SDL_SetRenderTarget(m_renderer, nullptr);
@@ -395,6 +418,7 @@ bool Video::present(FrameBuffer const& page, TeacherState const& state) {
                              m_badgeHeight * scale};
         SDL_RenderCopy(m_renderer, m_badge, nullptr, &badge);
     }
+    if (overlay) overlay(m_renderer, m_fit, width, height);
     SDL_RenderPresent(m_renderer);
     return true;
 }

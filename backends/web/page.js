@@ -4,10 +4,16 @@
 // (HEAPU8) and exports (_pl_web_*).
 
 var plPage = {
-  canvas: null,    // what is seen: the page enlarged by `factor` (a whole number)
+  canvas: null,    // what is seen: the page itself (direct), or the page enlarged by `factor`
   screen: null,    // its 2D context
   factor: 1,
-  page: null,      // the lesson's 640x480 page, one canvas pixel a page pixel
+  // At a whole number of device pixels per page pixel the seen canvas is the
+  // page, 640x480, and the browser enlarges it (image-rendering: pixelated)
+  // to exactly the picture nearest-neighbour enlargement gives; otherwise the
+  // page is kept apart and enlarged onto the seen canvas, which the browser
+  // then brings down smoothly.
+  direct: false,
+  page: null,      // the lesson's 640x480 page, one canvas pixel a page pixel, while not direct
   context: null,   // its 2D context
   frameDue: false,
   framePending: false,
@@ -62,11 +68,19 @@ var plPage = {
   // The rows firstRow .. firstRow + rows - 1 of the page, already expanded to RGBA.
   present: function (rgba, firstRow, rows) {
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + firstRow * 640 * 4, rows * 640 * 4);
-    this.context.putImageData(new ImageData(bytes, 640, rows), 0, firstRow);
-    this.enlarge(firstRow, rows);
+    var image = new ImageData(bytes, 640, rows);
+    if (this.direct) {
+      this.screen.putImageData(image, 0, firstRow);
+    } else {
+      this.context.putImageData(image, 0, firstRow);
+      this.enlarge(firstRow, rows);
+    }
+    this.rowsPresented += rows;
+  },
+  // The frame's rows are all on the canvas.
+  presented: function () {
     this.frameDue = false;
     this.presents += 1;
-    this.rowsPresented += rows;
   },
 
   noteSettled: function (programMs) {
@@ -82,8 +96,23 @@ var plPage = {
     this.hidden = hidden;
     this.renderState();
   },
+  // The version of the lesson this page runs, as its address asked for it,
+  // and the line that says why it did not, if it could not.
+  showLesson: function (variant, neutral, corrected, error) {
+    this.lesson = { variant: variant, neutral: neutral, corrected: corrected, error: error };
+    var message = document.getElementById('lesson-error');
+    if (message) {
+      message.textContent = error ? 'Адрес урока не понят, идёт урок без изменений · The address was not understood, ' +
+                                    'the lesson runs as written: ' + error : '';
+      message.hidden = !error;
+    }
+    plLessonPanel.choose(this.lesson);
+    this.renderState();
+  },
   renderState: function () {
     var parts = [];
+    var lesson = this.lesson;
+    if (lesson && lesson.variant) parts.push('Вариант ' + lesson.variant + ' · Variant ' + lesson.variant);
     if (this.ended) parts.push('Урок окончен · The lesson has ended');
     else if (this.paused) parts.push('Пауза · Paused');
     else parts.push('Идёт · Running');
@@ -145,7 +174,7 @@ var plPage = {
     var place = plTouch.place(width, height);
     var scale = place.width / 640;  // CSS pixels per page pixel
     var exact = Math.abs(scale * ratio - Math.round(scale * ratio)) < 1e-6;
-    var factor = Math.max(1, Math.ceil(scale * ratio - 1e-6));
+    var factor = exact ? 1 : Math.max(1, Math.ceil(scale * ratio - 1e-6));
     var stage = document.getElementById('stage');
     if (stage) stage.style.height = height + 'px';
     canvas.style.left = place.left + 'px';
@@ -153,10 +182,16 @@ var plPage = {
     canvas.style.width = place.width + 'px';
     canvas.style.height = place.height + 'px';
     canvas.style.imageRendering = exact ? 'pixelated' : 'auto';
-    if (factor !== this.factor || canvas.width !== 640 * factor) {
-      this.factor = factor;
-      canvas.width = 640 * factor;   // clears it: the whole page goes on again
-      canvas.height = 480 * factor;
+    if (exact === this.direct && factor === this.factor && canvas.width === 640 * factor) return;
+    if (this.direct) this.context.drawImage(canvas, 0, 0);  // the page leaves the seen canvas
+    this.direct = exact;
+    this.factor = factor;
+    canvas.width = 640 * factor;   // clears it: the whole page goes on again
+    canvas.height = 480 * factor;
+    if (exact) {
+      this.screen.imageSmoothingEnabled = false;
+      this.screen.drawImage(this.page, 0, 0);
+    } else {
       this.enlarge(0, 480);
     }
   },
@@ -167,7 +202,7 @@ var plPage = {
   canvasColours: function (seen) {
     var k = seen ? this.factor : 1;
     var width = 640 * k;
-    var data = (seen ? this.screen : this.context).getImageData(0, 0, width, 480 * k).data;
+    var data = (seen || this.direct ? this.screen : this.context).getImageData(0, 0, width, 480 * k).data;
     var colours = new Uint8Array(640 * 480);
     for (var y = 0; y < 480; y++) {
       for (var x = 0; x < 640; x++) {
@@ -261,6 +296,7 @@ var plAudio = {
   window.addEventListener('keydown', function (event) {
     plAudio.unlock();
     if (!plPage.ready || event.isComposing) return;
+    if (plLessonPanel.holds(event.target)) return;  // the teacher's choices, not the lesson's keys
     var at = _pl_web_key_text();
     var size = _pl_web_key_text_size();
     writeText(at, size, event.key || '');
@@ -309,6 +345,7 @@ var plAudio = {
       });
     }
     plTouch.setUp();
+    plLessonPanel.setUp();
     window.addEventListener('resize', function () { plPage.fit(); });
     document.addEventListener('fullscreenchange', function () {
       plPage.fit();
@@ -325,6 +362,57 @@ var plAudio = {
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', plPage.setUp);
   else plPage.setUp();
 })();
+
+// The teacher's panel: the variant, the story and the formulas, opened as the
+// same page with them in its address, so that the address can be handed on.
+var plLessonPanel = {
+  form: null,
+  setUp: function () {
+    var form = document.getElementById('teacher');
+    var toggle = document.getElementById('teacher-toggle');
+    if (!form || !toggle || this.form) return;
+    this.form = form;
+    toggle.addEventListener('mousedown', function (event) { event.preventDefault(); });
+    toggle.addEventListener('click', function () {
+      form.hidden = !form.hidden;
+      toggle.setAttribute('aria-expanded', form.hidden ? 'false' : 'true');
+      toggle.blur();
+      plPage.fit();
+    });
+    form.addEventListener('submit', function (event) {
+      event.preventDefault();
+      location.search = plLessonPanel.search(location.search, form.elements['variant'].value,
+                                             form.elements['story'].value, form.elements['model'].value);
+    });
+    if (plPage.lesson) this.choose(plPage.lesson);
+  },
+  // The address's query with the lesson's three settings as chosen; the
+  // lesson's own values leave them out, other parameters stay.
+  search: function (current, variant, story, model) {
+    var params = new URLSearchParams(current);
+    var chosen = { variant: variant, story: story === 'lesson' ? '' : story, model: model === 'lesson' ? '' : model };
+    for (var name in chosen) {
+      if (chosen[name]) params.set(name, chosen[name]);
+      else params.delete(name);
+    }
+    var text = params.toString();
+    return text ? '?' + text : '';
+  },
+  choose: function (lesson) {
+    if (!this.form) return;
+    var select = this.form.elements['variant'];
+    for (var n = select.options.length; n <= 16; n++) {  // once the program can say each variant's speed
+      var option = document.createElement('option');
+      option.value = String(n);
+      option.textContent = n + ' (v0 = ' + _pl_web_shell_speed(n) + ' м/с)';
+      select.appendChild(option);
+    }
+    this.form.elements['variant'].value = lesson.variant ? String(lesson.variant) : '';
+    this.form.elements['story'].value = lesson.neutral ? 'neutral' : 'lesson';
+    this.form.elements['model'].value = lesson.corrected ? 'corrected' : 'lesson';
+  },
+  holds: function (element) { return !!this.form && !!element && this.form.contains(element); },
+};
 
 Module['onRuntimeInitialized'] = function () {
   plPage.setUp();

@@ -220,6 +220,9 @@ TEST_F(DummyWindow, FillingBlendsOnlyBlockEdgesAndRedrawingChangedRowsGivesTheWh
     for (int x = 100; x < 300; ++x) after.pixels[static_cast<std::size_t>(50 * kScreenWidth + x)] = 14;
     for (int y = 200; y < 230; ++y) after.pixels[static_cast<std::size_t>(y * kScreenWidth + 320)] = 12;
     after.pixels[static_cast<std::size_t>(479 * kScreenWidth + 639)] = 9;
+    after.markWritten(50, 50);
+    after.markWritten(200, 229);
+    after.markWritten(479, 479);
 
     for (auto [width, height] : {std::pair{1000, 700}, {1366, 768}, {1920, 1080}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
@@ -424,6 +427,8 @@ TEST(LessonProcess, HelpAndVersionOpenNoWindowAndBadArgumentsEnd2) {
         {{"--nonsense"}, 2, "", "projectile-lesson: unknown option '--nonsense' (see --help)\n"},
         {{"--mute", "lesson\x1b]0;x\x07"}, 2, "",
          "projectile-lesson: unexpected argument 'lesson\\x1b]0;x\\x07' (see --help)\n"},
+        {{"--variant", "17"}, 2, "", "projectile-lesson: --variant takes a whole number from 1 to 16, not '17' (see --help)\n"},
+        {{"--story=x"}, 2, "", "projectile-lesson: --story takes lesson or neutral, not 'x' (see --help)\n"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.args.back());

@@ -8,7 +8,10 @@ title, the menu, the full statement after its trace, the demonstration's last
 page, a hit at 200 and a miss at 165. The items the page handed to the audio
 clock for the demonstration's tune must be the replay's tone list, each on the
 audio clock at its program-time tick; a hidden tab must hold program time.
-Also prints what it measured: the time to the title, the processor time used,
+The teacher's versions: the address's variant, story and model give the
+replay tool's pages for the same options and name the variant in the state
+line, a bad value is told in the page over the lesson as written, and the
+teacher's panel opens the chosen version. Also prints what it measured: the time to the title, the processor time used,
 and the wall time of the trace and the demonstration against program time.
 
 usage: browser_check.py PAGE.html PROJECTILE_REPLAY
@@ -108,8 +111,9 @@ class ProcessorUse:
 
 
 class Lesson:
-    def __init__(self, page, replay, work, before_page=None):
+    def __init__(self, page, replay, work, before_page=None, query='', replay_options=()):
         self.replay, self.work, self.typed, self.failures = replay, work, [], 0
+        self.replay_options = list(replay_options)
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
         for argument in ['--headless=new', '--disable-gpu', '--window-size=1000,800',
@@ -122,7 +126,7 @@ class Lesson:
         self.driver.set_script_timeout(30)
         if before_page:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': before_page})
-        self.driver.get('file://' + os.path.abspath(page))
+        self.driver.get('file://' + os.path.abspath(page) + query)
 
     def js(self, script):
         return self.driver.execute_script(script)
@@ -155,7 +159,7 @@ class Lesson:
 
     def compare(self, name):
         expected_png = os.path.join(self.work, name + '.png')
-        subprocess.run([self.replay, '--keys', ' '.join(self.typed), '--png', expected_png],
+        subprocess.run([self.replay] + self.replay_options + ['--keys', ' '.join(self.typed), '--png', expected_png],
                        check=True, stdout=subprocess.DEVNULL)
         expected = read_indexed_png(expected_png)
         # The page as the back end drew it, and as it is seen, enlarged.
@@ -230,6 +234,56 @@ def teacher_controls(lesson):
                  'faster, slower and normal pace show their state ("%s", "%s", "%s")' % (faster, slower, state()))
 
 
+PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+
+
+def seen_on_screen(lesson, name, k):
+    """What the browser shows of the canvas, from a screenshot: every page pixel a k x k block of its colour."""
+    shot = os.path.join(lesson.work, name + '.seen.png')
+    lesson.driver.find_element(By.ID, 'screen').screenshot(shot)
+    converted = subprocess.run(['convert', shot, '-depth', '8', 'rgb:-'], check=True, capture_output=True).stdout
+    expected = read_indexed_png(os.path.join(lesson.work, name + '.png'))
+    width = WIDTH * k
+    if len(converted) != width * HEIGHT * k * 3:
+        lesson.check(False, '%s on screen: the screenshot is %d bytes, not %dx%d pixels' % (name, len(converted), width,
+                                                                                           HEIGHT * k))
+        return
+    wrong = 0
+    for y in range(HEIGHT * k):
+        row = converted[y * width * 3:(y + 1) * width * 3]
+        colours = expected[(y // k) * WIDTH:(y // k + 1) * WIDTH]
+        for x in range(0, width):
+            c = PALETTE[colours[x // k]]
+            wrong += row[3 * x] != c >> 16 or row[3 * x + 1] != (c >> 8) & 255 or row[3 * x + 2] != c & 255
+    lesson.check(wrong == 0, '%s on screen: every page pixel is a %dx%d block of its colour (%d pixels differ)'
+                 % (name, k, k, wrong))
+
+
+def whole_factor(lesson):
+    """At a whole number of device pixels per page pixel the seen canvas is the page itself, enlarged by the
+    browser; back at a fit that is not whole, the page is enlarged and reduced again. Both show the page."""
+    driver = lesson.driver
+    outer = driver.get_window_size()
+    inner = lesson.js('return [window.innerWidth, window.innerHeight]')
+
+    def resize(width, height):
+        driver.set_window_size(width + outer['width'] - inner[0], height + outer['height'] - inner[1])
+        lesson.wait_until(lambda: lesson.js('return window.innerWidth') == width, 'the window to be %d wide' % width)
+        time.sleep(0.3)
+
+    resize(1280, 1200)  # two device pixels a page pixel: the width decides
+    lesson.check(lesson.js('return plPage.direct') and lesson.js('return plPage.canvas.width') == 640 and
+                 lesson.js("return plPage.canvas.style.imageRendering") == 'pixelated',
+                 'at twice the size the seen canvas is the 640x480 page, enlarged by the browser')
+    lesson.compare('hit_at_200_whole_factor')
+    seen_on_screen(lesson, 'hit_at_200_whole_factor', 2)
+    resize(inner[0], inner[1])
+    lesson.check(not lesson.js('return plPage.direct') and lesson.js('return plPage.canvas.width') > 640,
+                 'back at a fit that is not whole, the page is enlarged onto the seen canvas')
+    lesson.compare('hit_at_200_again')
+
+
 def replay_tones(replay, keys, work):
     path = os.path.join(work, 'tones.txt')
     subprocess.run([replay, '--keys', keys, '--tones', path], check=True, stdout=subprocess.DEVNULL)
@@ -245,7 +299,7 @@ def main():
             run(lesson, replay, work)
         finally:
             lesson.close()
-        failures = lesson.failures + cannot_run(page, replay, work)
+        failures = lesson.failures + cannot_run(page, replay, work) + versions(page, replay, work)
         if failures:
             print('%d check(s) failed' % failures)
             return 1
@@ -307,6 +361,7 @@ def run(lesson, replay, work):
 
     lesson.type('esc', 'down', 'enter', '2', '0', '0', 'enter')
     lesson.compare('hit_at_200')
+    whole_factor(lesson)
     # The miss, with the teacher's controls used in mid-flight: they change
     # when the pages come, never what they show.
     lesson.type('esc', 'down', 'enter', '1', '6', '5')
@@ -359,6 +414,56 @@ def run(lesson, replay, work):
                  'once the lesson has ended the page offers to start it again')
     statistics = lesson.js('return [plPage.presents, plPage.rowsPresented]')
     print('measured: %d frames presented, %.0f rows each on average' % (statistics[0], statistics[1] / statistics[0]))
+
+
+def versions(page, replay, work):
+    """The lesson's versions from the page's address and from the teacher's panel."""
+    failures = 0
+    options = ['--variant', '7', '--story', 'neutral', '--model', 'corrected']
+    chosen = Lesson(page, replay, work, query='?variant=7&story=neutral&model=corrected', replay_options=options)
+    try:
+        chosen.wait_settled(0)
+        chosen.type('space', 'enter')
+        chosen.compare('variant_7_neutral_full_statement')
+        chosen.type('esc', 'down', 'down', 'enter')
+        chosen.compare('variant_7_corrected_model')
+        state = chosen.js("return document.getElementById('state').textContent")
+        chosen.check('Вариант 7' in state, 'the state line names the variant: ' + state)
+        chosen.check(chosen.js("return document.getElementById('lesson-error').hidden"), 'a good address shows no message')
+        # The panel shows what runs, and opens the version chosen in it.
+        chosen.driver.find_element(By.ID, 'teacher-toggle').click()
+        form = chosen.js("var f = document.getElementById('teacher').elements;"
+                         "return [f.variant.value, f.story.value, f.model.value, f.variant.options.length]")
+        chosen.check(form == ['7', 'neutral', 'corrected', 17], 'the panel shows the version that runs: %s' % form)
+        chosen.js("var f = document.getElementById('teacher').elements;"
+                  "f.variant.value = '3'; f.story.value = 'lesson'; f.model.value = 'lesson';")
+        before = chosen.driver.current_url
+        chosen.driver.find_element(By.CSS_SELECTOR, '#teacher button[type=submit]').click()
+        chosen.wait_until(lambda: chosen.driver.current_url != before, 'the panel to open the chosen version')
+        chosen.check(chosen.driver.current_url.endswith('projectile-lesson.html?variant=3'),
+                     'the panel opens the chosen version: ' + chosen.driver.current_url)
+        chosen.wait_until(lambda: 'Вариант 3' in chosen.js("return document.getElementById('state').textContent"),
+                          'the state line to name variant 3', timeout=30)
+        chosen.check(True, 'after the panel, the state line names variant 3')
+    except AssertionError as error:
+        chosen.check(False, 'the versions: %s' % error)
+    finally:
+        chosen.close()
+    failures += chosen.failures
+
+    bad = Lesson(page, replay, work, query='?variant=99&story=neutral')
+    try:
+        bad.wait_settled(0)
+        message = bad.js("var m = document.getElementById('lesson-error'); return m.hidden ? '' : m.textContent")
+        bad.check("variant takes a whole number from 1 to 16, not '99'" in message,
+                  'a bad address is told in the page: ' + message)
+        bad.type('space', 'enter')
+        bad.compare('bad_address_runs_the_lesson_as_written')
+    except AssertionError as error:
+        bad.check(False, 'a bad address: %s' % error)
+    finally:
+        bad.close()
+    return failures + bad.failures
 
 
 def cannot_run(page, replay, work):

@@ -126,7 +126,7 @@ void GifRecorder::offer(long long at, FrameBuffer const& page) {
         *m_pending.page = page;
         return;
     }
-    if (page.pixels == m_pending.page->pixels) return;
+    if (page.samePixels(*m_pending.page)) return;
     at = std::max(at, m_pending.start);
     if (at - m_pending.start < 2) {
         *m_pending.page = page;  // too short to be seen: the later page takes its place
@@ -181,32 +181,16 @@ void GifRecorder::emit(Frame const& frame) {
     Palette const& colours = paletteFor(m_style.colours, page);
     if (m_global == nullptr) writeHeader(colours);
     Palette const* const own = &colours == m_global ? nullptr : &colours;
-    int left = kScreenWidth, right = -1, top = kScreenHeight, bottom = -1;
-    if (m_framesWritten == 0 || &colours != m_lastColours) {
-        left = 0, top = 0, right = kScreenWidth - 1, bottom = kScreenHeight - 1;
-    } else {
-        for (int y = 0; y < kScreenHeight; ++y) {
-            std::uint8_t const* a = page.pixels.data() + y * kScreenWidth;
-            std::uint8_t const* b = m_decoded->pixels.data() + y * kScreenWidth;
-            if (std::memcmp(a, b, kScreenWidth) == 0) continue;
-            top = std::min(top, y);
-            bottom = y;
-            int x0 = 0, x1 = kScreenWidth - 1;
-            while (a[x0] == b[x0]) ++x0;
-            while (a[x1] == b[x1]) --x1;
-            left = std::min(left, x0);
-            right = std::max(right, x1);
-        }
-        if (right < 0) left = right = top = bottom = 0;  // no change: one pixel carries the delay
-    }
+    // The first frame, and the first in other colours, is the whole page; a
+    // frame that changes nothing is one pixel, which carries the delay.
+    if (&colours != m_lastColours) m_decoded.forget();
+    PixelBox const box = m_decoded.showBox(page).value_or(PixelBox{});
     long long delay = frame.delay;
-    writeImage(left, top, right - left + 1, bottom - top + 1, page, std::min(delay, kLongestDelay), own);
+    writeImage(box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1, page,
+               std::min(delay, kLongestDelay), own);
     // A delay longer than the field holds goes on in frames of one unchanged pixel.
     for (delay -= kLongestDelay; delay > 0; delay -= kLongestDelay)
         writeImage(0, 0, 1, 1, page, std::min(delay, kLongestDelay), own);
-    for (int y = top; y <= bottom; ++y)
-        std::copy_n(page.pixels.data() + y * kScreenWidth + left, right - left + 1,
-                    m_decoded->pixels.data() + y * kScreenWidth + left);
     m_lastColours = &colours;
 }
 
@@ -232,12 +216,22 @@ void GifRecorder::writeImage(int left, int top, int width, int height, FrameBuff
     int const described = EGifPutImageDesc(gif, left * s, top * s, width * s, height * s, false, map);
     GifFreeMapObject(map);
     check(described, "a frame");
+    // giflib masks the line it is given in place, so it gets a copy of the page's row.
     std::vector<GifPixelType>& line = m_line;
     line.resize(static_cast<std::size_t>(width * s));
+    GifPixelType* const out = line.data();
     for (int y = top; y < top + height; ++y) {
-        std::uint8_t const* row = page.pixels.data() + y * kScreenWidth + left;
-        for (int x = 0; x < width; ++x) std::fill_n(line.begin() + x * s, s, row[x]);
-        for (int k = 0; k < s; ++k) check(EGifPutLine(gif, line.data(), width * s), "a frame");
+        std::uint8_t const* row = page.row(y).data() + left;
+        if (s == 1) {
+            std::memcpy(out, row, static_cast<std::size_t>(width));
+        } else {
+            GifPixelType* to = out;
+            for (int x = 0; x < width; ++x) {
+                GifPixelType const colour = row[x];
+                for (int k = 0; k < s; ++k) *to++ = colour;
+            }
+        }
+        for (int k = 0; k < s; ++k) check(EGifPutLine(gif, out, width * s), "a frame");
     }
     ++m_framesWritten;
 }

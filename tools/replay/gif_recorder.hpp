@@ -30,6 +30,7 @@
 #include <string>
 
 #include "platform/machine.hpp"
+#include "backends/common/shown_page.hpp"
 #include "tools/output/output_file.hpp"
 #include "tools/replay/files.hpp"
 
@@ -88,7 +89,7 @@ private:
     AnimationStyle m_animation;
     struct Encoder;
     std::unique_ptr<Encoder> m_encoder;
-    std::unique_ptr<FrameBuffer> m_decoded = std::make_unique<FrameBuffer>();  // what a decoder shows so far
+    ShownPage m_decoded;  // what a decoder shows so far
     Palette const* m_global = nullptr;    // the file's colour table, once written
     Palette const* m_lastColours = nullptr;  // the colours of the frame written last
     std::vector<unsigned char> m_line;  // one scaled row of a frame, reused
