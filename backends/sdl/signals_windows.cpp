@@ -1,12 +1,15 @@
 // signals_windows.cpp -- the stop requests of the window back end on Windows:
 // Ctrl+C, Ctrl+Break and the closing of the console the lesson was started
-// from ask the window to close, as SIGINT and SIGTERM do elsewhere. The
-// handler runs on a thread of its own and only sets the flag.
+// from ask the window to close, as SIGINT and SIGTERM do elsewhere. Windows
+// runs the handler on a thread of its own: it sets the flag, and if the
+// lesson has not ended 5 s later (stuck in a call into the system), it ends
+// the process as Ctrl+C would, with one line on stderr.
 #include "backends/sdl/signals.hpp"
 
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 
 namespace pl::sdl {
 namespace {
@@ -20,6 +23,11 @@ BOOL WINAPI requestStop(DWORD event) {
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
         g_stopRequested = true;
+        ::Sleep(5000);
+        std::fputs("projectile-lesson: still busy 5 s after the stop signal; ending now\n", stderr);
+        std::fflush(stderr);
+        // Not ExitProcess: the stuck main thread may hold a lock it would wait for.
+        ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
         return TRUE;
     default:
         return FALSE;
