@@ -29,7 +29,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # zlib's static archive, not the import library libz.dll.a beside it.
 set(ZLIB_USE_STATIC_LIBS ON)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# The main thread's stack as large as Linux gives it (8 MiB; Windows' default
+# is 1 MiB), so that a deep call or a page on the stack fits on both.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--stack,8388608")
 
 # pkg-config sees only the Windows libraries, with what a static link needs.
 set(ENV{PKG_CONFIG_LIBDIR} ${PL_WINDOWS_DEPS}/lib/pkgconfig)
