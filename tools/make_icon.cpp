@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "app/program.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "tools/output/png_file.hpp"

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/program.hpp"
 #include "backends/headless/key_script.hpp"
 #include "backends/sdl/sdl_backend.hpp"
 #include "platform/platform.hpp"

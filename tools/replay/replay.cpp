@@ -17,7 +17,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "app/program.hpp"
+#include "platform/platform.hpp"
 #include "backends/common/lesson_choice.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "backends/common/presentation.hpp"
