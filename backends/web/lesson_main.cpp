@@ -32,7 +32,8 @@ EMSCRIPTEN_KEEPALIVE char* pl_web_key_text() { return g_keyText; }
 EMSCRIPTEN_KEEPALIVE int pl_web_key_text_size() { return static_cast<int>(kKeyTextSize); }
 
 // Flags: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta, 16 AltGraph, 32 repeat. The answer:
-// bit 0 asks the page to prevent the browser's own use of the key.
+// bit 0 asks the page to prevent the browser's own use of the key; bit 1 says
+// it was one of the page's own keys (the teacher's).
 EMSCRIPTEN_KEEPALIVE int pl_web_key(int flags) {
     if (g_backend == nullptr) return 0;
     g_keyText[kKeyTextSize - 1] = '\0';
@@ -46,12 +47,13 @@ EMSCRIPTEN_KEEPALIVE int pl_web_key(int flags) {
     key.meta = (flags & 8) != 0;
     key.altGraph = (flags & 16) != 0;
     key.repeat = (flags & 32) != 0;
-    return g_backend->keyDown(key).preventDefault ? 1 : 0;
+    pl::web::KeyOutcome const outcome = g_backend->keyDown(key);
+    return (outcome.preventDefault ? 1 : 0) | (outcome.command != pl::web::PageCommand::none ? 2 : 0);
 }
 
 // The page's buttons: the PageCommand's number.
 EMSCRIPTEN_KEEPALIVE void pl_web_command(int command) {
-    if (g_backend == nullptr || command < 0 || command > static_cast<int>(pl::web::PageCommand::toggleMute)) return;
+    if (g_backend == nullptr || command < 0 || command > static_cast<int>(pl::web::PageCommand::clearTries)) return;
     g_backend->command(static_cast<pl::web::PageCommand>(command));
 }
 

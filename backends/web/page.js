@@ -90,7 +90,9 @@ var plPage = {
     var shift = this.paceShift || 0;
     var pace = shift < 0 ? '1/' + (1 << -shift) : String(1 << shift);
     parts.push('Темп · Pace ×' + pace);
-    parts.push(plAudio.muted ? 'Звук выключен · Muted' : 'Звук включён · Sound on');
+    // The truth from the first moment: before a key or click the browser keeps the sound off.
+    parts.push(plAudio.muted ? 'Звук выключен · Muted'
+               : plAudio.running() ? 'Звук включён · Sound on' : 'Звук: нажмите любую клавишу · Sound: press any key');
     var state = document.getElementById('state');
     if (state) state.textContent = parts.join('   ');
     var pause = document.getElementById('pause');
@@ -98,6 +100,7 @@ var plPage = {
     var mute = document.getElementById('mute');
     if (mute) mute.setAttribute('aria-pressed', plAudio.muted ? 'true' : 'false');
     this.fit();  // the state's text may have changed the height of the controls
+    plClass.renderBadge();
   },
 
   lessonEnded: function () {
@@ -140,7 +143,9 @@ var plPage = {
     var controls = document.getElementById('controls');
     var ratio = window.devicePixelRatio || 1;
     var width = Math.max(64, window.innerWidth);
-    var height = Math.max(48, window.innerHeight - (controls ? controls.offsetHeight : 0));
+    // In full screen the bar lies over the picture and takes no room (class.js).
+    var bar = controls && plClass.barTakesRoom() ? controls.offsetHeight : 0;
+    var height = Math.max(48, window.innerHeight - bar);
     // The on-screen keys take their room first (touch.js); the picture the rest.
     var place = plTouch.place(width, height);
     var scale = place.width / 640;  // CSS pixels per page pixel
@@ -159,6 +164,7 @@ var plPage = {
       canvas.height = 480 * factor;
       this.enlarge(0, 480);
     }
+    plClass.placed(place);
   },
 
   // The page as colour numbers, base64: what the tests compare with the replay
@@ -207,6 +213,7 @@ var plAudio = {
         this.gain = this.context.createGain();
         this.gain.gain.value = this.muted ? 0 : this.kVolume;
         this.gain.connect(this.context.destination);
+        this.context.onstatechange = function () { plPage.renderState(); };
       }
       if (this.context.state !== 'running') {
         var result = this.context.resume();
@@ -268,7 +275,9 @@ var plAudio = {
     var altGraph = event.getModifierState ? event.getModifierState('AltGraph') : false;
     var flags = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
                 (event.metaKey ? 8 : 0) | (altGraph ? 16 : 0) | (event.repeat ? 32 : 0);
-    if (_pl_web_key(flags) & 1) event.preventDefault();
+    var outcome = _pl_web_key(flags);
+    if (outcome & 1) event.preventDefault();
+    if (outcome & 2) plClass.wakeBar();  // a teacher's key brings the bar up in full screen
     plPage.wake(0);
   }, true);
 
@@ -309,6 +318,7 @@ var plAudio = {
       });
     }
     plTouch.setUp();
+    plClass.setUp();
     window.addEventListener('resize', function () { plPage.fit(); });
     document.addEventListener('fullscreenchange', function () {
       plPage.fit();

@@ -68,6 +68,12 @@ EM_JS(void, plToggleMute, (), { plAudio.toggleMute(); });
 EM_JS(void, plWaitBegin, (int kind), { plTouch.begin(kind); });
 EM_JS(void, plWaitKey, (int key, char const* label, int active), { plTouch.add(key, UTF8ToString(label), active !== 0); });
 EM_JS(void, plWaitEnd, (), { plTouch.end(); });
+EM_JS(void, plClassSetUp, (char const* csvHeader), { plClass.start(UTF8ToString(csvHeader)); });
+EM_JS(void, plTryMade, (char const* typed, char const* speed, int hit, int variant), {
+    plClass.tryMade(UTF8ToString(typed), UTF8ToString(speed), hit !== 0, variant);
+});
+EM_JS(void, plNextTryAvailable, (int available), { plClass.nextTryAvailable(available !== 0); });
+EM_JS(void, plTriesCommand, (int clear), { if (clear) plClass.clearTries(true); else plClass.toggleTries(); });
 // clang-format on
 
 }  // namespace
@@ -91,6 +97,8 @@ WebBackend::WebBackend() : m_rgba(static_cast<std::size_t>(kScreenWidth) * kScre
 void WebBackend::attach(Machine& machine) {
     m_machine = &machine;
     machine.setToneListener(&m_tones);
+    machine.setTryListener(this);
+    plClassSetUp(std::string(kTriesCsvHeader).c_str());
     m_clock = PaceClock(machine.now(), wallNow());
     m_lastYield = wallNow();
     if (plTabHidden() != 0) hold(false, true);  // opened in a tab behind others
@@ -104,6 +112,7 @@ void WebBackend::deadlineReached(Machine& machine) {
 }
 
 void WebBackend::keyboardPolled(Machine& machine) {
+    observeWait(machine.waitHint());
     showWait();
     if (m_clock.paused()) pace(machine);  // a key typed while paused waits until the pause ends
     if (!machine.keys().empty()) {
@@ -268,6 +277,13 @@ void WebBackend::command(PageCommand command) {
     case PageCommand::none: return;
     case PageCommand::toggleFullScreen: plToggleFullScreen(); return;
     case PageCommand::toggleMute: plToggleMute(); return;
+    case PageCommand::nextTry:
+        if (auto const* keys = m_nextTry.take())
+            for (KeyCode const key : *keys) m_machine->keys().push(key);
+        observeWait(m_machine->waitHint());
+        return;
+    case PageCommand::toggleTries: plTriesCommand(0); return;
+    case PageCommand::clearTries: plTriesCommand(1); return;
     case PageCommand::togglePause: hold(!m_teacherPaused, m_hidden); break;
     case PageCommand::step:
         if (m_teacherPaused && !m_hidden) {
@@ -282,6 +298,19 @@ void WebBackend::command(PageCommand command) {
     }
     setNextDeadline(*m_machine);
     showState();
+}
+
+void WebBackend::tryMade(TryReport const& report) {
+    plTryMade(report.typed.c_str(), speedText(report.speed).c_str(), report.hit ? 1 : 0, report.variant);
+    m_nextTry.tryMade();
+}
+
+// The page's "Ещё попытка" button is live only where the command acts.
+void WebBackend::observeWait(WaitHint hint) {
+    m_nextTry.observe(hint);
+    if (m_nextTry.available() == m_nextTryShown) return;
+    m_nextTryShown = m_nextTry.available();
+    plNextTryAvailable(m_nextTryShown ? 1 : 0);
 }
 
 void WebBackend::visibilityChanged(bool hidden) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/machine.hpp"
+#include "backends/common/next_try.hpp"
 #include "backends/common/pace_clock.hpp"
 #include "backends/web/tone_schedule.hpp"
 #include "backends/web/web_keys.hpp"
@@ -31,7 +32,7 @@ public:
     void cut() override;
 };
 
-class WebBackend : public Backend {
+class WebBackend : public Backend, public TryListener {
 public:
     WebBackend();
     WebBackend(WebBackend const&) = delete;
@@ -42,6 +43,8 @@ public:
 
     void deadlineReached(Machine& machine) override;
     void keyboardPolled(Machine& machine) override;
+    // Each try goes to the page's record and makes "Ещё попытка" possible.
+    void tryMade(TryReport const& report) override;
 
     // The program has ended: its last page goes on screen, the tune stops.
     void finish(Machine& machine);
@@ -76,6 +79,7 @@ private:
     void showState() const;
     void showWait();
     void queueTapKeys(std::vector<KeyCode> const& keys);
+    void observeWait(WaitHint hint);
 
     Machine* m_machine = nullptr;
     PaceClock m_clock;
@@ -97,6 +101,8 @@ private:
     WallTime m_lastYield = 0;
     WaitHint m_shownWait{};
     bool m_waitShown = false;
+    NextTry m_nextTry;
+    bool m_nextTryShown = false;
 };
 
 WallTime wallNow();

@@ -39,12 +39,10 @@ constexpr NamedKey kNamedKeys[] = {
     {"Insert", KeyCode::extended(scan::kInsert)},
     {"Delete", KeyCode::extended(scan::kDelete)},
     {"F1", KeyCode::extended(scan::kF1 + 0)},
-    {"F2", KeyCode::extended(scan::kF1 + 1)},
     {"F3", KeyCode::extended(scan::kF1 + 2)},
-    {"F4", KeyCode::extended(scan::kF1 + 3)},
     {"F5", KeyCode::extended(scan::kF1 + 4)},
     {"F12", KeyCode::extended(scan::kF12)},
-    // F6-F11 and Pause belong to the page (see pageCommand), as in the window.
+    // F2, F4, F6-F11 and Pause belong to the page (see pageCommand), as in the window.
 };
 
 // Keys the lesson gets but the browser keeps as well: reloading the page and
@@ -74,6 +72,11 @@ PageCommand pageCommand(BrowserKey const& e, bool plainAlt, bool& taken) {
     if (e.key == "F8") return e.repeat ? PageCommand::none : PageCommand::faster;
     if (e.key == "F9") return e.repeat ? PageCommand::none : PageCommand::normalPace;
     if (e.key == "F10") return e.repeat ? PageCommand::none : PageCommand::toggleMute;
+    if (e.key == "F2") return e.repeat ? PageCommand::none : PageCommand::nextTry;
+    if (e.key == "F4" && !plainAlt) {
+        if (e.repeat) return PageCommand::none;
+        return e.shift ? PageCommand::clearTries : PageCommand::toggleTries;
+    }
     taken = false;
     return PageCommand::none;
 }

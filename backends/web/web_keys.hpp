@@ -25,6 +25,9 @@ enum class PageCommand {
     faster,            // F8: twice the pace
     normalPace,        // F9
     toggleMute,        // F10: sound off and on; the tune keeps its time
+    nextTry,           // F2: "Ещё попытка", from a try's end to the next speed entry
+    toggleTries,       // F4: the record of tries shown and hidden
+    clearTries,        // Shift+F4: the record of tries emptied, while shown
 };
 
 // A key-down as KeyboardEvent reports it.
