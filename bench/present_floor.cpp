@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/palette_pack.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "backends/sdl/picture_fit.hpp"
@@ -124,10 +125,7 @@ int main(int argc, char** argv) {
         SDL_Texture* const texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                                        pl::kScreenWidth, pl::kScreenHeight);
         if (texture == nullptr) return 1;
-        std::uint32_t palette[16];
-        for (std::size_t i = 0; i < 16; ++i)
-            palette[i] = 0xFF000000u | (std::uint32_t{pl::kPalette[i].r} << 16) |
-                         (std::uint32_t{pl::kPalette[i].g} << 8) | pl::kPalette[i].b;
+        pl::PackedPalette const palette = pl::packPalette(pl::kPalette, pl::kArgbLayout);
         std::fprintf(stderr, "present_floor: %zu frames, renderer %s\n", recorder.frames.size(),
                      video.rendererName().c_str());
         pl::FrameBuffer page = recorder.first;
@@ -155,8 +153,7 @@ int main(int argc, char** argv) {
             if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return 1;
             for (int y = 0; y < pl::kScreenHeight; ++y) {
                 auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-                std::uint8_t const* in = &page.pixels[static_cast<std::size_t>(y) * pl::kScreenWidth];
-                for (int x = 0; x < pl::kScreenWidth; ++x) out[x] = palette[in[x] & 15];
+                pl::packRow(palette, page.row(y).data(), out, pl::kScreenWidth);
             }
             SDL_UnlockTexture(texture);
             int width = 0, height = 0;

@@ -6,10 +6,12 @@
 // the cursor stays on the grid, the foreground is one of the 16 colours, every
 // pixel holds a colour number 0-15, and where a call's arguments are proper
 // its effect is seen: a pixel set, a line's ends drawn, a circle's four
-// extreme points, a fill's seed painted, a cleared page.
+// extreme points, a fill's seed painted, a cleared page; and every row a
+// call changed is marked written, so that a back end showing the page sees it.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -57,8 +59,10 @@ inline std::string checkDrawingCalls(FuzzInput& in, int maxCalls = 64) {
     FrameBuffer const& page = s.page();
     auto colourAt = [&](Place place) { return static_cast<int>(s.pixel(static_cast<int>(place.x), static_cast<int>(place.y))); };
 
+    FrameBuffer before;
     for (int call = 0; call < maxCalls && !in.done(); ++call) {
         std::ostringstream fault;
+        before = page;
         int const foreground = s.foreground();
         switch (in.byte() % 10) {
         case 0:
@@ -161,6 +165,12 @@ inline std::string checkDrawingCalls(FuzzInput& in, int maxCalls = 64) {
             break;
         }
         }
+        for (int y = 0; y < kScreenHeight; ++y)
+            if (page.written(y) == before.written(y) &&
+                std::memcmp(page.row(y).data(), before.row(y).data(), kScreenWidth) != 0) {
+                fault << "row " << y << " changed without being marked written";
+                break;
+            }
         TextCell const cursor = s.cursor();
         if (cursor.row < 1 || cursor.row > kTextRows || cursor.column < 1 || cursor.column > kTextColumns)
             fault << "the cursor left the grid: (" << cursor.row << ", " << cursor.column << ")";

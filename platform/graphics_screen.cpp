@@ -63,6 +63,7 @@ void GraphicsScreen::enterGraphicsMode() {
     if (m_inGraphicsMode) return;
     m_inGraphicsMode = true;
     m_machine->page().pixels.fill(0);
+    m_machine->page().markAllWritten();
     m_foreground = 15;
     m_machine->pageChanged();
     m_machine->spend(kServiceCosts.clearScreen);
@@ -71,6 +72,7 @@ void GraphicsScreen::enterGraphicsMode() {
 void GraphicsScreen::clearScreen() {
     notify(*m_machine, {.op = ServiceOp::clearScreen});
     m_machine->page().pixels.fill(0);
+    m_machine->page().markAllWritten();
     m_cursor = {1, 1};
     m_machine->pageChanged();
     m_machine->spend(kServiceCosts.clearScreen);

@@ -22,7 +22,7 @@ bool onPage(long x, long y) { return x >= 0 && x < kScreenWidth && y >= 0 && y <
 
 // Callers must clip.
 inline void plot(FrameBuffer& page, long x, long y, std::uint8_t colour) {
-    page.pixels[static_cast<std::size_t>(y * kScreenWidth + x)] = colour;
+    page.row(static_cast<int>(y))[static_cast<std::size_t>(x)] = colour;
 }
 
 inline void plotClipped(FrameBuffer& page, long x, long y, std::uint8_t colour) {
@@ -41,6 +41,7 @@ long steppedLine(FrameBuffer& page, long x0, long y0, long x1, long y1, std::uin
     long const ady = dy < 0 ? -dy : dy;
     long const major = std::max(dx, ady);
     long const minor = std::min(dx, ady);
+    page.markWritten(std::min(y0, y1), std::max(y0, y1));
     std::uint8_t* const px = page.pixels.data();
     std::ptrdiff_t at = y0 * kScreenWidth + x0;
     std::ptrdiff_t const row = dy < 0 ? -kScreenWidth : kScreenWidth;
@@ -135,8 +136,9 @@ long fillBox(FrameBuffer& page, long x0, long y0, long x1, long y1, std::uint8_t
     long pixels = 0;
     long const left = std::max(std::min(x0, x1), 0L), right = std::min(std::max(x0, x1), kScreenWidth - 1L);
     long const top = std::max(std::min(y0, y1), 0L), bottom = std::min(std::max(y0, y1), kScreenHeight - 1L);
+    if (left <= right) page.markWritten(top, bottom);
     for (long y = top; y <= bottom && left <= right; ++y) {
-        std::memset(page.pixels.data() + y * kScreenWidth + left, colour, static_cast<std::size_t>(right - left + 1));
+        std::memset(page.row(static_cast<int>(y)).data() + left, colour, static_cast<std::size_t>(right - left + 1));
         pixels += right - left + 1;
     }
     return pixels;
@@ -194,6 +196,7 @@ std::optional<long> drawCircle(FrameBuffer& page, long cx, long cy, long radius,
     long const reachY = scaleVertical ? scaled(r) : r;
     bool const inside = x0 - reachX >= 0 && x0 + reachX < kScreenWidth && y0 - reachY >= 0 &&
                         y0 + reachY < kScreenHeight;
+    page.markWritten(y0 - reachY, y0 + reachY);
     // The circle loop, made once for each of: whole circle or arc, clipped
     // point by point or not. All points have one colour, so the order in which
     // they are set does not show.
@@ -243,7 +246,9 @@ std::optional<std::uint64_t> floodFill(FrameBuffer& page, long seedX, long seedY
                                        std::uint8_t borderColour) {
     if (!onPage(seedX, seedY)) return std::nullopt;
     std::uint8_t* const px = page.pixels.data();
-    if (px[seedY * kScreenWidth + seedX] == borderColour) return std::nullopt;
+    if (page.at(static_cast<int>(seedX), static_cast<int>(seedY)) == borderColour) return std::nullopt;
+    // The rows painted, marked once the fill is done.
+    int paintedTop = kScreenHeight, paintedBottom = -1;
 
     // A run is a stretch of one row between border pixels. Each run is painted;
     // a run whose painting changed some pixel is searched on in the rows above
@@ -262,7 +267,7 @@ std::optional<std::uint64_t> floodFill(FrameBuffer& page, long seedX, long seedY
     // Widens the run containing (x, y) to its borders and paints it; true if
     // that changed a pixel.
     auto paintRun = [&](int x, int y, int& left, int& right) {
-        std::uint8_t* row = px + y * kScreenWidth;
+        std::uint8_t* row = page.row(y).data();
         auto const* before = static_cast<std::uint8_t const*>(memrchr(row, borderColour, static_cast<std::size_t>(x)));
         left = before == nullptr ? 0 : static_cast<int>(before - row) + 1;
         auto const* after = static_cast<std::uint8_t const*>(
@@ -272,12 +277,14 @@ std::optional<std::uint64_t> floodFill(FrameBuffer& page, long seedX, long seedY
         // A pixel not yet of the paint colour at x settles it without comparing the run.
         if (row[x] == paintColour && std::memcmp(row + left, paintRow.data(), length) == 0) return false;
         std::memset(row + left, paintColour, length);
+        paintedTop = std::min(paintedTop, y);
+        paintedBottom = std::max(paintedBottom, y);
         painted += length;
         return true;
     };
     auto searchRow = [&](Run const& from, int y, int first, int last) {
         if (y < 0 || y >= kScreenHeight) return;
-        std::uint8_t const* row = px + y * kScreenWidth;
+        std::uint8_t const* row = page.row(y).data();
         int x = first;
         while (x <= last) {
             if (row[x] == borderColour) {
@@ -300,7 +307,7 @@ std::optional<std::uint64_t> floodFill(FrameBuffer& page, long seedX, long seedY
     // not depend on the order it comes to them, so the sweep paints the pixels
     // (and counts the work) that row by row would.
     auto allPaint = [&](int y) {
-        std::uint8_t const* row = px + y * kScreenWidth;
+        std::uint8_t const* row = page.row(y).data();
         return row[0] == paintColour && row[kScreenWidth - 1] == paintColour &&
                std::memcmp(row, paintRow.data(), kScreenWidth) == 0;
     };
@@ -328,6 +335,8 @@ std::optional<std::uint64_t> floodFill(FrameBuffer& page, long seedX, long seedY
             if (changed > 0) {
                 int const from = dy > 0 ? first : first - changed + 1;
                 std::memset(px + from * kScreenWidth, paintColour, static_cast<std::size_t>(changed) * kScreenWidth);
+                paintedTop = std::min(paintedTop, from);
+                paintedBottom = std::max(paintedBottom, from + changed - 1);
                 painted += static_cast<std::uint64_t>(changed) * kScreenWidth;
                 last = first + (changed - 1) * dy;
             }
@@ -361,19 +370,22 @@ std::optional<std::uint64_t> floodFill(FrameBuffer& page, long seedX, long seedY
         searchRow(run, run.y - run.dy, run.left, std::min(run.right, run.fromLeft - 1));
         searchRow(run, run.y - run.dy, std::max(run.left, run.fromRight + 1), run.right);
     }
+    page.markWritten(paintedTop, paintedBottom);
     return painted;
 }
 
 bool setPixel(FrameBuffer& page, long x, long y, std::uint8_t colour) {
     if (!onPage(x, y)) return false;
+    page.markWritten(y, y);
     plot(page, x, y, colour);
     return true;
 }
 
 void drawGlyph(FrameBuffer& page, int x, int y, unsigned char code, std::uint8_t colour) {
     auto const& glyph = kGlyphs[code];
+    page.markWritten(y, y + kGlyphHeight - 1);
     for (int gy = 0; gy < kGlyphHeight; ++gy) {
-        std::uint8_t* row = page.pixels.data() + (y + gy) * kScreenWidth + x;
+        std::uint8_t* row = page.row(y + gy).data() + x;
         std::uint8_t const bits = glyph[static_cast<std::size_t>(gy)];
         for (int gx = 0; gx < 8; ++gx) row[gx] = (bits & (0x80 >> gx)) ? colour : 0;
     }
@@ -382,8 +394,8 @@ void drawGlyph(FrameBuffer& page, int x, int y, unsigned char code, std::uint8_t
 void scrollTextRow(FrameBuffer& page) {
     std::memmove(page.pixels.data(), page.pixels.data() + kScreenWidth * kGlyphHeight,
                  static_cast<std::size_t>(kScreenWidth * (kScreenHeight - kGlyphHeight)));
-    std::memset(page.pixels.data() + kScreenWidth * (kScreenHeight - kGlyphHeight), 0,
-                static_cast<std::size_t>(kScreenWidth * kGlyphHeight));
+    std::memset(page.row(kScreenHeight - kGlyphHeight).data(), 0, static_cast<std::size_t>(kScreenWidth * kGlyphHeight));
+    page.markAllWritten();
 }
 
 }  // namespace pl::raster

@@ -57,8 +57,9 @@ std::vector<ScreenKey> screenKeysFor(WaitHint wait) {
     case WaitKind::title: return {ScreenKey::next};
     case WaitKind::menu: return {ScreenKey::up, ScreenKey::down, ScreenKey::choose};
     case WaitKind::speedEntry:
-        return {ScreenKey::digit7, ScreenKey::digit8, ScreenKey::digit9, ScreenKey::digit4, ScreenKey::digit5,
-                ScreenKey::digit6, ScreenKey::digit1, ScreenKey::digit2, ScreenKey::digit3, ScreenKey::digit0,
+        // A telephone's order: three across it reads 1 2 3 / 4 5 6 / 7 8 9 / 0 . Enter.
+        return {ScreenKey::digit1, ScreenKey::digit2, ScreenKey::digit3, ScreenKey::digit4, ScreenKey::digit5,
+                ScreenKey::digit6, ScreenKey::digit7, ScreenKey::digit8, ScreenKey::digit9, ScreenKey::digit0,
                 ScreenKey::point,  ScreenKey::enter};
     case WaitKind::screenEnd: return {ScreenKey::toMenu};
     }

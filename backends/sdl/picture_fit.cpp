@@ -48,19 +48,6 @@ PictureFit fitPicture(int outputWidth, int outputHeight, ScaleMode mode) {
     return fit;
 }
 
-std::vector<RowSpan> mergeRuns(std::vector<RowSpan> runs, int gap) {
-    std::sort(runs.begin(), runs.end(), [](RowSpan a, RowSpan b) { return a.first < b.first; });
-    std::vector<RowSpan> merged;
-    for (RowSpan const run : runs) {
-        if (run.count <= 0) continue;
-        if (!merged.empty() && run.first <= merged.back().end() + gap)
-            merged.back().count = std::max(merged.back().end(), run.end()) - merged.back().first;
-        else
-            merged.push_back(run);
-    }
-    return merged;
-}
-
 RowSpan reducedFrom(PictureFit const& fit, RowSpan pictureRows) {
     int const g = std::gcd(fit.height, fit.enlargedHeight());
     int const pictureStep = fit.height / g;

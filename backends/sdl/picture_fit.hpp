@@ -16,6 +16,8 @@
 
 #include <vector>
 
+#include "backends/common/shown_page.hpp"
+
 namespace pl::sdl {
 
 enum class ScaleMode { fill, whole };
@@ -33,14 +35,6 @@ struct PictureFit {
 
 PictureFit fitPicture(int outputWidth, int outputHeight, ScaleMode mode);
 
-// A run of rows, [first, first + count).
-struct RowSpan {
-    int first = 0;
-    int count = 0;
-    int end() const { return first + count; }
-    bool operator==(RowSpan const&) const = default;
-};
-
 // The runs of changed rows as the enlarged page's rows (`enlarged`) and the
 // picture's rows (`picture`) that must be drawn again from them. Picture rows
 // are taken in whole periods of the reduction (a period of picture rows comes
@@ -54,8 +48,5 @@ struct Redraw {
 Redraw redrawFor(PictureFit const& fit, std::vector<RowSpan> const& pageRows);
 // The enlarged rows a run of whole periods of picture rows is reduced from.
 RowSpan reducedFrom(PictureFit const& fit, RowSpan pictureRows);
-
-// Changed page rows as runs; runs closer than `gap` rows are taken as one.
-std::vector<RowSpan> mergeRuns(std::vector<RowSpan> runs, int gap);
 
 }  // namespace pl::sdl

@@ -51,6 +51,7 @@ SdlBackend::SdlBackend(WindowOptions const& options)
       m_presentation(m_video.frameInterval()) {
     m_speaker.setMuted(options.muted);
     SDL_StartTextInput();  // characters come from text input, per layout
+    m_screenKeys.start(SDL_GetNumTouchDevices() > 0);
     m_sink = openAudioDevice(m_speaker);
     if (m_sink == nullptr) updateTitle();  // "нет звука" from the first moment
 }
@@ -92,12 +93,14 @@ void SdlBackend::keyboardPolled(Machine& machine) {
         m_emptyPolls = 0;
     }
     pumpEvents(machine);
+    if (m_screenKeys.needsFrame(machine.waitHint(), wallNow())) m_needsRedraw = true;
     if (!machine.keys().empty() || ++m_emptyPolls < kBusyPolls) return;
     idleWait(machine);
 }
 
 void SdlBackend::service(Machine& machine) {
     pumpEvents(machine);
+    if (m_screenKeys.needsFrame(machine.waitHint(), wallNow())) m_needsRedraw = true;
     pace(machine);
     m_speaker.followTo(machine.now());
     showIfDue(machine, wallNow());
@@ -165,6 +168,7 @@ void SdlBackend::handle(SDL_Event const& event, Machine& machine) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         m_video.resetTextures();
+        m_screenKeys.resetTextures();
         m_needsRedraw = true;
         return;
     case SDL_AUDIODEVICEREMOVED:
@@ -175,6 +179,17 @@ void SdlBackend::handle(SDL_Event const& event, Machine& machine) {
             updateTitle();
         }
         return;
+    case SDL_MOUSEBUTTONDOWN: {
+        // A finger's press also comes as a mouse press; the finger's own event counts.
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+        int const unit = pixelsPerPoint();
+        pointer(machine, event.button.x * unit, event.button.y * unit);
+        return;
+    }
+    case SDL_FINGERDOWN:
+        pointer(machine, static_cast<int>(event.tfinger.x * static_cast<float>(m_video.outputWidth())),
+                static_cast<int>(event.tfinger.y * static_cast<float>(m_video.outputHeight())));
+        return;
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT: {
         KeyTranslation const typed = m_keys.translate(event);
@@ -184,6 +199,27 @@ void SdlBackend::handle(SDL_Event const& event, Machine& machine) {
     }
     default: return;
     }
+}
+
+// Output pixels per window coordinate: more than 1 on a HiDPI desktop.
+int SdlBackend::pixelsPerPoint() const {
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(m_video.window(), &windowWidth, &windowHeight);
+    if (windowWidth <= 0 || m_video.outputWidth() <= 0) return 1;
+    return std::max(1, (m_video.outputWidth() + windowWidth / 2) / windowWidth);
+}
+
+// A press of a pointer at output pixel (x, y): a key on the window's strip or
+// bar, or a tap on the picture, by the tap rule. A tap on the picture while
+// keys still wait to be read is dropped: the wait it was aimed at may be over.
+void SdlBackend::pointer(Machine& machine, int x, int y) {
+    PictureFit const& fit = m_video.fit();
+    if (fit.width <= 0) return;  // nothing shown yet
+    std::vector<KeyCode> const keys =
+        m_screenKeys.pressed(x, y, fit, m_video.outputWidth(), m_video.outputHeight(), machine.waitHint(),
+                             pixelsPerPoint(), wallNow(), machine.keys().empty());
+    for (KeyCode const& key : keys) machine.keys().push(key);
+    m_needsRedraw = true;  // the keys may come up or go
 }
 
 void SdlBackend::command(WindowCommand command, Machine& machine) {
@@ -273,7 +309,12 @@ void SdlBackend::showIfDue(Machine& machine, WallTime wall) {
 }
 
 void SdlBackend::show(Machine& machine, WallTime wall) {
-    if (!m_video.present(machine.page(), teacherState())) return;
+    int const unit = pixelsPerPoint();
+    WaitHint const wait = machine.waitHint();
+    auto const keys = [&](SDL_Renderer* renderer, PictureFit const& fit, int width, int height) {
+        m_screenKeys.draw(renderer, fit, width, height, wait, unit, wall);
+    };
+    if (!m_video.present(machine.page(), teacherState(), keys)) return;
     m_shownVersion = machine.pageVersion();
     m_needsRedraw = false;
     ++m_framesShown;

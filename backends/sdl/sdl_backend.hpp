@@ -19,6 +19,7 @@
 #include "backends/common/presentation.hpp"
 #include "backends/sdl/audio_device.hpp"
 #include "backends/common/pace_clock.hpp"
+#include "backends/sdl/screen_keys.hpp"
 #include "backends/sdl/sdl_keys.hpp"
 #include "backends/sdl/speaker.hpp"
 #include "backends/sdl/tries_log.hpp"
@@ -73,6 +74,8 @@ private:
     void pumpEvents(Machine& machine);
     void waitForEvents(Machine& machine, int timeoutMs);
     void handle(SDL_Event const& event, Machine& machine);
+    void pointer(Machine& machine, int x, int y);
+    int pixelsPerPoint() const;
     void command(WindowCommand command, Machine& machine);
     void stopIfClosed();
 
@@ -87,6 +90,7 @@ private:
     // Declared first: the window and SDL itself outlive the sound device.
     Video m_video;
     KeyTranslator m_keys;
+    ScreenKeys m_screenKeys;
     PaceClock m_clock;
     Speaker m_speaker;
     std::unique_ptr<SdlAudioSink> m_sink;

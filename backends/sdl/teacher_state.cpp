@@ -54,26 +54,27 @@ std::u32string badgeText(TeacherState const& state) {
     return text;
 }
 
-BadgeImage drawBadge(std::u32string const& text) {
+BadgeImage drawBadge(std::u32string const& text, std::uint8_t ink, std::uint8_t paper, std::uint8_t frame) {
     if (text.empty()) return {};
-    return drawTextBox({text});
+    return drawTextBox({text}, ink, paper, frame);
 }
 
-BadgeImage drawTextBox(std::vector<std::u32string> const& lines) {
+BadgeImage drawTextBox(std::vector<std::u32string> const& lines, std::uint8_t ink, std::uint8_t paper,
+                       std::uint8_t frame) {
     BadgeImage badge;
     std::size_t columns = 0;
     for (std::u32string const& line : lines) columns = std::max(columns, line.size());
     if (lines.empty() || columns == 0) return badge;
     badge.width = static_cast<int>(columns) * kCellWidth + 2 * kPadding;
     badge.height = static_cast<int>(lines.size()) * kGlyphHeight + 2 * kPadding;
-    badge.pixels.assign(static_cast<std::size_t>(badge.width * badge.height), kBadgePaper);
+    badge.pixels.assign(static_cast<std::size_t>(badge.width * badge.height), paper);
     for (int x = 0; x < badge.width; ++x) {
-        badge.pixels[static_cast<std::size_t>(x)] = kBadgeFrame;
-        badge.pixels[static_cast<std::size_t>((badge.height - 1) * badge.width + x)] = kBadgeFrame;
+        badge.pixels[static_cast<std::size_t>(x)] = frame;
+        badge.pixels[static_cast<std::size_t>((badge.height - 1) * badge.width + x)] = frame;
     }
     for (int y = 0; y < badge.height; ++y) {
-        badge.pixels[static_cast<std::size_t>(y * badge.width)] = kBadgeFrame;
-        badge.pixels[static_cast<std::size_t>(y * badge.width + badge.width - 1)] = kBadgeFrame;
+        badge.pixels[static_cast<std::size_t>(y * badge.width)] = frame;
+        badge.pixels[static_cast<std::size_t>(y * badge.width + badge.width - 1)] = frame;
     }
     for (std::size_t line = 0; line < lines.size(); ++line) {
         int const top = kPadding + static_cast<int>(line) * kGlyphHeight;
@@ -83,7 +84,7 @@ BadgeImage drawTextBox(std::vector<std::u32string> const& lines) {
             for (int row = 0; row < kGlyphHeight; ++row)
                 for (int col = 0; col < kCellWidth; ++col)
                     if (glyph[static_cast<std::size_t>(row)] & (0x80 >> col))
-                        badge.pixels[static_cast<std::size_t>((top + row) * badge.width + left + col)] = kBadgeInk;
+                        badge.pixels[static_cast<std::size_t>((top + row) * badge.width + left + col)] = ink;
         }
     }
     return badge;

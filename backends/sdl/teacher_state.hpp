@@ -42,8 +42,10 @@ inline constexpr std::uint8_t kBadgePaper = 1;    // blue
 inline constexpr std::uint8_t kBadgeFrame = 14;   // yellow
 // Text in 8x16 cells of the lesson's font ("×" drawn as the font lacks it),
 // on paper, within a one-pixel frame; empty for empty text.
-BadgeImage drawBadge(std::u32string const& text);
+BadgeImage drawBadge(std::u32string const& text, std::uint8_t ink = kBadgeInk, std::uint8_t paper = kBadgePaper,
+                     std::uint8_t frame = kBadgeFrame);
 // Lines of text the same way, each as long as the longest, one under another.
-BadgeImage drawTextBox(std::vector<std::u32string> const& lines);
+BadgeImage drawTextBox(std::vector<std::u32string> const& lines, std::uint8_t ink = kBadgeInk,
+                       std::uint8_t paper = kBadgePaper, std::uint8_t frame = kBadgeFrame);
 
 }  // namespace pl::sdl

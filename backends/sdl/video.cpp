@@ -154,9 +154,6 @@ Video::Video(std::string const& title, bool fullScreen, bool probeAccelerated) {
     m_page = makeTexture(m_renderer, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight, SDL_ScaleModeNearest);
     if (m_page == nullptr) fail();
 
-    for (std::size_t i = 0; i < kPalette.size(); ++i)
-        m_palette[i] = 0xFF000000u | (std::uint32_t{kPalette[i].r} << 16) | (std::uint32_t{kPalette[i].g} << 8) |
-                       kPalette[i].b;
 
     SDL_DisplayMode mode;
     int refresh = kDefaultRefreshHz;
@@ -251,7 +248,7 @@ void Video::layout(int outputWidth, int outputHeight) {
     m_outputHeight = outputHeight;
     m_fit = fitPicture(outputWidth, outputHeight, m_mode);
     m_layoutStale = false;
-    m_wholePageDue = true;
+    m_shown.forget();
     if (m_page == nullptr) return;
     bool const reduced = !m_fit.exact();
     // The page is the reduction's source only when it is not enlarged first.
@@ -267,22 +264,7 @@ void Video::layout(int outputWidth, int outputHeight) {
 
 // The rows that differ from the page as last uploaded, as runs; all of them
 // when the textures are new.
-std::vector<RowSpan> Video::changedRows(FrameBuffer const& page) {
-    std::vector<RowSpan> runs;
-    if (m_wholePageDue) {
-        m_shown = page.pixels;
-        runs.push_back({0, kScreenHeight});
-        return runs;
-    }
-    for (int y = 0; y < kScreenHeight; ++y) {
-        std::size_t const offset = static_cast<std::size_t>(y) * kScreenWidth;
-        if (std::memcmp(&page.pixels[offset], &m_shown[offset], kScreenWidth) == 0) continue;
-        std::memcpy(&m_shown[offset], &page.pixels[offset], kScreenWidth);
-        if (!runs.empty() && runs.back().end() == y) ++runs.back().count;
-        else runs.push_back({y, 1});
-    }
-    return mergeRuns(std::move(runs), kRunGap);
-}
+std::vector<RowSpan> Video::changedRows(FrameBuffer const& page) { return mergeRuns(m_shown.showRows(page), kRunGap); }
 
 // The rows through the palette into the page texture.
 bool Video::upload(FrameBuffer const& page, std::vector<RowSpan> const& rows) {
@@ -291,12 +273,9 @@ bool Video::upload(FrameBuffer const& page, std::vector<RowSpan> const& rows) {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(m_page, &area, &pixels, &pitch) != 0) return false;
-        std::uint8_t const* source = &page.pixels[static_cast<std::size_t>(run.first) * kScreenWidth];
-        for (int y = 0; y < run.count; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-            for (int x = 0; x < kScreenWidth; ++x) row[x] = m_palette[source[x] & 15];
-            source += kScreenWidth;
-        }
+        for (int y = 0; y < run.count; ++y)
+            packRow(m_palette, page.row(run.first + y).data(),
+                    reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch), kScreenWidth);
         SDL_UnlockTexture(m_page);
         m_rowsUploaded += static_cast<std::uint64_t>(run.count);
     }
@@ -355,7 +334,7 @@ void Video::setPanel(BadgeImage const* panel) {
     m_panelImage = panel != nullptr ? *panel : BadgeImage{};
 }
 
-bool Video::present(FrameBuffer const& page, TeacherState const& state) {
+bool Video::present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay) {
     int width = 0;
     int height = 0;
     if (m_page == nullptr || SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0)
@@ -365,11 +344,10 @@ bool Video::present(FrameBuffer const& page, TeacherState const& state) {
     if (m_layoutStale || width != m_outputWidth || height != m_outputHeight) layout(width, height);
     std::vector<RowSpan> const rows = changedRows(page);
     if (!upload(page, rows)) {
-        m_wholePageDue = true;
+        m_shown.forget();
         return false;
     }
     if (m_picture != nullptr) redraw(rows);
-    m_wholePageDue = false;
     if (m_badge == nullptr ? !state.normal() : state != m_badgeState) makeBadge(state);
 
     SDL_SetRenderTarget(m_renderer, nullptr);
@@ -395,6 +373,7 @@ bool Video::present(FrameBuffer const& page, TeacherState const& state) {
                              m_badgeHeight * scale};
         SDL_RenderCopy(m_renderer, m_badge, nullptr, &badge);
     }
+    if (overlay) overlay(m_renderer, m_fit, width, height);
     SDL_RenderPresent(m_renderer);
     return true;
 }

@@ -18,6 +18,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,8 @@
 
 #include "platform/machine.hpp"
 #include "backends/common/pace_clock.hpp"
+#include "backends/common/palette_pack.hpp"
+#include "backends/common/shown_page.hpp"
 #include "backends/sdl/picture_fit.hpp"
 #include "backends/sdl/teacher_state.hpp"
 
@@ -62,8 +65,11 @@ public:
     void resetTextures();
     // Nobody can see the window (minimised or hidden): no frame is worth showing.
     bool visible() const;
+    // Drawn over the output after the picture and the badge: the window's own
+    // on-screen keys. Given the renderer, the picture's place and the output's size.
+    using Overlay = std::function<void(SDL_Renderer*, PictureFit const&, int width, int height)>;
     // Shows the page with the badge for `state`; false when nothing could be shown.
-    bool present(FrameBuffer const& page, TeacherState const& state);
+    bool present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay = {});
     // A panel laid over the middle of the picture from the next frame on (the
     // record of tries), or none.
     void setPanel(BadgeImage const* panel);
@@ -77,6 +83,8 @@ public:
     // As of the last frame shown: where the picture stands, and how many page
     // rows have gone through the palette in all.
     PictureFit const& fit() const { return m_fit; }
+    int outputWidth() const { return m_outputWidth; }
+    int outputHeight() const { return m_outputHeight; }
     std::uint64_t rowsUploaded() const { return m_rowsUploaded; }
 
 private:
@@ -96,7 +104,7 @@ private:
     std::string m_rendererName;
     std::string m_acceleratedName;
     bool m_videoStarted = false;
-    std::uint32_t m_palette[16] = {};
+    PackedPalette m_palette = packPalette(kPalette, kArgbLayout);
     WallTime m_frameInterval = 0;
 
     // Full screen made by the window itself, where no window manager would,
@@ -118,8 +126,7 @@ private:
     SDL_Texture* m_panel = nullptr;
     BadgeImage m_panelImage;
     bool m_layoutStale = true;
-    bool m_wholePageDue = true;
-    std::array<std::uint8_t, kScreenWidth * kScreenHeight> m_shown{};  // the page as last uploaded
+    ShownPage m_shown;  // the page as last uploaded
     std::uint64_t m_rowsUploaded = 0;
 };
 

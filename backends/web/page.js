@@ -4,10 +4,16 @@
 // (HEAPU8) and exports (_pl_web_*).
 
 var plPage = {
-  canvas: null,    // what is seen: the page enlarged by `factor` (a whole number)
+  canvas: null,    // what is seen: the page itself (direct), or the page enlarged by `factor`
   screen: null,    // its 2D context
   factor: 1,
-  page: null,      // the lesson's 640x480 page, one canvas pixel a page pixel
+  // At a whole number of device pixels per page pixel the seen canvas is the
+  // page, 640x480, and the browser enlarges it (image-rendering: pixelated)
+  // to exactly the picture nearest-neighbour enlargement gives; otherwise the
+  // page is kept apart and enlarged onto the seen canvas, which the browser
+  // then brings down smoothly.
+  direct: false,
+  page: null,      // the lesson's 640x480 page, one canvas pixel a page pixel, while not direct
   context: null,   // its 2D context
   frameDue: false,
   framePending: false,
@@ -62,11 +68,19 @@ var plPage = {
   // The rows firstRow .. firstRow + rows - 1 of the page, already expanded to RGBA.
   present: function (rgba, firstRow, rows) {
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + firstRow * 640 * 4, rows * 640 * 4);
-    this.context.putImageData(new ImageData(bytes, 640, rows), 0, firstRow);
-    this.enlarge(firstRow, rows);
+    var image = new ImageData(bytes, 640, rows);
+    if (this.direct) {
+      this.screen.putImageData(image, 0, firstRow);
+    } else {
+      this.context.putImageData(image, 0, firstRow);
+      this.enlarge(firstRow, rows);
+    }
+    this.rowsPresented += rows;
+  },
+  // The frame's rows are all on the canvas.
+  presented: function () {
     this.frameDue = false;
     this.presents += 1;
-    this.rowsPresented += rows;
   },
 
   noteSettled: function (programMs) {
@@ -150,7 +164,7 @@ var plPage = {
     var place = plTouch.place(width, height);
     var scale = place.width / 640;  // CSS pixels per page pixel
     var exact = Math.abs(scale * ratio - Math.round(scale * ratio)) < 1e-6;
-    var factor = Math.max(1, Math.ceil(scale * ratio - 1e-6));
+    var factor = exact ? 1 : Math.max(1, Math.ceil(scale * ratio - 1e-6));
     var stage = document.getElementById('stage');
     if (stage) stage.style.height = height + 'px';
     canvas.style.left = place.left + 'px';
@@ -158,10 +172,16 @@ var plPage = {
     canvas.style.width = place.width + 'px';
     canvas.style.height = place.height + 'px';
     canvas.style.imageRendering = exact ? 'pixelated' : 'auto';
-    if (factor !== this.factor || canvas.width !== 640 * factor) {
-      this.factor = factor;
-      canvas.width = 640 * factor;   // clears it: the whole page goes on again
-      canvas.height = 480 * factor;
+    if (exact === this.direct && factor === this.factor && canvas.width === 640 * factor) return;
+    if (this.direct) this.context.drawImage(canvas, 0, 0);  // the page leaves the seen canvas
+    this.direct = exact;
+    this.factor = factor;
+    canvas.width = 640 * factor;   // clears it: the whole page goes on again
+    canvas.height = 480 * factor;
+    if (exact) {
+      this.screen.imageSmoothingEnabled = false;
+      this.screen.drawImage(this.page, 0, 0);
+    } else {
       this.enlarge(0, 480);
     }
     plClass.placed(place);
@@ -173,7 +193,7 @@ var plPage = {
   canvasColours: function (seen) {
     var k = seen ? this.factor : 1;
     var width = 640 * k;
-    var data = (seen ? this.screen : this.context).getImageData(0, 0, width, 480 * k).data;
+    var data = (seen || this.direct ? this.screen : this.context).getImageData(0, 0, width, 480 * k).data;
     var colours = new Uint8Array(640 * 480);
     for (var y = 0; y < 480; y++) {
       for (var x = 0; x < 640; x++) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "backends/common/palette_pack.hpp"
 #include "backends/common/presentation.hpp"
 #include "backends/common/tap_rule.hpp"
 
@@ -34,6 +35,11 @@ constexpr int kLongestWaitMs = 100;
 constexpr int kSoundFeedMs = 40;
 constexpr WallTime kSoundAhead = 200 * kMillisecond;
 
+// Changed rows closer than this go onto the canvas as one piece.
+constexpr int kRunGap = 8;
+// The colours as ImageData's bytes.
+constexpr PackedPalette kImageDataColours = packPalette(kPalette, kRgbaBytesLayout);
+
 int clampMs(WallTime ns, int longest) {
     if (ns <= 0) return 0;
     return static_cast<int>(std::min<WallTime>(ns / kMillisecond, longest));
@@ -47,6 +53,7 @@ EM_ASYNC_JS(int, plWait, (int timeoutMs, int wantFrame), {
 });
 EM_JS(int, plFrameDue, (), { return plPage.frameDue ? 1 : 0; });
 EM_JS(void, plFrameTaken, (), { plPage.frameDue = false; });
+EM_JS(void, plFramePresented, (), { plPage.presented(); });
 EM_JS(void, plPresent, (std::uint32_t const* rgba, int firstRow, int rows), {
     plPage.present(rgba, firstRow, rows);
 });
@@ -88,11 +95,7 @@ void BrowserAudio::play(double at, double until, double frequency, ToneItem cons
 }
 void BrowserAudio::cut() { plAudioCut(); }
 
-WebBackend::WebBackend() : m_rgba(static_cast<std::size_t>(kScreenWidth) * kScreenHeight) {
-    for (std::size_t i = 0; i < kPalette.size(); ++i)  // R, G, B, A in memory: ImageData's order
-        m_palette[i] = 0xFF000000u | (std::uint32_t{kPalette[i].b} << 16) | (std::uint32_t{kPalette[i].g} << 8) |
-                       kPalette[i].r;
-}
+WebBackend::WebBackend() : m_rgba(static_cast<std::size_t>(kScreenWidth) * kScreenHeight) {}
 
 void WebBackend::attach(Machine& machine) {
     m_machine = &machine;
@@ -188,26 +191,20 @@ void WebBackend::presentIfDue(Machine& machine) {
     if (!m_hidden && pageDirty() && plFrameDue() != 0) present(machine);
 }
 
-// The rows that changed since the last frame, through the palette, in one
-// piece onto the canvas.
+// The rows that changed since the last frame, through the palette onto the
+// canvas, one piece for each run of changed rows (runs a few rows apart as one).
 void WebBackend::present(Machine& machine) {
     FrameBuffer const& page = machine.page();
-    auto const rowOf = [](FrameBuffer const& f, int y) { return f.pixels.data() + y * kScreenWidth; };
-    int first = 0, last = kScreenHeight - 1;
-    if (!m_needsRedraw) {
-        while (first < kScreenHeight && std::memcmp(rowOf(page, first), rowOf(m_shown, first), kScreenWidth) == 0)
-            ++first;
-        while (last > first && std::memcmp(rowOf(page, last), rowOf(m_shown, last), kScreenWidth) == 0) --last;
+    if (m_needsRedraw) m_shown.forget();
+    std::vector<RowSpan> const runs = mergeRuns(m_shown.showRows(page), kRunGap);
+    for (RowSpan const run : runs) {
+        for (int y = run.first; y < run.end(); ++y)
+            packRow(kImageDataColours, page.row(y).data(), m_rgba.data() + static_cast<std::size_t>(y) * kScreenWidth,
+                    kScreenWidth);
+        plPresent(m_rgba.data(), run.first, run.count);
     }
-    if (first < kScreenHeight) {
-        std::size_t const begin = static_cast<std::size_t>(first) * kScreenWidth;
-        std::size_t const end = static_cast<std::size_t>(last + 1) * kScreenWidth;
-        for (std::size_t i = begin; i < end; ++i) m_rgba[i] = m_palette[page.pixels[i] & 15];
-        std::memcpy(m_shown.pixels.data() + begin, page.pixels.data() + begin, end - begin);
-        plPresent(m_rgba.data(), first, last + 1 - first);
-    } else {
-        plFrameTaken();  // drawn over with the same pixels: nothing to put, and the frame is used
-    }
+    if (runs.empty()) plFrameTaken();  // drawn over with the same pixels: nothing to put, and the frame is used
+    else plFramePresented();
     m_shownVersion = machine.pageVersion();
     m_needsRedraw = false;
     noteIfSettled();

@@ -18,6 +18,7 @@
 #include "platform/machine.hpp"
 #include "backends/common/next_try.hpp"
 #include "backends/common/pace_clock.hpp"
+#include "backends/common/shown_page.hpp"
 #include "backends/web/tone_schedule.hpp"
 #include "backends/web/web_keys.hpp"
 
@@ -89,9 +90,8 @@ private:
     BrowserAudio m_audio;
     ToneSchedule m_tones{m_audio};
 
-    FrameBuffer m_shown{};
+    ShownPage m_shown;
     std::vector<std::uint32_t> m_rgba;
-    std::uint32_t m_palette[16] = {};
     std::uint64_t m_shownVersion = ~std::uint64_t{0};
     bool m_needsRedraw = true;
 

@@ -1,5 +1,6 @@
 // animation_test.cpp -- pictures at any moment, the animated GIF read back with
-// giflib, enlarged pictures and the print palette.
+// giflib (its first frame, its held last frame, how often it plays), and
+// enlarged pictures.
 #include <gtest/gtest.h>
 
 #include <gif_lib.h>
@@ -48,7 +49,8 @@ ReplayRun replay(std::vector<std::string> const& args) {
 // A GIF as a viewer shows it: each frame composed over the ones before.
 struct Gif {
     int width = 0, height = 0;
-    bool loops = false;
+    int plays = 1;  // 0: for ever
+
     std::vector<Rgb> palette;
     std::vector<std::vector<std::uint8_t>> frames;  // composed, as palette indices
     std::vector<int> delays;                         // 1/100 s
@@ -78,9 +80,14 @@ Gif decode(std::string const& path) {
         SavedImage const& image = file->SavedImages[i];
         for (int e = 0; e < image.ExtensionBlockCount; ++e) {
             ExtensionBlock const& block = image.ExtensionBlocks[e];
+            // The loop count that follows says how many times it plays again.
             if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
-                std::string_view(reinterpret_cast<char const*>(block.Bytes), 11) == "NETSCAPE2.0")
-                gif.loops = true;
+                std::string_view(reinterpret_cast<char const*>(block.Bytes), 11) == "NETSCAPE2.0" &&
+                e + 1 < image.ExtensionBlockCount && image.ExtensionBlocks[e + 1].ByteCount == 3) {
+                GifByteType const* count = image.ExtensionBlocks[e + 1].Bytes;
+                int const again = count[1] | count[2] << 8;
+                gif.plays = again == 0 ? 0 : again + 1;
+            }
         }
         GraphicsControlBlock control{};
         EXPECT_EQ(DGifSavedExtensionToGCB(file, i, &control), GIF_OK);
@@ -125,6 +132,14 @@ public:
     void serviceCalled(ServiceCall const&) override {
         moments.push_back(p.machine().now());
         hashes.push_back(hashOf(p.machine().page()));
+    }
+    // The first moment from `from` on at which `pixels` is seen standing (at a
+    // service call, so at most one call's time after the page was made); -1 if never.
+    ProgramTime firstSeen(std::vector<std::uint8_t> const& pixels, ProgramTime from) const {
+        std::size_t const wanted = hashOf(pixels);
+        for (auto i = std::lower_bound(moments.begin(), moments.end(), from); i != moments.end(); ++i)
+            if (hashes[static_cast<std::size_t>(i - moments.begin())] == wanted) return *i;
+        return -1;
     }
     // Whether `pixels` is a page that stood at some moment from `from` to `to`.
     bool stood(std::vector<std::uint8_t> const& pixels, ProgramTime from, ProgramTime to) const {
@@ -178,45 +193,105 @@ protected:
 
 constexpr char kDemonstration[] = "space down down down enter";
 
+// The demonstration's screen laid out: the ground, the cannon and its title.
+bool showsTheFiringRange(std::vector<std::uint8_t> const& page) {
+    auto at = [&](int x, int y) { return page[static_cast<std::size_t>(y * kScreenWidth + x)]; };
+    int title = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 33 * 8; x < 45 * 8; ++x) title += at(x, y) == 7;
+    return at(100, 477) == 6 && at(320, 240) == 3 && at(25, 455) == 6 && title > 50;
+}
+
+// Without recording tokens the whole run is recorded, from the title's first
+// complete frame; --hold 0 leaves the last frame as long as the run gave it.
 TEST_F(Animation, TheDemonstrationsGifShowsEachPageAtItsMomentAndEndsOnTheLastPage) {
-    ReplayRun const run = replay({"--keys", kDemonstration, "--gif", path("demo.gif"), "--png", path("demo.png")});
+    ReplayRun const run =
+        replay({"--keys", kDemonstration, "--gif", path("demo.gif"), "--png", path("demo.png"), "--hold", "0"});
     ASSERT_EQ(run.status, 0) << run.err;
     Gif const gif = decode(path("demo.gif"));
     EXPECT_EQ(gif.width, 640);
     EXPECT_EQ(gif.height, 480);
-    EXPECT_TRUE(gif.loops);
+    EXPECT_EQ(gif.plays, 0);
     ASSERT_EQ(gif.palette.size(), 16u);
     for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(gif.palette[i].g, kPalette[i].g) << i;
     // The flight's 1151 passes in about 3.6 s at the window's 60 frames a second.
     EXPECT_GT(gif.frames.size(), 150u);
     EXPECT_LT(gif.frames.size(), 320u);
-    EXPECT_NEAR(gif.total(), run.seconds() * 100, 1.0);
     EXPECT_EQ(gif.last(), indicesOf(readPng(path("demo.png"))));
     Timeline const timeline(kDemonstration);
     EXPECT_NEAR(toSeconds(timeline.end), run.seconds(), 0.0005);
-    expectFramesStood(gif, timeline, 0);
+    // The cleared page the run starts on is left out; the first frame is a page
+    // the title drew, a few hundredths into the run.
+    ProgramTime const first = timeline.firstSeen(gif.frames.front(), 0);
+    ASSERT_GE(first, 0);
+    EXPECT_GT(first, 0);
+    EXPECT_LT(toSeconds(first), 0.2);
+    EXPECT_GT(std::count(gif.frames.front().begin(), gif.frames.front().end(), 9), 100000);  // the title's sky
+    EXPECT_NEAR(gif.total(), toSeconds(timeline.end - first) * 100, 2.0);
+    expectFramesStood(gif, timeline, first);
     // The same script gives the same bytes.
-    ASSERT_EQ(replay({"--keys", kDemonstration, "--gif", path("again.gif")}).status, 0);
+    ASSERT_EQ(replay({"--keys", kDemonstration, "--gif", path("again.gif"), "--hold", "0"}).status, 0);
     EXPECT_EQ(contents(path("again.gif")), contents(path("demo.gif")));
 }
 
-TEST_F(Animation, ARecordingFromEnterToThePromptHoldsJustThatPart) {
+// `record enter stop` at the menu: the animation a slide shows opens on the
+// demonstration's first complete frame, not on the menu the key leaves nor
+// on the bare sky the screen starts with, and ends on the prompt.
+TEST_F(Animation, ARecordingFromEnterToThePromptOpensOnTheScreensFirstCompleteFrame) {
     std::string const keys = "space down down down @menu record enter stop";
-    ReplayRun const run = replay({"--keys", keys, "--gif", path("try.gif"), "--png", path("end.png"), "--snap-dir", dir.string()});
+    ReplayRun const run = replay({"--keys", keys, "--gif", path("try.gif"), "--png", path("end.png"), "--snap-dir",
+                                  dir.string(), "--hold", "0"});
     ASSERT_EQ(run.status, 0) << run.err;
     Gif const gif = decode(path("try.gif"));
     ASSERT_FALSE(gif.frames.empty());
-    EXPECT_EQ(gif.frames.front(), indicesOf(readPng(path("menu.png"))));
+    EXPECT_NE(gif.frames.front(), indicesOf(readPng(path("menu.png"))));
+    EXPECT_TRUE(showsTheFiringRange(gif.frames.front()));
     EXPECT_EQ(gif.last(), indicesOf(readPng(path("end.png"))));
     Timeline const timeline(keys);
     ASSERT_EQ(timeline.recordStarts.size(), 1u);
     ASSERT_EQ(timeline.recordStops.size(), 1u);
     EXPECT_EQ(timeline.recordStops[0], timeline.end);  // the prompt stands: the run's last wait
-    double const recorded = toSeconds(timeline.recordStops[0] - timeline.recordStarts[0]);
-    EXPECT_NEAR(gif.total(), recorded * 100, 1.0);
+    ProgramTime const first = timeline.firstSeen(gif.frames.front(), timeline.recordStarts[0]);
+    ASSERT_GT(first, timeline.recordStarts[0]);
+    EXPECT_LT(toSeconds(first - timeline.recordStarts[0]), 0.2);
+    double const recorded = toSeconds(timeline.recordStops[0] - first);
+    EXPECT_NEAR(gif.total(), recorded * 100, 2.0);
     EXPECT_GT(recorded, 3.0);
-    EXPECT_LT(recorded, run.seconds() - 0.05);  // the title and the menu are left out
-    expectFramesStood(gif, timeline, timeline.recordStarts[0]);
+    expectFramesStood(gif, timeline, first);
+}
+
+// The last frame lasts --hold seconds at the least (3 by default); the frames
+// before it, and every page, are those of the recording as it was.
+TEST_F(Animation, TheLastFrameIsHeldAndTheGifPlaysAsOftenAsAsked) {
+    std::string const keys = "space down down down record enter stop";
+    ASSERT_EQ(replay({"--keys", keys, "--gif", path("as-recorded.gif"), "--hold", "0"}).status, 0);
+    Gif const recorded = decode(path("as-recorded.gif"));
+    ASSERT_GT(recorded.frames.size(), 2u);
+    ASSERT_LT(recorded.delays.back(), 100);
+    struct Case {
+        std::vector<std::string> options;
+        int lastDelay, plays;
+    };
+    Case const cases[] = {
+        {{}, 300, 0},
+        {{"--hold", "1.5", "--loop", "1"}, 150, 1},
+        {{"--hold", "12.25", "--loop", "3"}, 1225, 3},
+        {{"--hold", "0.01", "--loop", "65536"}, recorded.delays.back(), 65536},
+    };
+    for (Case const& c : cases) {
+        std::vector<std::string> args = {"--keys", keys, "--gif", path("held.gif")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ReplayRun const run = replay(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        Gif const gif = decode(path("held.gif"));
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        EXPECT_EQ(gif.plays, c.plays);
+        ASSERT_EQ(gif.frames.size(), recorded.frames.size());
+        EXPECT_EQ(gif.delays.back(), c.lastDelay);
+        EXPECT_EQ(std::vector<int>(gif.delays.begin(), gif.delays.end() - 1),
+                  std::vector<int>(recorded.delays.begin(), recorded.delays.end() - 1));
+        EXPECT_EQ(gif.frames, recorded.frames);
+    }
 }
 
 // A page that stands longer than a frame's delay can say (655.35 s) is carried
@@ -226,7 +301,9 @@ TEST_F(Animation, ALongStillPageKeepsTheTotalDuration) {
                                   "--snap-dir", dir.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     Gif const gif = decode(path("long.gif"));
-    EXPECT_NEAR(gif.total(), run.seconds() * 100, 1.0);
+    // The run less the title's first pages, a tenth of a second; the hold
+    // leaves a last frame this long as it is.
+    EXPECT_NEAR(gif.total(), run.seconds() * 100, 20.0);
     EXPECT_GT(gif.total(), 70000);
     EXPECT_EQ(gif.last(), indicesOf(readPng(path("long.png"))));
     EXPECT_EQ(gif.last(), indicesOf(readPng(path("later.png"))));
@@ -237,7 +314,7 @@ TEST_F(Animation, ALongStillPageKeepsTheTotalDuration) {
 // snapshot takes then and ends on the one a snapshot takes 2 s after Enter.
 TEST_F(Animation, ATimedRecordingStartsAndStopsWhereTimedSnapshotsAreTaken) {
     std::string const keys = std::string(kDemonstration) + " @a+1 record+1 stop+2 @b+2";
-    ReplayRun const run = replay({"--keys", keys, "--gif", path("second.gif"), "--snap-dir", dir.string()});
+    ReplayRun const run = replay({"--keys", keys, "--gif", path("second.gif"), "--snap-dir", dir.string(), "--hold", "0"});
     ASSERT_EQ(run.status, 0) << run.err;
     Gif const gif = decode(path("second.gif"));
     ASSERT_FALSE(gif.frames.empty());
@@ -293,43 +370,6 @@ TEST_F(Animation, AMidFlightSnapshotShowsThePageAtItsMoment) {
     EXPECT_GT(std::count(end.pixels.begin(), end.pixels.end(), 13), 0);
 }
 
-// The WCAG contrast ratio of a colour against white.
-double contrastWithWhite(Rgb c) {
-    auto linear = [](std::uint8_t v) {
-        double const s = v / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    double const luminance = 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
-    return 1.05 / (luminance + 0.05);
-}
-
-TEST(PrintPalette, BlackBecomesWhiteAndEveryOtherColourReadsOnWhite) {
-    EXPECT_EQ(kPrintPalette[0].r + kPrintPalette[0].g + kPrintPalette[0].b, 3 * 255);
-    double worst = 21;
-    for (std::size_t c = 1; c < 16; ++c) {
-        double const ratio = contrastWithWhite(kPrintPalette[c]);
-        EXPECT_GE(ratio, 3.0) << "colour " << c;
-        worst = std::min(worst, ratio);
-        for (std::size_t d = 0; d < c; ++d)
-            EXPECT_FALSE(kPrintPalette[c].r == kPrintPalette[d].r && kPrintPalette[c].g == kPrintPalette[d].g &&
-                         kPrintPalette[c].b == kPrintPalette[d].b)
-                << "colours " << d << " and " << c << " would look the same";
-    }
-    ::testing::Test::RecordProperty("worst_contrast", std::to_string(worst));
-    std::printf("worst contrast against white in the print palette: %.2f:1\n", worst);
-    // Every colour the lesson's pages use is among them.
-    std::set<int> used;
-    for (auto const& entry : fs::directory_iterator(fs::path(PL_SOURCE_DIR) / "tests" / "golden")) {
-        if (entry.path().extension() != ".png" || entry.path().stem() == "test_pattern") continue;
-        for (std::uint8_t v : readPng(entry.path().string()).pixels) used.insert(v);
-    }
-    EXPECT_GE(used.size(), 10u);
-    for (int c : used)
-        if (c != 0) {
-            EXPECT_GE(contrastWithWhite(kPrintPalette[static_cast<std::size_t>(c)]), 3.0) << c;
-        }
-}
-
 TEST_F(Animation, ScaleAndPaletteEnlargeEachPixelAndKeepSixteenIndexedColours) {
     std::string const keys = std::string(kDemonstration) + " record+2 stop+2.1 @mid+2.1";
     ASSERT_EQ(replay({"--keys", keys, "--snap-dir", path("plain"), "--png", path("plain.png"), "--gif", path("plain.gif")}).status, 0);
@@ -345,7 +385,8 @@ TEST_F(Animation, ScaleAndPaletteEnlargeEachPixelAndKeepSixteenIndexedColours) {
         ReplayRun const run = replay({"--keys", keys, "--snap-dir", path(name), "--png", path(name + ".png"), "--gif",
                                 path(name + ".gif"), "--scale", std::to_string(c.scale), "--palette", c.palette});
         ASSERT_EQ(run.status, 0) << run.err;
-        Palette const& palette = std::string(c.palette) == "print" ? kPrintPalette : kPalette;
+        // Every page here is the firing range, printed in one palette.
+        Palette const& palette = paletteFor(std::string(c.palette) == "print" ? Colours::print : Colours::screen, page);
         std::string const bytes = contents(path(name + ".png"));
         EXPECT_EQ(static_cast<unsigned char>(bytes[24]), 4);  // 4-bit indices
         EXPECT_EQ(static_cast<unsigned char>(bytes[25]), 3);  // colour type: palette

@@ -119,6 +119,7 @@ TEST(TapRule, KeysOfferedAndTheirNames) {
     EXPECT_EQ(screenKeysFor(WaitHint::title()), std::vector<ScreenKey>{ScreenKey::next});
     EXPECT_EQ(screenKeysFor(WaitHint::screenEnd()), std::vector<ScreenKey>{ScreenKey::toMenu});
     EXPECT_EQ(screenKeysFor(WaitHint::speedEntry(1)).size(), 12u);  // ten digits, the point, Enter
+    EXPECT_EQ(screenKeysFor(WaitHint::speedEntry(1)).front(), ScreenKey::digit1);  // a telephone's order
     EXPECT_EQ(screenKeyLabel(ScreenKey::next), "Дальше");
     EXPECT_EQ(screenKeyLabel(ScreenKey::up), "↑");
     EXPECT_EQ(screenKeyLabel(ScreenKey::down), "↓");

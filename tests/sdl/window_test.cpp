@@ -220,6 +220,9 @@ TEST_F(DummyWindow, FillingBlendsOnlyBlockEdgesAndRedrawingChangedRowsGivesTheWh
     for (int x = 100; x < 300; ++x) after.pixels[static_cast<std::size_t>(50 * kScreenWidth + x)] = 14;
     for (int y = 200; y < 230; ++y) after.pixels[static_cast<std::size_t>(y * kScreenWidth + 320)] = 12;
     after.pixels[static_cast<std::size_t>(479 * kScreenWidth + 639)] = 9;
+    after.markWritten(50, 50);
+    after.markWritten(200, 229);
+    after.markWritten(479, 479);
 
     for (auto [width, height] : {std::pair{1000, 700}, {1366, 768}, {1920, 1080}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));

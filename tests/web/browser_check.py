@@ -230,6 +230,56 @@ def teacher_controls(lesson):
                  'faster, slower and normal pace show their state ("%s", "%s", "%s")' % (faster, slower, state()))
 
 
+PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+
+
+def seen_on_screen(lesson, name, k):
+    """What the browser shows of the canvas, from a screenshot: every page pixel a k x k block of its colour."""
+    shot = os.path.join(lesson.work, name + '.seen.png')
+    lesson.driver.find_element(By.ID, 'screen').screenshot(shot)
+    converted = subprocess.run(['convert', shot, '-depth', '8', 'rgb:-'], check=True, capture_output=True).stdout
+    expected = read_indexed_png(os.path.join(lesson.work, name + '.png'))
+    width = WIDTH * k
+    if len(converted) != width * HEIGHT * k * 3:
+        lesson.check(False, '%s on screen: the screenshot is %d bytes, not %dx%d pixels' % (name, len(converted), width,
+                                                                                           HEIGHT * k))
+        return
+    wrong = 0
+    for y in range(HEIGHT * k):
+        row = converted[y * width * 3:(y + 1) * width * 3]
+        colours = expected[(y // k) * WIDTH:(y // k + 1) * WIDTH]
+        for x in range(0, width):
+            c = PALETTE[colours[x // k]]
+            wrong += row[3 * x] != c >> 16 or row[3 * x + 1] != (c >> 8) & 255 or row[3 * x + 2] != c & 255
+    lesson.check(wrong == 0, '%s on screen: every page pixel is a %dx%d block of its colour (%d pixels differ)'
+                 % (name, k, k, wrong))
+
+
+def whole_factor(lesson):
+    """At a whole number of device pixels per page pixel the seen canvas is the page itself, enlarged by the
+    browser; back at a fit that is not whole, the page is enlarged and reduced again. Both show the page."""
+    driver = lesson.driver
+    outer = driver.get_window_size()
+    inner = lesson.js('return [window.innerWidth, window.innerHeight]')
+
+    def resize(width, height):
+        driver.set_window_size(width + outer['width'] - inner[0], height + outer['height'] - inner[1])
+        lesson.wait_until(lambda: lesson.js('return window.innerWidth') == width, 'the window to be %d wide' % width)
+        time.sleep(0.3)
+
+    resize(1280, 1200)  # two device pixels a page pixel: the width decides
+    lesson.check(lesson.js('return plPage.direct') and lesson.js('return plPage.canvas.width') == 640 and
+                 lesson.js("return plPage.canvas.style.imageRendering") == 'pixelated',
+                 'at twice the size the seen canvas is the 640x480 page, enlarged by the browser')
+    lesson.compare('hit_at_200_whole_factor')
+    seen_on_screen(lesson, 'hit_at_200_whole_factor', 2)
+    resize(inner[0], inner[1])
+    lesson.check(not lesson.js('return plPage.direct') and lesson.js('return plPage.canvas.width') > 640,
+                 'back at a fit that is not whole, the page is enlarged onto the seen canvas')
+    lesson.compare('hit_at_200_again')
+
+
 def replay_tones(replay, keys, work):
     path = os.path.join(work, 'tones.txt')
     subprocess.run([replay, '--keys', keys, '--tones', path], check=True, stdout=subprocess.DEVNULL)
@@ -307,6 +357,7 @@ def run(lesson, replay, work):
 
     lesson.type('esc', 'down', 'enter', '2', '0', '0', 'enter')
     lesson.compare('hit_at_200')
+    whole_factor(lesson)
     # The miss, with the teacher's controls used in mid-flight: they change
     # when the pages come, never what they show.
     lesson.type('esc', 'down', 'enter', '1', '6', '5')

@@ -48,7 +48,7 @@ std::vector<std::uint8_t> scaledIndices(FrameBuffer const& page, int scale) {
     for (std::size_t y = 0; y < kScreenHeight; ++y) {
         std::uint8_t* row = out.data() + y * s * width;
         for (std::size_t x = 0; x < kScreenWidth; ++x)
-            std::fill_n(row + x * s, s, page.pixels[y * kScreenWidth + x]);
+            std::fill_n(row + x * s, s, page.row(static_cast<int>(y))[x]);
         for (std::size_t k = 1; k < s; ++k) std::copy_n(row, width, row + k * width);
     }
     return out;
@@ -60,11 +60,12 @@ void writePng(std::string const& path, FrameBuffer const& page, PictureStyle con
 }
 
 std::vector<std::uint8_t> encodePng(FrameBuffer const& page, PictureStyle const& style) {
+    Palette const& colours = paletteFor(style.colours, page);
     std::uint8_t palette[16 * 3];
     for (std::size_t i = 0; i < 16; ++i) {
-        palette[3 * i] = style.palette[i].r;
-        palette[3 * i + 1] = style.palette[i].g;
-        palette[3 * i + 2] = style.palette[i].b;
+        palette[3 * i] = colours[i].r;
+        palette[3 * i + 1] = colours[i].g;
+        palette[3 * i + 2] = colours[i].b;
     }
     std::vector<std::uint8_t> const indices = scaledIndices(page, style.scale);
     std::vector<std::uint8_t> png =
@@ -99,6 +100,7 @@ FrameBuffer readPng(std::string const& path) {
         throw std::runtime_error(path + " is not 640x480");
     FrameBuffer page;
     for (std::size_t i = 0; i < page.pixels.size(); ++i) page.pixels[i] = picture.indices[i] == 255 ? 0 : picture.indices[i];
+    page.markAllWritten();
     return page;
 }
 

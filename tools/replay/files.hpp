@@ -11,35 +11,26 @@
 #include "platform/machine.hpp"
 #include "backends/common/square_wave.hpp"
 #include "tools/output/output_file.hpp"
+#include "tools/replay/palettes.hpp"
 
 namespace pl {
 
-using Palette = std::array<Rgb, 16>;
-
-// The page on white paper: the black background white, white black, and
-// every other colour a darker shade of its own hue, at least 3:1 in contrast
-// against white.
-inline constexpr Palette kPrintPalette = {{
-    {255, 255, 255}, {0, 0, 170},   {0, 128, 0},     {0, 120, 136},
-    {170, 0, 0},     {170, 0, 170}, {150, 75, 0},    {118, 118, 118},
-    {64, 64, 64},    {85, 85, 255}, {40, 150, 40},   {0, 130, 170},
-    {225, 30, 30},   {200, 0, 200}, {150, 120, 0},   {0, 0, 0},
-}};
-
 // How pages become pictures: enlarged `scale` times (each pixel a square of
-// scale x scale), in `palette`'s colours, with `note` (ASCII; none when empty)
-// as the file's comment: the version of the lesson they show.
+// scale x scale), in the screen's colours or the print colours (palettes.hpp),
+// with `note` (ASCII; none when empty) as the file's comment: the version of
+// the lesson they show.
 struct PictureStyle {
     int scale = 1;
-    Palette palette = kPalette;
+    Colours colours = Colours::screen;
     std::string note;
 };
 
 // The page as palette indices, enlarged `scale` times.
 std::vector<std::uint8_t> scaledIndices(FrameBuffer const& page, int scale);
 
-// 640x480 times the scale, indexed (PNG colour type 3) with the 16 colours as
-// its palette, so each pixel's value is its colour number.
+// 640x480 times the scale, indexed (PNG colour type 3) with the 16 colours of
+// the page's palette (paletteFor) as its palette, so each pixel's value is its
+// colour number.
 void writePng(std::string const& path, FrameBuffer const& page, PictureStyle const& style = {});
 // The same PNG's bytes.
 std::vector<std::uint8_t> encodePng(FrameBuffer const& page, PictureStyle const& style = {});

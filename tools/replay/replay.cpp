@@ -53,6 +53,8 @@ std::string helpText() {
         "  --gif FILE          the run as an animated GIF, as the window shows it\n"
         "  --wav FILE          the speaker's sound: 48 kHz, mono, 16-bit PCM\n"
         "  --tones FILE        the tones: start and duration in ms, frequency in Hz (0: silence)\n"
+        "  --hold SECONDS      the GIF's last frame lasts at least SECONDS (default 3; 0: as recorded)\n"
+        "  --loop N            the GIF plays N times (default 0: for ever; 1: once)\n"
         "  --tries FILE        the record of tries as CSV: number, typed, speed, outcome and\n"
         "                      the program time of the outcome\n"
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
@@ -85,7 +87,9 @@ std::string helpText() {
             "                      0-9 . enter (the speed pad)\n"
             "  record, stop        start and stop the GIF's recording when the lesson next waits\n"
             "                      for a key (record+SECONDS, stop+SECONDS: that long after the\n"
-            "                      previous key); without them the whole run is recorded\n"
+            "                      previous key); without them the whole run is recorded. A\n"
+            "                      recording that starts at a wait begins with the screen the\n"
+            "                      next key opens, at its first complete frame\n"
             "Each key is typed when the lesson next waits for one. The run ends when the script\n"
             "is used up and the lesson waits for a key, or when the lesson ends. It then writes\n"
             "the files asked for and prints how the run ended and each file it wrote.\n"
@@ -95,7 +99,7 @@ std::string helpText() {
 }
 
 struct Options {
-    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette;
+    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette, hold, loop;
     std::optional<std::string> variant, story, model;
     bool typeAhead = false;
 };
@@ -107,7 +111,7 @@ Options parseArguments(std::vector<std::string> const& args) {
         {"--keys", &o.keys}, {"--keys-file", &o.keysFile}, {"--snap-dir", &o.snapDir}, {"--png", &o.png},
         {"--gif", &o.gif},   {"--wav", &o.wav},            {"--tones", &o.tones},      {"--scale", &o.scale},
         {"--palette", &o.palette}, {"--tries", &o.tries},   {"--variant", &o.variant},  {"--story", &o.story},
-        {"--model", &o.model},
+        {"--model", &o.model},     {"--hold", &o.hold},     {"--loop", &o.loop},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
@@ -124,6 +128,8 @@ Options parseArguments(std::vector<std::string> const& args) {
     }
     if (o.keys && o.keysFile) throw std::invalid_argument("--keys and --keys-file cannot both be given");
     if (o.snapDir && o.snapDir->empty()) throw std::invalid_argument("--snap-dir needs a folder's name");
+    for (auto const& [name, given] : {std::pair{"--hold", &o.hold}, std::pair{"--loop", &o.loop}})
+        if (*given && !o.gif) throw std::invalid_argument(std::string(name) + " is for --gif, which is not given");
     return o;
 }
 
@@ -133,9 +139,9 @@ int parseScale(std::optional<std::string> const& text) {
     throw std::invalid_argument("--scale takes a whole number from 1 to 8, not '" + printableCut(*text) + "'");
 }
 
-Palette parsePalette(std::optional<std::string> const& text) {
-    if (!text || *text == "normal") return kPalette;
-    if (*text == "print") return kPrintPalette;
+Colours parseColours(std::optional<std::string> const& text) {
+    if (!text || *text == "normal") return Colours::screen;
+    if (*text == "print") return Colours::print;
     throw std::invalid_argument("--palette is normal or print, not '" + printableCut(*text) + "'");
 }
 
@@ -147,6 +153,29 @@ LessonSettings parseSettings(Options const& o) {
         if (!error.empty()) throw std::invalid_argument(error);
     }
     return settings;
+}
+
+// Whole seconds with up to two decimals, from 0 to 600, in hundredths.
+long long parseHold(std::optional<std::string> const& text) {
+    AnimationStyle const defaults;
+    if (!text) return defaults.hold;
+    std::string const& t = *text;
+    std::size_t const point = t.find('.');
+    std::string const whole = t.substr(0, point), fraction = point == std::string::npos ? "" : t.substr(point + 1);
+    bool const digits = t.find_first_not_of("0123456789.") == std::string::npos && t.find('.', point + 1) == std::string::npos;
+    if (digits && !whole.empty() && whole.size() <= 3 && (point == std::string::npos || (!fraction.empty() && fraction.size() <= 2))) {
+        long long const hundredths = std::stoll(whole) * 100 + (fraction.empty() ? 0 : std::stoll(fraction) * (fraction.size() == 1 ? 10 : 1));
+        if (hundredths <= 60000) return hundredths;
+    }
+    throw std::invalid_argument("--hold takes seconds from 0 to 600, to 1/100 s (as 2.5), not '" + printableCut(t) + "'");
+}
+
+int parsePlays(std::optional<std::string> const& text) {
+    if (!text) return AnimationStyle{}.plays;
+    std::string const& t = *text;
+    if (!t.empty() && t.size() <= 5 && t.find_first_not_of("0123456789") == std::string::npos && std::stoi(t) <= 65536)
+        return std::stoi(t);
+    throw std::invalid_argument("--loop takes how many times the GIF plays, 0 (for ever) to 65536, not '" + printableCut(t) + "'");
 }
 
 std::string readScript(std::string const& path) {
@@ -260,11 +289,14 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
     Options options;
     KeyScript script;
     PictureStyle style;
+    AnimationStyle animation;
     LessonSettings settings;
     try {
         options = parseArguments(args);
         style.scale = parseScale(options.scale);
-        style.palette = parsePalette(options.palette);
+        style.colours = parseColours(options.palette);
+        animation.hold = parseHold(options.hold);
+        animation.plays = parsePlays(options.loop);
         settings = parseSettings(options);
         if (!settings.isDefault()) style.note = "projectile-lesson: " + describeSettings(settings);
         script = parseKeyScript(options.keysFile ? readScript(*options.keysFile) : options.keys.value_or(""));
@@ -327,6 +359,11 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
                                   printable(targets[i].path));
 
         bool const recordFromStart = recordsFromStart(script);
+        // Which recordings start at a wait for a key (and so open the screen the next key brings).
+        std::vector<bool> startsAtWait;
+        for (ScriptToken const& token : script)
+            if (auto const* r = std::get_if<RecordToken>(&token); r && r->start) startsAtWait.push_back(!r->delay);
+        std::size_t starts = 0;
         HeadlessBackend backend(std::move(script), options.typeAhead);
         Platform p(backend, settings);
         std::vector<std::unique_ptr<OutputFile>> snapshots;
@@ -342,11 +379,11 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         std::unique_ptr<WavStream> wav;
         std::unique_ptr<ToneListStream> tones;
         if (options.gif) {
-            gif = std::make_unique<GifRecorder>(*options.gif, style);
+            gif = std::make_unique<GifRecorder>(*options.gif, style, animation);
             backend.setPresenter(kTimeUnitsPerSecond / kDefaultRefreshHz,
                                  [&](Machine& m) { gif->present(m.now(), m.page()); });
             backend.setRecordHandler([&](bool start, ProgramTime at, Machine& m) {
-                if (start) gif->start(at, m.page());
+                if (start) gif->start(at, m.page(), starts < startsAtWait.size() && startsAtWait[starts++]);
                 else gif->stop(at, m.page());
             });
         }
@@ -357,7 +394,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         TriesCollector tries(p.machine());
         if (options.tries) p.machine().setTryListener(&tries);
         backend.attach(p.machine());
-        if (gif && recordFromStart) gif->start(0, p.machine().page());
+        if (gif && recordFromStart) gif->start(0, p.machine().page(), true);
 
         try {
             status = runProgram(p);

@@ -1,0 +1,207 @@
+// window_taps_test.cpp -- the lesson's window on a private Xvfb server, worked
+// with mouse clicks alone (xdotool): the title, the menu, the speed pad and a
+// hit at 200, each page pixel for pixel the replay's, with the on-screen keys
+// in the black bar beside the picture and never over it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/program.hpp"
+#include "backends/headless/headless_backend.hpp"
+#include "backends/sdl/picture_fit.hpp"
+#include "backends/sdl/screen_keys.hpp"
+#include "platform/platform.hpp"
+
+namespace pl::sdl {
+namespace {
+
+std::string run(std::string const& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[65536];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// A private X server on a display number it chose itself.
+class Server {
+public:
+    Server() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(fds[0]);
+            int const devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            std::string const fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        pollfd wait{fds[0], POLLIN, 0};
+        char number[16] = {};
+        if (poll(&wait, 1, 20000) == 1 && read(fds[0], number, sizeof number - 1) > 0)
+            m_display = ":" + std::to_string(std::atoi(number));
+        close(fds[0]);
+    }
+    ~Server() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    std::string const& display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+struct Shot {
+    int width = 0, height = 0;
+    std::string rgb;
+    std::uint32_t at(int x, int y) const {
+        std::size_t const i = static_cast<std::size_t>(y * width + x) * 3;
+        return std::uint32_t{static_cast<unsigned char>(rgb[i])} << 16 |
+               std::uint32_t{static_cast<unsigned char>(rgb[i + 1])} << 8 | static_cast<unsigned char>(rgb[i + 2]);
+    }
+};
+
+Shot screenshot(std::string const& display, std::string const& window) {
+    std::string const ppm = run("DISPLAY=" + display + " import -window " + window + " -depth 8 ppm:- 2>/dev/null");
+    Shot shot;
+    std::istringstream in(ppm);
+    std::string magic;
+    int maximum = 0;
+    if (!(in >> magic >> shot.width >> shot.height >> maximum) || magic != "P6" || maximum != 255) return {};
+    in.get();
+    shot.rgb = ppm.substr(static_cast<std::size_t>(in.tellg()));
+    if (shot.rgb.size() != static_cast<std::size_t>(shot.width * shot.height) * 3) return {};
+    return shot;
+}
+
+FrameBuffer replayPage(std::string const& keys) {
+    HeadlessBackend headless(parseKeyScript(keys));
+    Platform reference(headless);
+    EXPECT_THROW(runProgram(reference), ProgramStop);
+    return reference.machine().page();
+}
+
+std::uint32_t rgbOf(std::uint8_t colour) {
+    Rgb const c = kPalette[colour & 15];
+    return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+}
+
+// Pixels of the picture at (left, 0), one window pixel a page pixel, unlike the page.
+int unlike(Shot const& shot, int left, FrameBuffer const& page) {
+    if (shot.width < left + kScreenWidth || shot.height < kScreenHeight) return kScreenWidth * kScreenHeight;
+    int n = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) n += shot.at(left + x, y) != rgbOf(page.at(x, y));
+    return n;
+}
+
+bool haveXTools() { return std::system("command -v Xvfb xdotool import >/dev/null 2>&1") == 0; }
+
+TEST(WindowByClicks, TitleToAHitAt200WithTheMouseAlone) {
+    if (!haveXTools()) GTEST_SKIP() << "no Xvfb, xdotool or import";
+    Server server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    std::string const lesson = std::string(PL_BINARY_DIR) + "/projectile-lesson";
+    std::string const xdotool = "DISPLAY=" + server.display() + " timeout 20 xdotool ";
+    pid_t const child = fork();
+    if (child == 0) {
+        setenv("DISPLAY", server.display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        int const devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        execl(lesson.c_str(), lesson.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } const reaper{child};
+    std::string window;
+    for (int i = 0; i < 150 && window.empty(); ++i) {
+        window = run(xdotool + "search --onlyvisible --class projectile-lesson 2>/dev/null");
+        window = window.substr(0, window.find('\n'));
+        if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    // A window wider than 4:3: the page at its own size with black bars beside it.
+    constexpr int kWidth = 1000, kHeight = 480;
+    run(xdotool + "windowmove --sync " + window + " 0 0 windowsize --sync " + window + " " +
+        std::to_string(kWidth) + " " + std::to_string(kHeight));
+    PictureFit const fit = fitPicture(kWidth, kHeight, ScaleMode::fill);
+    ASSERT_TRUE(fit.x == 180 && fit.width == kScreenWidth && fit.height == kScreenHeight);
+
+    std::string typed;  // the keys the clicks stand for, for the replay
+    auto shows = [&](std::string const& keys, char const* what) {
+        FrameBuffer const page = replayPage(keys);
+        Shot shot;
+        int differ = 0;
+        for (int i = 0; i < 100; ++i) {  // the flight takes a few seconds of real time
+            shot = screenshot(server.display(), window);
+            differ = unlike(shot, fit.x, page);
+            if (differ == 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        EXPECT_EQ(differ, 0) << what << ": the window's picture is not the replay's page for '" << keys << "'";
+        return shot;
+    };
+    auto click = [&](int x, int y) {
+        run(xdotool + "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+            " click 1");
+    };
+    auto clickKey = [&](WaitHint wait, ScreenKey key) {
+        for (KeyBox const& b : layoutKeys(kWidth, kHeight, fit, wait, 1, true).boxes)
+            if (b.key == key) return click(b.x + b.width / 2, b.y + b.height / 2);
+        ADD_FAILURE() << "no box for " << screenKeyName(key);
+    };
+
+    shows("", "the title");
+    click(fit.x + 320, 240);  // anywhere on the title picture
+    Shot const menu = shows("space", "the menu");
+    // The keys came up with the click, in the bar, in the keys' blue.
+    KeysLayout const menuKeys = layoutKeys(kWidth, kHeight, fit, WaitHint::menu(1), 1, true);
+    ASSERT_EQ(menuKeys.boxes.size(), 4u);  // up, down, choose, hide
+    for (KeyBox const& b : menuKeys.boxes) {
+        EXPECT_GE(b.x, fit.x + fit.width);
+        EXPECT_EQ(menu.at(b.x + 3, b.y + 3), rgbOf(1)) << "no key drawn at (" << b.x << ", " << b.y << ")";
+    }
+    click(fit.x + 300, 120);  // the line of "КРАТКОЕ УСЛОВИЕ"
+    shows("space down enter", "the speed entry");
+    clickKey(WaitHint::speedEntry(0), ScreenKey::digit2);
+    clickKey(WaitHint::speedEntry(1), ScreenKey::digit0);
+    clickKey(WaitHint::speedEntry(2), ScreenKey::digit0);
+    shows("space down enter 2 0 0", "the typed speed");
+    clickKey(WaitHint::speedEntry(3), ScreenKey::enter);
+    shows("space down enter 2 0 0 enter", "the hit at 200");
+    clickKey(WaitHint::screenEnd(), ScreenKey::toMenu);
+    shows("space down enter 2 0 0 enter esc", "the menu again");
+}
+
+}  // namespace
+}  // namespace pl::sdl
