@@ -122,20 +122,17 @@ var plClass = {
     if (button) button.disabled = !available;
     this.renderScreenKey();
   },
-  // Where the on-screen keys stand, the command stands with them at a try's end.
+  // Where the on-screen keys stand, the command stands with them at a try's
+  // end: one more key of the wait, laid out with the others.
+  kScreenKey: 100,  // no key of the lesson's waits has this number
   renderScreenKey: function () {
-    var keys = document.getElementById('keys');
-    if (!keys) return;
-    var old = document.getElementById('nexttry-key');
-    if (old) old.remove();
-    if (!this.nextTry || keys.hidden) return;
-    var key = document.createElement('button');
-    key.id = 'nexttry-key';
-    key.className = 'key';
-    key.textContent = 'Ещё попытка';
-    key.addEventListener('pointerdown', function (event) { event.preventDefault(); });
-    key.addEventListener('click', function () { plClass.command('nexttry'); });
-    keys.appendChild(key);
+    if (typeof plTouch === 'undefined' || !plTouch.keys) return;
+    var key = this.kScreenKey;
+    var keys = plTouch.keys.filter(function (k) { return k.key !== key; });
+    if (this.nextTry && plTouch.kind === 4) keys.push({ key: key, label: 'Ещё попытка', active: true });
+    if (keys.length === plTouch.keys.length && keys.every(function (k, i) { return k === plTouch.keys[i]; })) return;
+    plTouch.keys = keys;
+    plTouch.render();
   },
   command: function (name) {
     if (!plPage.ready) return;
@@ -245,9 +242,9 @@ var plClass = {
     document.addEventListener('fullscreenchange', function () { self.fullScreenChanged(); plPage.fit(); });
     document.addEventListener('webkitfullscreenchange', function () { self.fullScreenChanged(); plPage.fit(); });
     // The on-screen keys are drawn anew for every wait; "Ещё попытка" joins them.
-    var render = plTouch.render;
-    plTouch.render = function () {
-      render.apply(plTouch, arguments);
+    var end = plTouch.end;
+    plTouch.end = function () {
+      end.apply(plTouch, arguments);
       self.renderScreenKey();
     };
     this.nextTryAvailable(false);

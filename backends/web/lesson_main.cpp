@@ -61,8 +61,12 @@ EMSCRIPTEN_KEEPALIVE void pl_web_command(int command) {
 EMSCRIPTEN_KEEPALIVE void pl_web_tap(int x, int y) {
     if (g_backend != nullptr) g_backend->tapPage(x, y);
 }
+// The on-screen "Ещё попытка" (class.js) has a number of its own, past the lesson's keys.
+constexpr int kNextTryScreenKey = 100;
 EMSCRIPTEN_KEEPALIVE void pl_web_screen_key(int key) {
-    if (g_backend != nullptr) g_backend->tapScreenKey(key);
+    if (g_backend == nullptr) return;
+    if (key == kNextTryScreenKey) g_backend->command(pl::web::PageCommand::nextTry);
+    else g_backend->tapScreenKey(key);
 }
 
 EMSCRIPTEN_KEEPALIVE void pl_web_visibility(int hidden) {

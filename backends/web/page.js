@@ -172,6 +172,7 @@ var plPage = {
     canvas.style.width = place.width + 'px';
     canvas.style.height = place.height + 'px';
     canvas.style.imageRendering = exact ? 'pixelated' : 'auto';
+    plClass.placed(place);
     if (exact === this.direct && factor === this.factor && canvas.width === 640 * factor) return;
     if (this.direct) this.context.drawImage(canvas, 0, 0);  // the page leaves the seen canvas
     this.direct = exact;
@@ -184,7 +185,6 @@ var plPage = {
     } else {
       this.enlarge(0, 480);
     }
-    plClass.placed(place);
   },
 
   // The page as colour numbers, base64: what the tests compare with the replay

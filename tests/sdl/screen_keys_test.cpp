@@ -75,7 +75,9 @@ TEST(ScreenKeys, APressOnAKeyOrOnThePicture) {
     KeysLayout const layout = layoutKeys(1000, 480, fit, pad, 1, true);
     for (KeyBox const& b : layout.boxes) {
         PointerOutcome const o = pointerAt(layout, true, fit, pad, b.x + b.width / 2, b.y + b.height / 2);
-        if (b.key) EXPECT_EQ(spelled(o.keys), spelled(keysForScreenKey(pad, *b.key)));
+        if (b.key) {
+            EXPECT_EQ(spelled(o.keys), spelled(keysForScreenKey(pad, *b.key)));
+        }
         EXPECT_EQ(o.hide, !b.key);
         // Hidden keys take no press; the bar under them is no picture.
         EXPECT_TRUE(pointerAt(layout, false, fit, pad, b.x + 1, b.y + 1).keys.empty());

@@ -82,7 +82,12 @@ def tries_and_next_try(lesson, shots):
     lesson.compare('speed-entry-after-next-try')
     lesson.check(lesson.js("return document.getElementById('nexttry').disabled"),
                  'in the speed entry the "Ещё попытка" button is off')
+    lesson.js("plTouch.toggle()")  # the on-screen keys, as after a first tap
     lesson.type('.', '.', '5', 'enter')
+    lesson.check(lesson.js("var k = document.querySelector('#keys [data-key=\"100\"]');"
+                           "return !!k && !k.disabled && k.textContent === 'Ещё попытка'"),
+                 'at the try\'s end the on-screen keys hold "Ещё попытка"')
+    lesson.js("plTouch.toggle()")
     lesson.js("document.getElementById('nexttry').click()")
     lesson.wait_settled(lesson.settled_count() - 1)
     time.sleep(0.5)
