@@ -46,9 +46,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        pl::sdl::SdlBackend backend(pl::sdl::WindowOptions{options.fullScreen, options.muted});
+        pl::sdl::SdlBackend backend(pl::sdl::WindowOptions{options.fullScreen, options.muted, options.lesson.variant});
         if (pl::sdl::stopRequested()) return 0;
-        pl::Platform p(backend);
+        pl::Platform p(backend, options.lesson);
         backend.attach(p.machine());
         backend.setTries(tries.get());
         try {

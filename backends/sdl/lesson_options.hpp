@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/lesson_settings.hpp"
+
 namespace pl::sdl {
 
 struct LessonOptions {
@@ -13,6 +15,7 @@ struct LessonOptions {
     bool fullScreen = false;  // --fullscreen: start in full screen
     bool muted = false;       // --mute: start without sound
     std::string logPath;      // --log FILE: append each try to FILE as CSV
+    LessonSettings lesson;    // --variant N, --story NAME, --model NAME
     std::string error;        // not empty: the one line to print (status 2)
 };
 

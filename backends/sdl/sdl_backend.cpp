@@ -47,8 +47,10 @@ WallTime wallNow() {
 // operator runs the install first), so that one sent while it opens still
 // ends the lesson as closing the window would.
 SdlBackend::SdlBackend(WindowOptions const& options)
-    : m_video((installSignalHandlers(), windowTitle(TeacherState{false, 0, options.muted})), options.fullScreen),
-      m_presentation(m_video.frameInterval()) {
+    : m_video((installSignalHandlers(), windowTitle(TeacherState{.muted = options.muted, .variant = options.variant})),
+              options.fullScreen),
+      m_presentation(m_video.frameInterval()),
+      m_variant(options.variant) {
     m_speaker.setMuted(options.muted);
     SDL_StartTextInput();  // characters come from text input, per layout
     m_screenKeys.start(SDL_GetNumTouchDevices() > 0);
@@ -57,7 +59,7 @@ SdlBackend::SdlBackend(WindowOptions const& options)
 }
 
 TeacherState SdlBackend::teacherState() const {
-    return TeacherState{m_clock.paused(), m_clock.paceShift(), m_speaker.muted(), m_sink == nullptr};
+    return TeacherState{m_clock.paused(), m_clock.paceShift(), m_speaker.muted(), m_sink == nullptr, m_variant};
 }
 
 SdlBackend::~SdlBackend() {

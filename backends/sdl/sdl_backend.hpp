@@ -32,6 +32,7 @@ namespace pl::sdl {
 struct WindowOptions {
     bool fullScreen = false;
     bool muted = false;
+    int variant = 0;  // the lesson's variant, shown in the title and a badge; 0 for none
 };
 
 class SdlBackend : public Backend, public TryListener {
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<SdlAudioSink> m_sink;
 
     PresentationSchedule<WallTime> m_presentation;
+    int m_variant;  // shown in the title and the badge
     std::uint64_t m_shownVersion = ~std::uint64_t{0};
     bool m_needsRedraw = true;
     std::uint64_t m_framesShown = 0;

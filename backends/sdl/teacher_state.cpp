@@ -32,6 +32,7 @@ std::string windowTitle(TeacherState const& state) {
     std::string title = "Полёт снаряда";
     std::string words;
     auto add = [&](std::string const& word) { words += (words.empty() ? "" : ", ") + word; };
+    if (state.variant != 0) add("вариант " + std::to_string(state.variant));
     if (state.paused) add("пауза");
     if (state.paceShift != 0) add("×" + paceDigits(state.paceShift));
     if (state.noDevice) add("нет звука");
@@ -43,6 +44,11 @@ std::string windowTitle(TeacherState const& state) {
 std::u32string badgeText(TeacherState const& state) {
     std::u32string text;
     auto add = [&](std::u32string const& word) { text += (text.empty() ? U"" : U"  ") + word; };
+    if (state.variant != 0) {
+        std::u32string word = U"вариант ";
+        for (char c : std::to_string(state.variant)) word += static_cast<char32_t>(c);
+        add(word);
+    }
     if (state.paused) add(U"ПАУЗА");
     if (state.paceShift != 0) {
         std::u32string word = U"×";

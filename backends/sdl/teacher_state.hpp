@@ -1,6 +1,7 @@
 // teacher_state.hpp -- what the teacher has set with the window's own keys
-// (pause, pace, sound), and how the window tells it: in its title, and in a
-// badge over a corner of the picture or of the black bars beside it.
+// (pause, pace, sound) and the variant the lesson was started in, and how the
+// window tells it: in its title, and in a badge over a corner of the picture
+// or of the black bars beside it.
 //
 // The badge is a small picture of its own, in the page's colours and glyphs,
 // laid over what the window presents; the lesson's page never holds it, so
@@ -18,16 +19,17 @@ struct TeacherState {
     int paceShift = 0;  // log2 of the pace, -3 to 3
     bool muted = false;
     bool noDevice = false;  // no sound device: the lesson runs silent whatever F10 says
-    bool normal() const { return !paused && paceShift == 0 && !muted && !noDevice; }
+    int variant = 0;        // the lesson's variant, 1 to 16; 0 for the lesson's own numbers
+    bool normal() const { return !paused && paceShift == 0 && !muted && !noDevice && variant == 0; }
     bool operator==(TeacherState const&) const = default;
 };
 
-// "Полёт снаряда", then the state: "Полёт снаряда — пауза, ×1/4, без звука"
-// ("нет звука" in place of "без звука" without a sound device).
+// "Полёт снаряда", then the state: "Полёт снаряда — вариант 7, пауза, ×1/4,
+// без звука" ("нет звука" in place of "без звука" without a sound device).
 std::string windowTitle(TeacherState const& state);
 
-// The badge's words: "ПАУЗА  ×1/4  без звука" (or "нет звука"); empty at
-// normal pace with sound.
+// The badge's words: "вариант 7  ПАУЗА  ×1/4  без звука" (or "нет звука");
+// empty at normal pace with sound in the lesson's own numbers.
 std::u32string badgeText(TeacherState const& state);
 
 // The badge drawn at one pixel a page pixel: colour numbers, row by row.

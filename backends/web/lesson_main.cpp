@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/platform.hpp"
+#include "backends/web/lesson_query.hpp"
 #include "backends/web/web_backend.hpp"
 
 namespace {
@@ -20,8 +21,16 @@ pl::web::WebBackend* g_backend = nullptr;
 constexpr std::size_t kKeyTextSize = 64;
 char g_keyText[2 * kKeyTextSize] = {};
 
+// The address's query ("?variant=7&story=neutral"), cut to fit the buffer.
+constexpr int kQuerySize = 4096;
+char g_query[kQuerySize] = {};
+
 // clang-format off
 EM_JS(void, plLessonEnded, (int status), { plPage.lessonEnded(status); });
+EM_JS(void, plReadQuery, (char* buffer, int size), { stringToUTF8(location.search || "", buffer, size); });
+EM_JS(void, plShowLesson, (int variant, int neutral, int corrected, char const* error), {
+    plPage.showLesson(variant, neutral !== 0, corrected !== 0, UTF8ToString(error));
+});
 // clang-format on
 
 }  // namespace
@@ -77,14 +86,23 @@ EMSCRIPTEN_KEEPALIVE double pl_web_program_ms() {
     return g_backend != nullptr ? pl::toSeconds(g_backend->programTime()) * 1000.0 : 0.0;
 }
 
+// The shell's speed of a variant, for the teacher's panel.
+EMSCRIPTEN_KEEPALIVE int pl_web_shell_speed(int variant) { return pl::variantShellSpeed(variant); }
+
 EMSCRIPTEN_KEEPALIVE int pl_web_settled() { return g_backend != nullptr && g_backend->settled() ? 1 : 0; }
 
 }  // extern "C"
 
 int main() {
+    // The version of the lesson the address asks for; a bad value is shown in
+    // the page, and the lesson as written runs.
+    plReadQuery(g_query, kQuerySize);
+    pl::web::LessonQuery const query = pl::web::lessonFromQuery(g_query);
+    plShowLesson(query.settings.variant, query.settings.story == pl::Story::neutral ? 1 : 0,
+                 query.settings.formulas == pl::Formulas::corrected ? 1 : 0, query.error.c_str());
     // Far too large for the stack, and needed for as long as the page is open.
     auto* backend = new pl::web::WebBackend();
-    auto* platform = new pl::Platform(*backend);
+    auto* platform = new pl::Platform(*backend, query.settings);
     backend->attach(platform->machine());
     g_backend = backend;
     int const status = pl::runProgram(*platform);

@@ -96,8 +96,23 @@ var plPage = {
     this.hidden = hidden;
     this.renderState();
   },
+  // The version of the lesson this page runs, as its address asked for it,
+  // and the line that says why it did not, if it could not.
+  showLesson: function (variant, neutral, corrected, error) {
+    this.lesson = { variant: variant, neutral: neutral, corrected: corrected, error: error };
+    var message = document.getElementById('lesson-error');
+    if (message) {
+      message.textContent = error ? 'Адрес урока не понят, идёт урок без изменений · The address was not understood, ' +
+                                    'the lesson runs as written: ' + error : '';
+      message.hidden = !error;
+    }
+    plLessonPanel.choose(this.lesson);
+    this.renderState();
+  },
   renderState: function () {
     var parts = [];
+    var lesson = this.lesson;
+    if (lesson && lesson.variant) parts.push('Вариант ' + lesson.variant + ' · Variant ' + lesson.variant);
     if (this.ended) parts.push('Урок окончен · The lesson has ended');
     else if (this.paused) parts.push('Пауза · Paused');
     else parts.push('Идёт · Running');
@@ -288,6 +303,7 @@ var plAudio = {
   window.addEventListener('keydown', function (event) {
     plAudio.unlock();
     if (!plPage.ready || event.isComposing) return;
+    if (plLessonPanel.holds(event.target)) return;  // the teacher's choices, not the lesson's keys
     var at = _pl_web_key_text();
     var size = _pl_web_key_text_size();
     writeText(at, size, event.key || '');
@@ -338,6 +354,7 @@ var plAudio = {
       });
     }
     plTouch.setUp();
+    plLessonPanel.setUp();
     plClass.setUp();
     window.addEventListener('resize', function () { plPage.fit(); });
     document.addEventListener('fullscreenchange', function () {
@@ -355,6 +372,57 @@ var plAudio = {
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', plPage.setUp);
   else plPage.setUp();
 })();
+
+// The teacher's panel: the variant, the story and the formulas, opened as the
+// same page with them in its address, so that the address can be handed on.
+var plLessonPanel = {
+  form: null,
+  setUp: function () {
+    var form = document.getElementById('teacher');
+    var toggle = document.getElementById('teacher-toggle');
+    if (!form || !toggle || this.form) return;
+    this.form = form;
+    toggle.addEventListener('mousedown', function (event) { event.preventDefault(); });
+    toggle.addEventListener('click', function () {
+      form.hidden = !form.hidden;
+      toggle.setAttribute('aria-expanded', form.hidden ? 'false' : 'true');
+      toggle.blur();
+      plPage.fit();
+    });
+    form.addEventListener('submit', function (event) {
+      event.preventDefault();
+      location.search = plLessonPanel.search(location.search, form.elements['variant'].value,
+                                             form.elements['story'].value, form.elements['model'].value);
+    });
+    if (plPage.lesson) this.choose(plPage.lesson);
+  },
+  // The address's query with the lesson's three settings as chosen; the
+  // lesson's own values leave them out, other parameters stay.
+  search: function (current, variant, story, model) {
+    var params = new URLSearchParams(current);
+    var chosen = { variant: variant, story: story === 'lesson' ? '' : story, model: model === 'lesson' ? '' : model };
+    for (var name in chosen) {
+      if (chosen[name]) params.set(name, chosen[name]);
+      else params.delete(name);
+    }
+    var text = params.toString();
+    return text ? '?' + text : '';
+  },
+  choose: function (lesson) {
+    if (!this.form) return;
+    var select = this.form.elements['variant'];
+    for (var n = select.options.length; n <= 16; n++) {  // once the program can say each variant's speed
+      var option = document.createElement('option');
+      option.value = String(n);
+      option.textContent = n + ' (v0 = ' + _pl_web_shell_speed(n) + ' м/с)';
+      select.appendChild(option);
+    }
+    this.form.elements['variant'].value = lesson.variant ? String(lesson.variant) : '';
+    this.form.elements['story'].value = lesson.neutral ? 'neutral' : 'lesson';
+    this.form.elements['model'].value = lesson.corrected ? 'corrected' : 'lesson';
+  },
+  holds: function (element) { return !!this.form && !!element && this.form.contains(element); },
+};
 
 Module['onRuntimeInitialized'] = function () {
   plPage.setUp();

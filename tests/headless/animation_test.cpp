@@ -370,6 +370,44 @@ TEST_F(Animation, AMidFlightSnapshotShowsThePageAtItsMoment) {
     EXPECT_GT(std::count(end.pixels.begin(), end.pixels.end(), 13), 0);
 }
 
+// --sheet lays the snapshots out in a row under a 16-pixel margin, each page
+// as its snapshot file has it, its caption below; without --snap-dir the
+// snapshots are not written as files.
+TEST_F(Animation, AContactSheetShowsEachSnapshotWithItsCaption) {
+    std::string const keys = std::string(kDemonstration) + " @early+0.5 @later+2 @end";
+    for (char const* palette : {"normal", "print"}) {
+        SCOPED_TRACE(palette);
+        fs::path const sheetDir = dir / palette;
+        fs::create_directories(sheetDir);
+        std::string const sheet = (sheetDir / "sheet.png").string();
+        ReplayRun const run = replay({"--keys", keys, "--sheet", sheet, "--palette", palette});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(std::distance(fs::directory_iterator(sheetDir), fs::directory_iterator()), 1) << "only the sheet";
+        ASSERT_EQ(replay({"--keys", keys, "--snap-dir", (sheetDir / "files").string()}).status, 0);
+        char const* const names[] = {"early", "later", "end"};
+        for (int i = 0; i < 3; ++i) {
+            FrameBuffer const page = readPng((sheetDir / "files" / (std::string(names[i]) + ".png")).string());
+            Palette const& colours = paletteFor(std::string(palette) == "print" ? Colours::print : Colours::screen, page);
+            IndexedPicture const picture = readIndexedPng(sheet, colours);
+            ASSERT_EQ(picture.width, 16 + 3 * (640 + 16));
+            ASSERT_EQ(picture.height, 16 + 480 + 24 + 16);
+            int const left = 16 + i * (640 + 16), top = 16;
+            int wrong = 0;
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x) wrong += picture.at(left + x, top + y) != page.at(x, y);
+            EXPECT_EQ(wrong, 0) << names[i];
+            // The caption: ink (black on white paper, light grey on black) in the
+            // band under the picture; nothing but the background beside the pictures.
+            int caption = 0, margin = 0;
+            for (int y = top + 480; y < top + 480 + 24; ++y)
+                for (int x = left; x < left + 640; ++x) caption += picture.at(x, y) == (std::string(palette) == "print" ? 15 : 7);
+            for (int y = 0; y < picture.height; ++y) margin += picture.at(left - 8, y) != 0;
+            EXPECT_GT(caption, 60) << names[i];
+            EXPECT_EQ(margin, 0);
+        }
+    }
+}
+
 TEST_F(Animation, ScaleAndPaletteEnlargeEachPixelAndKeepSixteenIndexedColours) {
     std::string const keys = std::string(kDemonstration) + " record+2 stop+2.1 @mid+2.1";
     ASSERT_EQ(replay({"--keys", keys, "--snap-dir", path("plain"), "--png", path("plain.png"), "--gif", path("plain.gif")}).status, 0);

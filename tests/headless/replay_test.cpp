@@ -174,6 +174,8 @@ TEST_F(ReplayTest, BadArgumentsKeysAndFilesGiveOneLineAndStatusTwo) {
     std::string const missing = path("missing") + "/x.png";
     std::string manySnapshots;
     for (int i = 0; i < 5000; ++i) manySnapshots += " @s" + std::to_string(i);
+    std::string sheetSnapshots;
+    for (int i = 0; i < 65; ++i) sheetSnapshots += " @s" + std::to_string(i);
     Case const cases[] = {
         {{"--bogus"}, "unknown argument '--bogus'"},
         {{"--keys"}, "--keys needs a value"},
@@ -229,7 +231,8 @@ TEST_F(ReplayTest, BadArgumentsKeysAndFilesGiveOneLineAndStatusTwo) {
         {{"--keys", "space " + std::string(1 << 20, 'q')}, "unknown key '" + std::string(40, 'q') + "\u2026'"},
         {{"--keys", "@" + std::string(1 << 20, '%')}, "bad snapshot name '@" + std::string(39, '%') + "\u2026'"},
         {{"--palette", std::string(1000, 'p')}, "not '" + std::string(40, 'p') + "\u2026'"},
-        {{"--keys", manySnapshots}, "the script takes 5000 snapshots; at most 4091"},
+        {{"--keys", manySnapshots}, "the script takes 5000 snapshots; at most 4089"},
+        {{"--keys", sheetSnapshots, "--sheet", path("sheet.png")}, "--sheet lays out at most 64 snapshots; the script takes 65"},
     };
     for (Case const& c : cases) {
         ReplayRun const r = replay(c.args);

@@ -39,11 +39,17 @@ failures=0
 
 # Runs the lesson, types the keys (with a pause after each so every screen has
 # drawn before the next key, as a person would), and waits until the window
-# shows the page projectile-replay draws for the same keys.
+# shows the page projectile-replay draws for the same keys. The lesson's
+# options, if any, go to both; with a variant the window's title must name it,
+# and the corner its badge covers is left out of the comparison.
 check() {
     local name=$1 keys=$2 expected=$work/$1.expected.png
-    "$replay" --keys "$keys" --png "$expected" >/dev/null || { echo "FAIL $name: replay failed"; failures=$((failures + 1)); return; }
-    "$lesson" >"$work/$name.log" 2>&1 &
+    local -a options=()
+    [ $# -ge 3 ] && read -r -a options <<<"$3"
+    "$replay" "${options[@]}" --keys "$keys" --png "$expected" >/dev/null || { echo "FAIL $name: replay failed"; failures=$((failures + 1)); return; }
+    local variant="" i
+    for ((i = 0; i + 1 < ${#options[@]}; i++)); do [ "${options[i]}" = --variant ] && variant=${options[i + 1]}; done
+    "$lesson" "${options[@]}" >"$work/$name.log" 2>&1 &
     lesson_pid=$!
     local window=""
     # A loaded machine may take a while to start the program and map its window.
@@ -60,6 +66,15 @@ check() {
         failures=$((failures + 1))
         kill "$lesson_pid" 2>/dev/null; wait "$lesson_pid" 2>/dev/null; lesson_pid=""
         return
+    fi
+    if [ -n "$variant" ]; then
+        local title
+        title=$(xdotool getwindowname "$window" 2>/dev/null)
+        if [ "$title" != "Полёт снаряда — вариант $variant" ]; then
+            echo "FAIL $name: the window's title is '$title'"
+            failures=$((failures + 1))
+        fi
+        convert "$expected" -fill black -draw "rectangle 520,0 639,39" "$expected"
     fi
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
     sleep 0.5
@@ -82,6 +97,7 @@ check() {
             [ "$factor" -ge 1 ] || factor=1
             local ox=$(( (w - 640 * factor) / 2 )) oy=$(( (h - 480 * factor) / 2 ))
             convert "$shot" -crop "$((640 * factor))x$((480 * factor))+$ox+$oy" +repage -sample 640x480! "$back"
+            [ -n "$variant" ] && convert "$back" -fill black -draw "rectangle 520,0 639,39" "$back"
             local differ
             differ=$(compare -metric AE "$back" "$expected" null: 2>&1)
             if [ "$differ" = "0" ]; then same=yes; break; fi
@@ -103,5 +119,7 @@ check() {
 check menu "space"
 check demonstration "space down down down enter"
 check user_try_200 "space down enter 2 0 0 enter"
+check variant_7_neutral "space enter" "--variant 7 --story neutral --model corrected"
+check variant_7_hit "space down enter 2 1 0 enter" "--variant 7"
 
 [ "$failures" -eq 0 ] && echo "all real-window pages match" || exit 1

@@ -22,6 +22,10 @@ TEST(TeacherState, TitleAndBadgeNameEveryStateAndNothingAtNormalPace) {
         {{false, 3, false}, "Полёт снаряда — ×8", U"×8"},
         {{false, 0, true}, "Полёт снаряда — без звука", U"без звука"},
         {{true, -3, true}, "Полёт снаряда — пауза, ×1/8, без звука", U"ПАУЗА  ×1/8  без звука"},
+        // A variant stands in the title and the badge for as long as the lesson runs.
+        {{.variant = 7}, "Полёт снаряда — вариант 7", U"вариант 7"},
+        {{.paused = true, .muted = true, .variant = 16}, "Полёт снаряда — вариант 16, пауза, без звука",
+         U"вариант 16  ПАУЗА  без звука"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.title);
@@ -77,9 +81,43 @@ TEST(LessonOptions, TheOptionsADesktopProgramsUsersExpect) {
         EXPECT_EQ(o.error, c.error);
     }
     std::string const help = lessonHelp();
+    for (char const* word : {"--variant N", "--story NAME", "--model NAME", "neutral", "corrected"})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
     for (char const* word : {"--fullscreen", "--mute", "--help", "--version", "Alt+Enter, F11", "F12", "Pause", "F6",
                              "F7, F8", "F9", "F10", "Esc", "Space"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+// The teacher's versions, spelled as a value after the option or joined by "=";
+// a bad value or a repeated option is one line (status 2), and --help still wins.
+TEST(LessonOptions, TheLessonsVersions) {
+    struct Case {
+        std::vector<std::string> arguments;
+        LessonSettings lesson;
+        std::string error;
+    };
+    Case const cases[] = {
+        {{}, {}, ""},
+        {{"--variant", "7", "--story", "neutral", "--model", "corrected"}, {7, Story::neutral, Formulas::corrected}, ""},
+        {{"--variant=16", "--story=lesson", "--model=lesson"}, {.variant = 16}, ""},
+        {{"--variant", "0"}, {}, "--variant takes a whole number from 1 to 16, not '0' (see --help)"},
+        {{"--variant=17"}, {}, "--variant takes a whole number from 1 to 16, not '17' (see --help)"},
+        {{"--variant="}, {}, "--variant takes a whole number from 1 to 16, not '' (see --help)"},
+        {{"--story", "hijacked"}, {}, "--story takes lesson or neutral, not 'hijacked' (see --help)"},
+        {{"--model", "\x1b"}, {}, "--model takes lesson or corrected, not '\\x1b' (see --help)"},
+        {{"--model"}, {}, "--model needs a value (see --help)"},
+        {{"--variant", "3", "--variant", "4"}, {.variant = 3}, "--variant is given twice (see --help)"},
+        {{"--variants", "3"}, {}, "unknown option '--variants' (see --help)"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.error);
+        LessonOptions const o = parseLessonOptions(c.arguments);
+        EXPECT_EQ(o.error, c.error);
+        if (c.error.empty()) {
+            EXPECT_EQ(o.lesson, c.lesson);
+        }
+    }
+    EXPECT_EQ(parseLessonOptions({"--variant", "99", "--help"}).error, "");
 }
 
 }  // namespace

@@ -427,6 +427,8 @@ TEST(LessonProcess, HelpAndVersionOpenNoWindowAndBadArgumentsEnd2) {
         {{"--nonsense"}, 2, "", "projectile-lesson: unknown option '--nonsense' (see --help)\n"},
         {{"--mute", "lesson\x1b]0;x\x07"}, 2, "",
          "projectile-lesson: unexpected argument 'lesson\\x1b]0;x\\x07' (see --help)\n"},
+        {{"--variant", "17"}, 2, "", "projectile-lesson: --variant takes a whole number from 1 to 16, not '17' (see --help)\n"},
+        {{"--story=x"}, 2, "", "projectile-lesson: --story takes lesson or neutral, not 'x' (see --help)\n"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.args.back());

@@ -8,7 +8,10 @@ title, the menu, the full statement after its trace, the demonstration's last
 page, a hit at 200 and a miss at 165. The items the page handed to the audio
 clock for the demonstration's tune must be the replay's tone list, each on the
 audio clock at its program-time tick; a hidden tab must hold program time.
-Also prints what it measured: the time to the title, the processor time used,
+The teacher's versions: the address's variant, story and model give the
+replay tool's pages for the same options and name the variant in the state
+line, a bad value is told in the page over the lesson as written, and the
+teacher's panel opens the chosen version. Also prints what it measured: the time to the title, the processor time used,
 and the wall time of the trace and the demonstration against program time.
 
 usage: browser_check.py PAGE.html PROJECTILE_REPLAY
@@ -108,8 +111,9 @@ class ProcessorUse:
 
 
 class Lesson:
-    def __init__(self, page, replay, work, before_page=None):
+    def __init__(self, page, replay, work, before_page=None, query='', replay_options=()):
         self.replay, self.work, self.typed, self.failures = replay, work, [], 0
+        self.replay_options = list(replay_options)
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
         for argument in ['--headless=new', '--disable-gpu', '--window-size=1000,800',
@@ -122,7 +126,7 @@ class Lesson:
         self.driver.set_script_timeout(30)
         if before_page:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': before_page})
-        self.driver.get('file://' + os.path.abspath(page))
+        self.driver.get('file://' + os.path.abspath(page) + query)
 
     def js(self, script):
         return self.driver.execute_script(script)
@@ -155,7 +159,7 @@ class Lesson:
 
     def compare(self, name):
         expected_png = os.path.join(self.work, name + '.png')
-        subprocess.run([self.replay, '--keys', ' '.join(self.typed), '--png', expected_png],
+        subprocess.run([self.replay] + self.replay_options + ['--keys', ' '.join(self.typed), '--png', expected_png],
                        check=True, stdout=subprocess.DEVNULL)
         expected = read_indexed_png(expected_png)
         # The page as the back end drew it, and as it is seen, enlarged.
@@ -295,7 +299,7 @@ def main():
             run(lesson, replay, work)
         finally:
             lesson.close()
-        failures = lesson.failures + cannot_run(page, replay, work)
+        failures = lesson.failures + cannot_run(page, replay, work) + versions(page, replay, work)
         if failures:
             print('%d check(s) failed' % failures)
             return 1
@@ -410,6 +414,56 @@ def run(lesson, replay, work):
                  'once the lesson has ended the page offers to start it again')
     statistics = lesson.js('return [plPage.presents, plPage.rowsPresented]')
     print('measured: %d frames presented, %.0f rows each on average' % (statistics[0], statistics[1] / statistics[0]))
+
+
+def versions(page, replay, work):
+    """The lesson's versions from the page's address and from the teacher's panel."""
+    failures = 0
+    options = ['--variant', '7', '--story', 'neutral', '--model', 'corrected']
+    chosen = Lesson(page, replay, work, query='?variant=7&story=neutral&model=corrected', replay_options=options)
+    try:
+        chosen.wait_settled(0)
+        chosen.type('space', 'enter')
+        chosen.compare('variant_7_neutral_full_statement')
+        chosen.type('esc', 'down', 'down', 'enter')
+        chosen.compare('variant_7_corrected_model')
+        state = chosen.js("return document.getElementById('state').textContent")
+        chosen.check('Вариант 7' in state, 'the state line names the variant: ' + state)
+        chosen.check(chosen.js("return document.getElementById('lesson-error').hidden"), 'a good address shows no message')
+        # The panel shows what runs, and opens the version chosen in it.
+        chosen.driver.find_element(By.ID, 'teacher-toggle').click()
+        form = chosen.js("var f = document.getElementById('teacher').elements;"
+                         "return [f.variant.value, f.story.value, f.model.value, f.variant.options.length]")
+        chosen.check(form == ['7', 'neutral', 'corrected', 17], 'the panel shows the version that runs: %s' % form)
+        chosen.js("var f = document.getElementById('teacher').elements;"
+                  "f.variant.value = '3'; f.story.value = 'lesson'; f.model.value = 'lesson';")
+        before = chosen.driver.current_url
+        chosen.driver.find_element(By.CSS_SELECTOR, '#teacher button[type=submit]').click()
+        chosen.wait_until(lambda: chosen.driver.current_url != before, 'the panel to open the chosen version')
+        chosen.check(chosen.driver.current_url.endswith('projectile-lesson.html?variant=3'),
+                     'the panel opens the chosen version: ' + chosen.driver.current_url)
+        chosen.wait_until(lambda: 'Вариант 3' in chosen.js("return document.getElementById('state').textContent"),
+                          'the state line to name variant 3', timeout=30)
+        chosen.check(True, 'after the panel, the state line names variant 3')
+    except AssertionError as error:
+        chosen.check(False, 'the versions: %s' % error)
+    finally:
+        chosen.close()
+    failures += chosen.failures
+
+    bad = Lesson(page, replay, work, query='?variant=99&story=neutral')
+    try:
+        bad.wait_settled(0)
+        message = bad.js("var m = document.getElementById('lesson-error'); return m.hidden ? '' : m.textContent")
+        bad.check("variant takes a whole number from 1 to 16, not '99'" in message,
+                  'a bad address is told in the page: ' + message)
+        bad.type('space', 'enter')
+        bad.compare('bad_address_runs_the_lesson_as_written')
+    except AssertionError as error:
+        bad.check(False, 'a bad address: %s' % error)
+    finally:
+        bad.close()
+    return failures + bad.failures
 
 
 def cannot_run(page, replay, work):

@@ -25,7 +25,9 @@
 #include "backends/common/square_wave.hpp"
 #include "tools/output/output_file.hpp"
 #include "tools/replay/files.hpp"
+#include "tools/replay/contact_sheet.hpp"
 #include "tools/replay/gif_recorder.hpp"
+#include "tools/replay/worksheet.hpp"
 
 namespace pl {
 
@@ -33,9 +35,9 @@ namespace {
 
 // The longest key script read from a file: 32 million one-letter keys.
 constexpr std::size_t kLongestScript = 64u << 20;
-// The most snapshots a run takes: with the five other outputs, every file of
+// The most snapshots a run takes: with the seven other outputs, every file of
 // a run waits in a temporary file until the run has succeeded.
-constexpr std::size_t kMostSnapshots = kMostTemporaryFiles - 5;
+constexpr std::size_t kMostSnapshots = kMostTemporaryFiles - 7;
 
 std::string helpText() {
     std::string text =
@@ -57,6 +59,11 @@ std::string helpText() {
         "  --loop N            the GIF plays N times (default 0: for ever; 1: once)\n"
         "  --tries FILE        the record of tries as CSV: number, typed, speed, outcome and\n"
         "                      the program time of the outcome\n"
+        "  --sheet FILE        the snapshots on one PNG, each with its name and time (then\n"
+        "                      written as files only with --snap-dir)\n"
+        "  --worksheet FILE    an A4 worksheet as PDF: the statement, the givens, a table for\n"
+        "                      the class's tries, room for the solution; the model and the\n"
+        "                      answer on a second page for the teacher\n"
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
         "  --palette NAME      normal (the default) or print: on white paper, for printing\n"
         "  --variant N         the lesson's numbers of variant N (1 to 16): shell speeds 300,\n"
@@ -99,7 +106,7 @@ std::string helpText() {
 }
 
 struct Options {
-    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette, hold, loop;
+    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette, hold, loop, worksheet, sheet;
     std::optional<std::string> variant, story, model;
     bool typeAhead = false;
 };
@@ -111,7 +118,8 @@ Options parseArguments(std::vector<std::string> const& args) {
         {"--keys", &o.keys}, {"--keys-file", &o.keysFile}, {"--snap-dir", &o.snapDir}, {"--png", &o.png},
         {"--gif", &o.gif},   {"--wav", &o.wav},            {"--tones", &o.tones},      {"--scale", &o.scale},
         {"--palette", &o.palette}, {"--tries", &o.tries},   {"--variant", &o.variant},  {"--story", &o.story},
-        {"--model", &o.model},     {"--hold", &o.hold},     {"--loop", &o.loop},
+        {"--model", &o.model},     {"--hold", &o.hold},     {"--loop", &o.loop},       {"--worksheet", &o.worksheet},
+        {"--sheet", &o.sheet},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
@@ -128,6 +136,8 @@ Options parseArguments(std::vector<std::string> const& args) {
     }
     if (o.keys && o.keysFile) throw std::invalid_argument("--keys and --keys-file cannot both be given");
     if (o.snapDir && o.snapDir->empty()) throw std::invalid_argument("--snap-dir needs a folder's name");
+    if (o.worksheet && !worksheetsBuiltIn())
+        throw std::invalid_argument("--worksheet: this projectile-replay was built without cairo, so it writes no worksheets");
     for (auto const& [name, given] : {std::pair{"--hold", &o.hold}, std::pair{"--loop", &o.loop}})
         if (*given && !o.gif) throw std::invalid_argument(std::string(name) + " is for --gif, which is not given");
     return o;
@@ -208,6 +218,9 @@ void checkScript(KeyScript const& script, Options const& o) {
     if (snapshots > kMostSnapshots)
         throw std::invalid_argument("the script takes " + std::to_string(snapshots) + " snapshots; at most " +
                                     std::to_string(kMostSnapshots));
+    if (o.sheet && snapshots > kSheetMostPictures)
+        throw std::invalid_argument("--sheet lays out at most " + std::to_string(kSheetMostPictures) +
+                                    " snapshots; the script takes " + std::to_string(snapshots));
     std::set<std::string> names;
     std::optional<bool> recording;
     for (std::size_t i = 0; i < script.size(); ++i) {
@@ -324,7 +337,9 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
                                 : options.snapDir->back() == '/' ? *options.snapDir
                                                                  : *options.snapDir + "/";
         std::vector<std::pair<std::string, std::string>> outputs;  // what, path
-        for (std::size_t i = 0; i < script.size(); ++i) {
+        // With --sheet the snapshots are laid out on it, and saved as files only into --snap-dir.
+        bool const snapshotFiles = !options.sheet || options.snapDir;
+        for (std::size_t i = 0; snapshotFiles && i < script.size(); ++i) {
             if (script.isTyped(i)) continue;
             ScriptToken const token = script[i];
             if (auto const* s = std::get_if<SnapshotToken>(&token)) outputs.emplace_back("@" + s->name, dir + s->name + ".png");
@@ -339,6 +354,8 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.wav) outputs.emplace_back("--wav", *options.wav);
         if (options.tones) outputs.emplace_back("--tones", *options.tones);
         if (options.tries) outputs.emplace_back("--tries", *options.tries);
+        if (options.worksheet) outputs.emplace_back("--worksheet", *options.worksheet);
+        if (options.sheet) outputs.emplace_back("--sheet", *options.sheet);
         std::map<std::string, std::string> owners;    // identity -> what
         std::map<std::string, std::string> replaced;  // the inode a name holds now -> what
         std::vector<OutputTarget> targets;
@@ -368,7 +385,14 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         Platform p(backend, settings);
         std::vector<std::unique_ptr<OutputFile>> snapshots;
         std::vector<OutputFile*> finished;  // in the order the result lists them
+        std::vector<SheetPicture> sheet;
         backend.setSnapshotHandler([&](std::string const& name, FrameBuffer const& page) {
+            if (options.sheet) {
+                char at[32];
+                std::snprintf(at, sizeof at, "  +%.3f s", toSeconds(p.machine().now() - backend.lastKeyAt()));
+                sheet.push_back({name + at, page});
+            }
+            if (!snapshotFiles) return;
             std::vector<std::uint8_t> const bytes = encodePng(page, style);
             snapshots.push_back(std::make_unique<OutputFile>(dir + name + ".png"));
             snapshots.back()->write(bytes.data(), bytes.size());
@@ -433,6 +457,28 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
             try {
                 triesFile = std::make_unique<OutputFile>(*options.tries);
                 finishOne(*triesFile, [&] { writeTries(*triesFile, tries.record()); });
+            } catch (std::exception const& e) {
+                failures.push_back(e.what());
+            }
+        }
+        std::unique_ptr<OutputFile> sheetFile;
+        if (options.sheet) {
+            try {
+                std::vector<std::uint8_t> const bytes = encodeContactSheet(sheet, style);
+                sheetFile = std::make_unique<OutputFile>(*options.sheet);
+                finishOne(*sheetFile, [&] {
+                    sheetFile->write(bytes.data(), bytes.size());
+                    sheetFile->finish();
+                });
+            } catch (std::exception const& e) {
+                failures.push_back(e.what());
+            }
+        }
+        std::unique_ptr<OutputFile> worksheet;
+        if (options.worksheet) {
+            try {
+                worksheet = std::make_unique<OutputFile>(*options.worksheet);
+                finishOne(*worksheet, [&] { writeWorksheet(*worksheet, worksheetLesson(settings)); });
             } catch (std::exception const& e) {
                 failures.push_back(e.what());
             }

@@ -1,0 +1,196 @@
+// worksheet_test.cpp -- the worksheet PDF as Poppler's tools see it: a valid
+// A4 document of two pages, its words extractable as text, its pictures at
+// 300 dpi or more, and page 1 showing the full statement's parabola where the
+// printed page has it.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/files.hpp"
+#include "tools/replay/palettes.hpp"
+#include "tools/replay/replay.hpp"
+#include "tools/replay/worksheet.hpp"
+
+namespace pl {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A command's standard output; its exit status in `status`.
+std::string capture(std::string const& command, int& status) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        status = -1;
+        return out;
+    }
+    std::array<char, 4096> buffer;
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
+    status = ::pclose(pipe);
+    return out;
+}
+
+class Worksheet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!worksheetsBuiltIn()) GTEST_SKIP() << "built without cairo";
+        dir = fs::temp_directory_path() / ("pl-worksheet-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string write(std::vector<std::string> args, std::string const& name = "sheet.pdf") {
+        std::string const path = (dir / name).string();
+        args.insert(args.begin(), {"--worksheet", path});
+        std::ostringstream out, err;
+        EXPECT_EQ(replayMain(args, out, err), 0) << err.str();
+        EXPECT_NE(out.str().find("wrote " + path), std::string::npos) << out.str();
+        return path;
+    }
+    std::string run(std::string const& command) {
+        int status = 0;
+        std::string const out = capture(command, status);
+        EXPECT_EQ(status, 0) << command << " (Poppler's tools come with scripts/install-deps test)";
+        return out;
+    }
+    fs::path dir;
+};
+
+TEST_F(Worksheet, IsAValidA4PdfOfTwoPagesWhoseWordsAreText) {
+    std::string const pdf = write({});
+    std::string const info = run("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size:       595.276 x 841.89 pts (A4)"), std::string::npos) << info;
+    EXPECT_EQ(run("pdfinfo '" + pdf + "' 2>&1 >/dev/null"), "") << "Poppler complains";
+
+    std::string const student = run("pdftotext -f 1 -l 1 '" + pdf + "' -");
+    for (char const* words :
+         {"Самоубийца угнал самолет и летит над полигоном", "со скоростью 400 м/с", "чтобы его мечта сбылась?",
+          "Дано:", "H = 1000 м", "α = 60°", "Скорость самолёта v, м/с", "Попал или не попал", "Решение",
+          "стр. 1 из 2"})
+        EXPECT_NE(student.find(words), std::string::npos) << words << " is not on page 1:\n" << student;
+    EXPECT_EQ(student.find("Ответ"), std::string::npos) << "the answer is for the teacher's page";
+    std::string const teacher = run("pdftotext -f 2 -l 2 '" + pdf + "' -");
+    for (char const* words : {"Для учителя", "Математическая модель", "v₀ · cos α = 400 · 0,5 = 200 м/с",
+                              "Ответ: 200 м/с", "больше 165 и меньше 235 м/с", "стр. 2 из 2"})
+        EXPECT_NE(teacher.find(words), std::string::npos) << words << " is not on page 2:\n" << teacher;
+
+    // The same lesson gives the same bytes (no date, nothing random).
+    EXPECT_EQ(testing::contents(write({}, "again.pdf")), testing::contents(pdf));
+}
+
+// The pictures hold at least 300 image pixels an inch of paper: pdfimages
+// lists each image's resolution where it is placed.
+TEST_F(Worksheet, ItsPicturesPrintAtThreeHundredDpiOrMore) {
+    std::string const list = run("pdfimages -list '" + write({}) + "'");
+    std::istringstream lines(list);
+    std::string line;
+    std::getline(lines, line);  // the heading
+    std::getline(lines, line);  // its rule
+    int images = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> f;
+        for (std::string field; fields >> field;) f.push_back(field);
+        ASSERT_GE(f.size(), 14u) << line;
+        ++images;
+        EXPECT_GE(std::stoi(f[12]), kWorksheetDpi) << line;  // x-ppi
+        EXPECT_GE(std::stoi(f[13]), kWorksheetDpi) << line;  // y-ppi
+        EXPECT_EQ(f[9], "no") << "pictures are not smoothed: " << line;
+    }
+    EXPECT_EQ(images, 2) << list;  // the statement's page and the model's
+}
+
+struct Rendered {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    std::uint8_t const* at(int x, int y) const { return &rgb[3 * (static_cast<std::size_t>(y) * width + x)]; }
+};
+
+Rendered readRendered(std::string const& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Rendered r;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return r;
+    image.format = PNG_FORMAT_RGB;
+    r.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, r.rgb.data(), 0, nullptr)) return r;
+    r.width = static_cast<int>(image.width);
+    r.height = static_cast<int>(image.height);
+    return r;
+}
+
+// Page 1 rendered by Poppler shows the parabola: every pixel of the trace on
+// the printed page, scaled into the printed picture, lands on the trace's
+// blue, and the picture keeps its proportions.
+TEST_F(Worksheet, PageOneShowsTheParabolaOfThePrintedStatement) {
+    std::string const pdf = write({});
+    run("pdftoppm -r 216 -f 1 -l 1 -singlefile -png '" + pdf + "' '" + (dir / "page").string() + "'");
+    Rendered const page = readRendered((dir / "page.png").string());
+    ASSERT_GT(page.width, 1000);
+    Rgb const blue = kPrintOnPaper[9];
+    auto isTrace = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= page.width || y >= page.height) return false;
+        std::uint8_t const* p = page.at(x, y);
+        return std::abs(p[0] - blue.r) < 40 && std::abs(p[1] - blue.g) < 40 && std::abs(p[2] - blue.b) < 30;
+    };
+    int rx0 = page.width, rx1 = -1, ry0 = page.height, ry1 = -1;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (isTrace(x, y)) rx0 = std::min(rx0, x), rx1 = std::max(rx1, x), ry0 = std::min(ry0, y), ry1 = std::max(ry1, y);
+    ASSERT_GT(rx1, rx0) << "no trace on page 1";
+    // The trace on the lesson's page: colour 9, from (150, 350) over (256, 238) to (362, 350).
+    FrameBuffer const statement = worksheetLesson({}).statementPage;
+    std::vector<std::pair<int, int>> trace;
+    int px0 = kScreenWidth, px1 = -1, py0 = kScreenHeight, py1 = -1;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            if (statement.at(x, y) == 9) {
+                trace.emplace_back(x, y);
+                px0 = std::min(px0, x), px1 = std::max(px1, x), py0 = std::min(py0, y), py1 = std::max(py1, y);
+            }
+    ASSERT_GT(trace.size(), 300u);
+    EXPECT_EQ(px0, 150);
+    EXPECT_EQ(px1, 362);
+    EXPECT_EQ(py0, 238);
+    double const sx = double(rx1 - rx0 + 1) / (px1 - px0 + 1), sy = double(ry1 - ry0 + 1) / (py1 - py0 + 1);
+    EXPECT_NEAR(sx / sy, 1.0, 0.03) << "the picture is stretched";
+    EXPECT_GT(sx, 1.5);  // a page pixel is about two rendered ones at 216 dpi
+    int found = 0;
+    for (auto const& [x, y] : trace) {
+        int const cx = rx0 + static_cast<int>((x - px0 + 0.5) * sx), cy = ry0 + static_cast<int>((y - py0 + 0.5) * sy);
+        bool near = false;
+        for (int dy = -2; dy <= 2 && !near; ++dy)
+            for (int dx = -2; dx <= 2 && !near; ++dx) near = isTrace(cx + dx, cy + dy);
+        found += near;
+    }
+    EXPECT_GE(found, static_cast<int>(trace.size() * 98 / 100)) << found << " of " << trace.size();
+}
+
+// The worksheet follows the version of the lesson the teacher chose.
+TEST_F(Worksheet, FollowsTheLessonsVersion) {
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<char const*> words;
+    };
+    Case const cases[] = {
+        {{"--variant", "3"}, {"Вариант 3", "со скоростью 340 м/с", "v₀ = 340 м/с", "Ответ: 170 м/с", "больше 140 и меньше 200 м/с"}},
+        {{"--story", "neutral"}, {"Самолет летит горизонтально над полигоном", "чтобы снаряд встретился с ним?", "Ответ: 200 м/с"}},
+    };
+    for (Case const& c : cases) {
+        std::string const text = run("pdftotext '" + write(c.options) + "' -");
+        for (char const* words : c.words) EXPECT_NE(text.find(words), std::string::npos) << words << ":\n" << text;
+        EXPECT_EQ(c.options[0] == "--story", text.find("Самоубийца") == std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace pl

@@ -1,0 +1,41 @@
+// The lesson's version from the web page's address: the window's words as URL
+// parameters, decoded as a browser encodes them; a bad value gives its line
+// and the lesson as written; other parameters pass.
+#include <gtest/gtest.h>
+
+#include "backends/web/lesson_query.hpp"
+
+namespace pl::web {
+namespace {
+
+TEST(LessonQuery, ReadsTheSettingsAndRefusesBadValuesWithTheDefaultLesson) {
+    struct Case {
+        char const* search;
+        LessonSettings settings;
+        char const* error;
+    };
+    Case const cases[] = {
+        {"", {}, ""},
+        {"?", {}, ""},
+        {"?variant=7&story=neutral&model=corrected", {7, Story::neutral, Formulas::corrected}, ""},
+        {"variant=16", {.variant = 16}, ""},
+        {"?utm_source=mail&variant=%31%32&x", {.variant = 12}, ""},
+        {"?story=lesson&model=lesson", {}, ""},
+        {"?variant=99", {}, "variant takes a whole number from 1 to 16, not '99'"},
+        {"?story=neutral&variant=", {}, "variant takes a whole number from 1 to 16, not ''"},
+        {"?variant", {}, "variant takes a whole number from 1 to 16, not ''"},
+        {"?story=neutral+story", {}, "story takes lesson or neutral, not 'neutral story'"},
+        {"?model=%1b%5b2J", {}, "model takes lesson or corrected, not '\\x1b[2J'"},
+        {"?model=50%", {}, "model takes lesson or corrected, not '50%'"},
+        {"?variant=3&variant=4", {}, "variant is given twice"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.search);
+        LessonQuery const query = lessonFromQuery(c.search);
+        EXPECT_EQ(query.error, c.error);
+        EXPECT_EQ(query.settings, c.settings);
+    }
+}
+
+}  // namespace
+}  // namespace pl::web

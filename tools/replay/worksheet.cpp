@@ -1,0 +1,290 @@
+// worksheet.cpp -- the worksheet's two A4 pages, laid out and written with
+// cairo's PDF surface, which embeds the font's glyphs as text and the
+// pictures as images.
+#include "tools/replay/worksheet.hpp"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "backends/common/printable.hpp"
+#include "tools/replay/palettes.hpp"
+
+namespace pl {
+
+namespace {
+
+// A4 in PostScript points (1/72 inch).
+constexpr double kPageWidth = 595.2756;
+constexpr double kPageHeight = 841.8898;
+constexpr double kMargin = 48;
+constexpr double kTextWidth = kPageWidth - 2 * kMargin;
+constexpr int kPages = 2;
+constexpr char kFont[] = "DejaVu Sans";
+
+// A part of a page, in its pixels.
+struct PixelRect {
+    int x, y, width, height;
+};
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+
+// Where cairo's PDF bytes go: the output file, the first failure kept.
+struct Sink {
+    OutputFile* file;
+    std::string error;
+    static cairo_status_t write(void* closure, unsigned char const* data, unsigned int length) {
+        auto* self = static_cast<Sink*>(closure);
+        try {
+            self->file->write(data, length);
+        } catch (std::exception const& e) {
+            if (self->error.empty()) self->error = e.what();
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+        return CAIRO_STATUS_SUCCESS;
+    }
+};
+
+class Sheet {
+public:
+    explicit Sheet(cairo_t* cr) : m_cr(cr) {}
+
+    void font(double size, bool bold = false) {
+        cairo_select_font_face(m_cr, kFont, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(m_cr, size);
+        m_size = size;
+    }
+    double width(std::string const& text) {
+        cairo_text_extents_t e;
+        cairo_text_extents(m_cr, text.c_str(), &e);
+        return e.x_advance;
+    }
+    // One line with its baseline at y.
+    void text(double x, double y, std::string const& text) {
+        cairo_set_source_rgb(m_cr, 0, 0, 0);
+        cairo_move_to(m_cr, x, y);
+        cairo_show_text(m_cr, text.c_str());
+    }
+    void centred(double y, std::string const& line) { text((kPageWidth - width(line)) / 2, y, line); }
+    // Words wrapped to `wide`, the first baseline at y; returns the baseline after the last line.
+    double paragraph(double x, double y, double wide, std::string const& words) {
+        double const lead = m_size * 1.35;
+        std::string line;
+        std::size_t at = 0;
+        while (at < words.size()) {
+            std::size_t const space = words.find(' ', at);
+            std::string const word = words.substr(at, space == std::string::npos ? std::string::npos : space - at);
+            at = space == std::string::npos ? words.size() : space + 1;
+            std::string const longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && width(longer) > wide) {
+                text(x, y, line);
+                y += lead;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        if (!line.empty()) text(x, y, line);
+        return y + lead;
+    }
+    void line(double x0, double y0, double x1, double y1, double grey = 0, double lineWidth = 0.6) {
+        cairo_set_source_rgb(m_cr, grey, grey, grey);
+        cairo_set_line_width(m_cr, lineWidth);
+        cairo_move_to(m_cr, x0, y0);
+        cairo_line_to(m_cr, x1, y1);
+        cairo_stroke(m_cr);
+    }
+    void box(double x, double y, double w, double h, double grey = 0, double lineWidth = 0.6) {
+        cairo_set_source_rgb(m_cr, grey, grey, grey);
+        cairo_set_line_width(m_cr, lineWidth);
+        cairo_rectangle(m_cr, x, y, w, h);
+        cairo_stroke(m_cr);
+    }
+    // `part` of `page` in its print colours, `wide` points across, its top left
+    // at (x, y), each page pixel a square of whole image pixels so that the
+    // image has at least kWorksheetDpi on paper. Returns its height.
+    double picture(double x, double y, double wide, FrameBuffer const& page, PixelRect part) {
+        Palette const& colours = paletteFor(Colours::print, page);
+        int const scale = std::max(1, static_cast<int>(std::ceil(kWorksheetDpi * wide / 72.0 / part.width)));
+        int const w = part.width * scale, h = part.height * scale;
+        std::unique_ptr<cairo_surface_t, SurfaceDeleter> image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+        if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS)
+            throw OutputError(std::string("cannot make the worksheet's picture: ") +
+                              cairo_status_to_string(cairo_surface_status(image.get())));
+        cairo_surface_flush(image.get());
+        unsigned char* data = cairo_image_surface_get_data(image.get());
+        int const stride = cairo_image_surface_get_stride(image.get());
+        for (int py = 0; py < h; ++py) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(py) * stride);
+            for (int px = 0; px < w; ++px) {
+                Rgb const c = colours[page.at(part.x + px / scale, part.y + py / scale) & 15];
+                row[px] = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+            }
+        }
+        cairo_surface_mark_dirty(image.get());
+        double const high = wide * part.height / part.width;
+        cairo_save(m_cr);
+        cairo_translate(m_cr, x, y);
+        cairo_scale(m_cr, wide / w, high / h);
+        cairo_set_source_surface(m_cr, image.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_NEAREST);
+        cairo_paint(m_cr);
+        cairo_restore(m_cr);
+        box(x, y, wide, high, 0.5, 0.5);
+        return high;
+    }
+    void footer(int number) {
+        font(9);
+        centred(kPageHeight - 28, "Полёт снаряда — рабочий лист · стр. " + std::to_string(number) + " из " +
+                                      std::to_string(kPages));
+    }
+    void nextPage() { cairo_show_page(m_cr); }
+
+private:
+    cairo_t* m_cr;
+    double m_size = 10;
+};
+
+// The full statement without its Esc prompt: heading, words and picture.
+constexpr PixelRect kStatementPart{80, 0, 440, 420};
+// The model's formulas and answer, without the prompt.
+constexpr PixelRect kModelPart{0, 0, 576, 336};
+
+void studentPage(Sheet& s, WorksheetLesson const& lesson) {
+    double y = 58;
+    s.font(17, true);
+    s.text(kMargin, y, "Полёт снаряда");
+    s.font(11);
+    std::string const kind = lesson.version.empty() ? "Рабочий лист" : "Рабочий лист · " + lesson.version;
+    s.text(kPageWidth - kMargin - s.width(kind), y, kind);
+    y += 24;
+    s.font(10);
+    s.text(kMargin, y, "Фамилия, имя: ____________________________   Класс: ________   Дата: ____________");
+    y += 26;
+    s.font(12, true);
+    s.text(kMargin, y, "Условие задачи");
+    y += 17;
+    s.font(10.5);
+    y = s.paragraph(kMargin, y, kTextWidth, lesson.statement) + 2;
+
+    // The statement's page beside the givens.
+    double const wide = 300;
+    double const top = y - 8;
+    double const high = s.picture(kMargin, top, wide, lesson.statementPage, kStatementPart);
+    double const gx = kMargin + wide + 24;
+    double gy = top + 16;
+    s.font(12, true);
+    s.text(gx, gy, "Дано:");
+    s.font(11);
+    for (std::string const& given : lesson.givens) s.text(gx + 8, gy += 19, given);
+    gy += 30;
+    s.font(12, true);
+    s.text(gx, gy, "Найти:");
+    s.font(11);
+    s.text(gx + 8, gy += 19, lesson.wanted);
+    s.font(8.5);
+    s.paragraph(gx, top + high - 34, kPageWidth - kMargin - gx,
+                "Рисунок: экран «ПОЛНОЕ УСЛОВИЕ», траектория снаряда — парабола.");
+    y = top + high + 26;
+
+    // The class's tries.
+    s.font(12, true);
+    s.text(kMargin, y, "Попытки класса");
+    double const after = kMargin + s.width("Попытки класса") + 8;
+    s.font(8.5);
+    s.text(after, y, "(меню «КРАТКОЕ УСЛОВИЕ»: введите скорость самолёта и нажмите Enter)");
+    y += 8;
+    double const columns[] = {kMargin, kMargin + 34, kMargin + 214, kPageWidth - kMargin};
+    char const* const headers[] = {"№", "Скорость самолёта v, м/с", "Попал или не попал"};
+    int const rows = 7;
+    double const headerHeight = 20, rowHeight = 19;
+    s.font(10, true);
+    for (int c = 0; c < 3; ++c) s.text(columns[c] + 6, y + 14, headers[c]);
+    s.font(10);
+    for (int r = 1; r <= rows; ++r) s.text(columns[0] + 6, y + headerHeight + r * rowHeight - 5, std::to_string(r));
+    double const bottom = y + headerHeight + rows * rowHeight;
+    for (double x : columns) s.line(x, y, x, bottom);
+    s.line(columns[0], y, columns[3], y);
+    s.line(columns[0], y + headerHeight, columns[3], y + headerHeight, 0, 0.9);
+    for (int r = 1; r <= rows; ++r) s.line(columns[0], y + headerHeight + r * rowHeight, columns[3], y + headerHeight + r * rowHeight);
+    y = bottom + 24;
+
+    // Room for the solution, lightly ruled.
+    s.font(12, true);
+    s.text(kMargin, y, "Решение");
+    y += 8;
+    double const end = kPageHeight - 46;
+    s.box(kMargin, y, kTextWidth, end - y);
+    for (double ruled = y + 22; ruled < end - 4; ruled += 22) s.line(kMargin + 6, ruled, kPageWidth - kMargin - 6, ruled, 0.78, 0.4);
+    s.footer(1);
+}
+
+void teacherPage(Sheet& s, WorksheetLesson const& lesson) {
+    double y = 58;
+    s.font(17, true);
+    s.text(kMargin, y, "Для учителя");
+    s.font(11);
+    std::string const kind = lesson.version.empty() ? "Полёт снаряда" : "Полёт снаряда · " + lesson.version;
+    s.text(kPageWidth - kMargin - s.width(kind), y, kind);
+    y += 30;
+    s.font(12, true);
+    s.text(kMargin, y, "Математическая модель");
+    y += 10;
+    y += s.picture(kMargin, y, kTextWidth, lesson.modelPage, kModelPart) + 8;
+    s.font(8.5);
+    y = s.paragraph(kMargin, y + 4, kTextWidth, "Рисунок: экран «МАТЕМАТИЧЕСКАЯ МОДЕЛЬ» урока.") + 12;
+    s.font(12, true);
+    s.text(kMargin, y, "Решение");
+    y += 20;
+    s.font(10.5);
+    for (std::string const& step : lesson.solution) y = s.paragraph(kMargin + 8, y, kTextWidth - 8, step) + 3;
+    y += 10;
+    s.font(14, true);
+    s.text(kMargin, y, lesson.answer);
+    y += 26;
+    s.font(10.5);
+    s.paragraph(kMargin, y, kTextWidth, lesson.hits);
+    s.footer(2);
+}
+
+}  // namespace
+
+bool worksheetsBuiltIn() { return true; }
+
+void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson) {
+    Sink sink{&file, {}};
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        cairo_pdf_surface_create_for_stream(&Sink::write, &sink, kPageWidth, kPageHeight));
+    auto fail = [&](cairo_status_t status) {
+        if (!sink.error.empty()) throw OutputError(sink.error);
+        throw OutputError("cannot write " + printable(file.path()) + ": " + cairo_status_to_string(status));
+    };
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) fail(cairo_surface_status(surface.get()));
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, "Полёт снаряда — рабочий лист");
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "projectile-replay");
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, "");
+    {
+        std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+        Sheet sheet(cr.get());
+        studentPage(sheet, lesson);
+        sheet.nextPage();
+        teacherPage(sheet, lesson);
+        sheet.nextPage();
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) fail(cairo_status(cr.get()));
+    }
+    cairo_surface_finish(surface.get());
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || !sink.error.empty())
+        fail(cairo_surface_status(surface.get()));
+    file.finish();
+}
+
+}  // namespace pl

@@ -1,0 +1,51 @@
+// worksheet.hpp -- the lesson on paper: an A4 worksheet in Russian, as a PDF
+// written with cairo.
+//
+// Page 1, for the student: the full statement's words and its page with the
+// shell's parabola traced, the short statement's givens, a table for the
+// class's tries (speed, hit or miss) with empty rows, and room for the
+// solution. Page 2, for the teacher: the mathematical model's page and the
+// answer. The pictures are the lesson's own pages in the print colours
+// (palettes.hpp), enlarged by whole pixels to at least kWorksheetDpi at the
+// size they are printed; the words are real text in DejaVu Sans (found
+// through fontconfig), so they can be selected, searched and read aloud.
+// Each page carries its number.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/frame_buffer.hpp"
+#include "platform/lesson_settings.hpp"
+#include "tools/output/output_file.hpp"
+
+namespace pl {
+
+// The least resolution of the worksheet's pictures, in dots per inch of paper.
+inline constexpr int kWorksheetDpi = 300;
+
+// What the worksheet says of one version of the lesson. The texts are UTF-8.
+struct WorksheetLesson {
+    std::string version;                 // "Вариант 3"; empty for the lesson's own numbers
+    std::string statement;               // the full statement's words
+    std::vector<std::string> givens;     // the short statement's givens, a line each
+    std::string wanted;                  // what is asked for
+    std::vector<std::string> solution;   // the model's steps, a line each, for the teacher
+    std::string answer;                  // "Ответ: ..."
+    std::string hits;                    // which typed speeds hit
+    FrameBuffer statementPage;           // the full statement, its parabola traced
+    FrameBuffer modelPage;               // the mathematical model
+};
+
+// The lesson in the version the teacher chose: its words and numbers, and its
+// two pages as the lesson draws them (played headless to each screen's prompt).
+WorksheetLesson worksheetLesson(LessonSettings const& settings);
+
+// Whether this build can write worksheets (it was built with cairo).
+bool worksheetsBuiltIn();
+
+// Writes the worksheet into `file` and finishes it (OutputFile::finish), for
+// the caller to put in place. Throws OutputError.
+void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson);
+
+}  // namespace pl
