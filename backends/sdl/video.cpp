@@ -3,16 +3,23 @@
 
 #include "backends/sdl/signals.hpp"
 #include "backends/sdl/window_manager.hpp"
+#include "backends/sdl/x_errors.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <clocale>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "backends/common/presentation.hpp"
+
+#if __has_include(<sys/resource.h>)
+#include <sys/resource.h>
+#endif
 
 namespace pl::sdl {
 namespace {
@@ -97,6 +104,29 @@ std::string glRendererName(SDL_Renderer* renderer) {
     return name == nullptr ? std::string() : std::string(reinterpret_cast<char const*>(name));
 }
 
+// The address space Mesa's OpenGL takes at the most on this machine: its
+// processor-drawn driver keeps a thread and its stacks for each processor
+// (measured: 2.5 GB on 15 processors; under a 2 GB limit it crashed inside
+// the driver, at 1 GB always). Below this the window draws in software.
+std::uint64_t openGlAddressSpace() {
+    constexpr std::uint64_t kMiB = 1u << 20;
+    std::uint64_t const perProcessor = 160 * kMiB * static_cast<std::uint64_t>(std::max(1, SDL_GetCPUCount()));
+    return std::max<std::uint64_t>(4096 * kMiB, 1024 * kMiB + perProcessor);
+}
+
+// The process's limit on its address space, when there is one below what
+// OpenGL takes (ulimit -v); 0 otherwise.
+std::uint64_t addressSpaceTooSmallForOpenGl() {
+#if __has_include(<sys/resource.h>)
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+    auto const bytes = static_cast<std::uint64_t>(limit.rlim_cur);
+    return bytes < openGlAddressSpace() ? std::max<std::uint64_t>(bytes, 1) : 0;
+#else
+    return 0;
+#endif
+}
+
 SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
     // Straight into the window's memory, not through a texture of another
     // renderer (the environment variable of the same name still decides).
@@ -149,6 +179,7 @@ Video::Video(std::string const& title, bool fullScreen, bool probeAccelerated) {
     if (m_window == nullptr) fail();
     chooseRenderer(title, probeAccelerated);
     if (m_renderer == nullptr) fail();
+    watchXErrors(m_window);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(m_renderer, &info) == 0) m_rendererName = info.name;
     m_page = makeTexture(m_renderer, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight, SDL_ScaleModeNearest);
@@ -185,10 +216,23 @@ void Video::chooseRenderer(std::string const& title, bool probeAccelerated) {
         if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcasecmp(info.name, asked) == 0) chosen = true;
     }
     if (chosen && SDL_strcasecmp(asked, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Under an address-space limit too small for it, OpenGL is not even tried:
+    // Mesa does not fail there, it crashes or hangs.
+    bool const openGlFits = addressSpaceTooSmallForOpenGl() == 0;
+    if (!openGlFits && chosen && SDL_strcasecmp(asked, "software") != 0) {
+        std::fprintf(stderr,
+                     "projectile-lesson: SDL_RENDER_DRIVER=%s: the address-space limit of %llu MiB is below the %llu MiB "
+                     "OpenGL may take here; drawing in software\n",
+                     asked, static_cast<unsigned long long>(addressSpaceTooSmallForOpenGl() >> 20),
+                     static_cast<unsigned long long>(openGlAddressSpace() >> 20));
+        chosen = false;
+        // SDL would take the environment's renderer whatever the flags ask for.
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    }
     // No vsync: a present must not hold the program's clock for up to a frame;
     // the window itself keeps to the display's rate.
     bool tried = false;
-    if (chosen || probeAccelerated || mayHaveGraphicsProcessor()) {
+    if (openGlFits && (chosen || probeAccelerated || mayHaveGraphicsProcessor())) {
         tried = true;
         m_renderer = SDL_CreateRenderer(m_window, -1, 0);
         if (m_renderer != nullptr) m_acceleratedName = glRendererName(m_renderer);
@@ -215,6 +259,7 @@ void Video::release() {
     if (m_window != nullptr) SDL_DestroyWindow(m_window);
     m_renderer = nullptr;
     m_window = nullptr;
+    stopWatchingXErrors();
     if (m_videoStarted) SDL_Quit();
     m_videoStarted = false;
 }
