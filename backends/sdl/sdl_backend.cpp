@@ -1,7 +1,7 @@
-// sdl_backend.cpp -- the window back end: takes the desktop's events, feeds the
-// speaker, shows the page when a frame is due and paces program time to real
-// time. The window itself is in video.cpp, the sound device in audio_device.cpp,
-// the stop signals in signals.cpp.
+// sdl_backend.cpp -- the window as a host of the live pacer: the desktop's
+// events, the wait in its queue, the picture and the speaker. The window itself
+// is in video.cpp, the sound device in audio_device.cpp, the stop signals in
+// signals.cpp.
 #include "backends/sdl/sdl_backend.hpp"
 
 #include <algorithm>
@@ -11,32 +11,6 @@
 #include "backends/sdl/signals.hpp"
 
 namespace pl::sdl {
-namespace {
-
-constexpr WallTime kMillisecond = 1'000'000;
-// How far ahead of the program the next deadline lies, in real time: the window
-// takes events, feeds the speaker, checks the pace and looks at the page this often.
-constexpr WallTime kDeadlineInterval = kPresentationCheckNs;
-// The same while nobody can see the window: no frame is due, only the speaker
-// (fed well ahead) and the desktop's events, so the window wakes less often.
-constexpr WallTime kHiddenDeadlineInterval = 8'000'000;
-// A program this far behind real time (held up by the desktop, say) starts
-// again from where it is instead of racing to catch up.
-constexpr WallTime kFallBehindLimit = 250 * kMillisecond;
-// Empty polls in a row, without drawing between them, after which the program
-// is taken to be waiting for a key, and the window waits for the desktop.
-constexpr int kBusyPolls = 50;
-// The longest wait for the desktop: a signal is noticed within it.
-constexpr int kLongestWaitMs = 100;
-// While a tune plays the speaker is fed at least this often.
-constexpr int kSoundFeedMs = 10;
-
-int clampMs(WallTime ns, int longest) {
-    if (ns <= 0) return 0;
-    return static_cast<int>(std::min<WallTime>(ns / kMillisecond, longest));
-}
-
-}  // namespace
 
 WallTime wallNow() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -55,11 +29,11 @@ SdlBackend::SdlBackend(WindowOptions const& options)
     SDL_StartTextInput();  // characters come from text input, per layout
     m_screenKeys.start(SDL_GetNumTouchDevices() > 0);
     m_sink = openAudioDevice(m_speaker);
-    if (m_sink == nullptr) updateTitle();  // "нет звука" from the first moment
+    if (m_sink == nullptr) m_video.setTitle(windowTitle(teacherState()));  // "нет звука" from the first moment
 }
 
 TeacherState SdlBackend::teacherState() const {
-    return TeacherState{m_clock.paused(), m_clock.paceShift(), m_speaker.muted(), m_sink == nullptr, m_variant};
+    return TeacherState{m_pacer.held(), m_pacer.paceShift(), m_speaker.muted(), m_sink == nullptr, m_variant};
 }
 
 SdlBackend::~SdlBackend() {
@@ -73,89 +47,37 @@ void SdlBackend::closeSound() {
 }
 
 void SdlBackend::attach(Machine& machine) {
+    m_machine = &machine;
     machine.setToneListener(&m_speaker);
     machine.setTryListener(this);
-    m_clock = PaceClock(machine.now(), wallNow());
-    m_speaker.setPaceShift(0);
-    setNextDeadline(machine);
+    m_pacer.attach(machine);
 }
-
-void SdlBackend::deadlineReached(Machine& machine) { service(machine); }
 
 void SdlBackend::keyboardPolled(Machine& machine) {
     m_nextTry.observe(machine.waitHint());
-    stopIfClosed();
-    if (m_clock.paused()) pace(machine);  // a key typed while paused waits until the pause ends
-    if (!machine.keys().empty()) {
-        m_emptyPolls = 0;
-        return;
-    }
-    if (machine.pageVersion() != m_pollVersion) {
-        m_pollVersion = machine.pageVersion();
-        m_emptyPolls = 0;
-    }
-    pumpEvents(machine);
-    if (m_screenKeys.needsFrame(machine.waitHint(), wallNow())) m_needsRedraw = true;
-    if (!machine.keys().empty() || ++m_emptyPolls < kBusyPolls) return;
-    idleWait(machine);
+    m_pacer.keyboardPolled(machine);
 }
 
-void SdlBackend::service(Machine& machine) {
-    pumpEvents(machine);
-    if (m_screenKeys.needsFrame(machine.waitHint(), wallNow())) m_needsRedraw = true;
-    pace(machine);
-    m_speaker.followTo(machine.now());
-    showIfDue(machine, wallNow());
-    setNextDeadline(machine);
-}
+WallTime SdlBackend::wallNow() { return sdl::wallNow(); }
 
-void SdlBackend::setNextDeadline(Machine& machine) {
-    WallTime const interval = m_video.visible() ? kDeadlineInterval : kHiddenDeadlineInterval;
-    machine.setDeadline(m_clock.nextDeadline(machine.now(), interval));
-}
-
-// Waits while the program is ahead of real time, or paused, showing the page and
-// taking events meanwhile.
-void SdlBackend::pace(Machine& machine) {
-    for (;;) {
-        WallTime const wall = wallNow();
-        WallTime const due = m_clock.wallTimeOf(machine.now());
-        if (due != PaceClock::kNever && due < wall + kMillisecond) break;
-        showIfDue(machine, wall);
-        int timeout = due == PaceClock::kNever ? kLongestWaitMs : clampMs(due - wall, kLongestWaitMs);
-        if (frameWanted(machine)) timeout = std::min(timeout, msUntilFrame(machine, wall));
-        waitForEvents(machine, std::max(timeout, 1));
-    }
-    WallTime const wall = wallNow();
-    m_clock.resyncIfBehind(machine.now(), wall, kFallBehindLimit);
-}
-
-// The program polls and nothing comes: wait for the desktop, then let program
-// time catch up with real time, as a fast poll in a busy loop would have.
-void SdlBackend::idleWait(Machine& machine) {
-    WallTime const wall = wallNow();
-    showIfDue(machine, wall);
-    int timeout = kLongestWaitMs;
-    if (frameWanted(machine)) timeout = std::min(timeout, msUntilFrame(machine, wall));
-    if (m_speaker.sounding() && !m_clock.paused()) timeout = std::min(timeout, kSoundFeedMs);
-    waitForEvents(machine, std::max(timeout, 1));
-    machine.advanceTo(m_clock.target(wallNow()));
-    m_speaker.followTo(machine.now());
-    showIfDue(machine, wallNow());
-}
-
-void SdlBackend::pumpEvents(Machine& machine) {
+void SdlBackend::takeEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event, machine);
+    while (SDL_PollEvent(&event)) handle(event, *m_machine);
     stopIfClosed();
+    if (m_screenKeys.needsFrame(m_machine->waitHint(), wallNow())) m_pacer.redrawAll();
 }
 
-void SdlBackend::waitForEvents(Machine& machine, int timeoutMs) {
+void SdlBackend::wait(int timeoutMs, bool frameWanted) {
+    if (frameWanted) {
+        constexpr WallTime kMillisecond = 1'000'000;
+        WallTime const untilFrame = m_presentation.nextFrame() - wallNow();
+        timeoutMs = std::clamp(static_cast<int>((untilFrame + kMillisecond - 1) / kMillisecond), 1, timeoutMs);
+    }
     SDL_Event event;
     // Always a real event: SDL 2.26 can lose track of a queue waited on with none.
     if (SDL_WaitEventTimeout(&event, timeoutMs)) {
-        handle(event, machine);
-        while (SDL_PollEvent(&event)) handle(event, machine);
+        handle(event, *m_machine);
+        while (SDL_PollEvent(&event)) handle(event, *m_machine);
     }
     stopIfClosed();
 }
@@ -164,21 +86,24 @@ void SdlBackend::handle(SDL_Event const& event, Machine& machine) {
     switch (event.type) {
     case SDL_QUIT: m_closed = true; return;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) m_closed = true;
-        else m_needsRedraw = true;  // shown, exposed, resized, ...: show the page again
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            m_closed = true;
+            return;
+        }
+        m_pacer.redrawAll();  // shown, exposed, resized, ...: show the page again
+        m_pacer.visibilityChanged();
         return;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         m_video.resetTextures();
         m_screenKeys.resetTextures();
-        m_needsRedraw = true;
+        m_pacer.redrawAll();
         return;
     case SDL_AUDIODEVICEREMOVED:
         if (m_sink != nullptr && !event.adevice.iscapture && event.adevice.which == m_sink->device()) {
             std::fprintf(stderr, "no sound: the sound device was removed\n");
             closeSound();
-            m_needsRedraw = true;  // the badge
-            updateTitle();
+            stateChanged();  // the badge and the title say so
         }
         return;
     case SDL_MOUSEBUTTONDOWN: {
@@ -196,7 +121,7 @@ void SdlBackend::handle(SDL_Event const& event, Machine& machine) {
     case SDL_TEXTINPUT: {
         KeyTranslation const typed = m_keys.translate(event);
         for (std::size_t i = 0; i < typed.count; ++i) machine.keys().push(typed.keys[i]);
-        command(typed.command, machine);
+        m_pacer.command(typed.command);
         return;
     }
     default: return;
@@ -221,48 +146,43 @@ void SdlBackend::pointer(Machine& machine, int x, int y) {
         m_screenKeys.pressed(x, y, fit, m_video.outputWidth(), m_video.outputHeight(), machine.waitHint(),
                              pixelsPerPoint(), wallNow(), machine.keys().empty());
     for (KeyCode const& key : keys) machine.keys().push(key);
-    m_needsRedraw = true;  // the keys may come up or go
+    m_pacer.redrawAll();  // the keys may come up or go
 }
 
-void SdlBackend::command(WindowCommand command, Machine& machine) {
-    WallTime const wall = wallNow();
+void SdlBackend::hostCommand(TeacherCommand command) {
     switch (command) {
-    case WindowCommand::none: return;
-    case WindowCommand::close: m_closed = true; return;
-    case WindowCommand::toggleFullScreen:
+    case TeacherCommand::close: m_closed = true; return;
+    case TeacherCommand::toggleFullScreen:
         m_video.toggleFullScreen();
-        m_needsRedraw = true;
+        m_pacer.redrawAll();
         return;
-    case WindowCommand::nextTry:
+    case TeacherCommand::toggleScaling:
+        m_video.toggleScaleMode();
+        m_pacer.redrawAll();
+        return;
+    case TeacherCommand::toggleMute:
+        m_speaker.setMuted(!m_speaker.muted());
+        stateChanged();
+        return;
+    case TeacherCommand::nextTry:
         if (auto const* keys = m_nextTry.take())
-            for (KeyCode const key : *keys) machine.keys().push(key);
+            for (KeyCode const key : *keys) m_machine->keys().push(key);
         return;
-    case WindowCommand::toggleTries: showTries(!m_triesShown); return;
-    case WindowCommand::clearTries:
+    case TeacherCommand::toggleTries: showTries(!m_triesShown); return;
+    case TeacherCommand::clearTries:
         if (!m_triesShown) return;
         m_tries->record().clear();
         showTries(true);
         return;
-    case WindowCommand::toggleScaling:
-        m_video.toggleScaleMode();
-        m_needsRedraw = true;
-        return;
-    case WindowCommand::toggleMute: m_speaker.setMuted(!m_speaker.muted()); break;
-    case WindowCommand::togglePause:
-        m_clock.togglePause(machine.now(), wall);
-        m_speaker.expectBreak();
-        break;
-    case WindowCommand::step:
-        m_clock.step(machine.now());
-        m_speaker.expectBreak();
-        return;
-    case WindowCommand::slower: m_clock.setPaceShift(m_clock.paceShift() - 1, machine.now(), wall); break;
-    case WindowCommand::faster: m_clock.setPaceShift(m_clock.paceShift() + 1, machine.now(), wall); break;
-    case WindowCommand::normalPace: m_clock.setPaceShift(0, machine.now(), wall); break;
+    default: return;
     }
-    m_speaker.setPaceShift(m_clock.paceShift());
-    m_needsRedraw = true;  // the badge
-    updateTitle();
+}
+
+// The badge over the picture and the title tell the teacher's state.
+void SdlBackend::stateChanged() {
+    m_speaker.setPaceShift(m_pacer.paceShift());
+    m_pacer.redrawAll();
+    m_video.setTitle(windowTitle(teacherState()));
 }
 
 void SdlBackend::tryMade(TryReport const& report) {
@@ -280,7 +200,7 @@ void SdlBackend::showTries(bool shown) {
     } else {
         m_video.setPanel(nullptr);
     }
-    m_needsRedraw = true;
+    m_pacer.redrawAll();
 }
 
 void SdlBackend::stopIfClosed() {
@@ -290,37 +210,15 @@ void SdlBackend::stopIfClosed() {
     throw ProgramStop{ProgramStop::Reason::closed};
 }
 
-void SdlBackend::updateTitle() { m_video.setTitle(windowTitle(teacherState())); }
-
-bool SdlBackend::pageDirty(Machine const& machine) const {
-    return m_needsRedraw || machine.pageVersion() != m_shownVersion;
-}
-
-int SdlBackend::msUntilFrame(Machine const&, WallTime wall) const {
-    WallTime const next = m_presentation.nextFrame();
-    if (next <= wall) return 0;
-    return static_cast<int>((next - wall + kMillisecond - 1) / kMillisecond);
-}
-
-// A frame is wanted when the page or the window changed and somebody can see
-// it: nothing is shown while the window is minimised or hidden.
-bool SdlBackend::frameWanted(Machine const& machine) const { return pageDirty(machine) && m_video.visible(); }
-
-void SdlBackend::showIfDue(Machine& machine, WallTime wall) {
-    if (m_presentation.due(wall, frameWanted(machine))) show(machine, wall);
-}
-
-void SdlBackend::show(Machine& machine, WallTime wall) {
+bool SdlBackend::present(Machine const& machine, WallTime wall, bool) {
     int const unit = pixelsPerPoint();
     WaitHint const wait = machine.waitHint();
     auto const keys = [&](SDL_Renderer* renderer, PictureFit const& fit, int width, int height) {
         m_screenKeys.draw(renderer, fit, width, height, wait, unit, wall);
     };
-    if (!m_video.present(machine.page(), teacherState(), keys)) return;
-    m_shownVersion = machine.pageVersion();
-    m_needsRedraw = false;
-    ++m_framesShown;
+    if (!m_video.present(machine.page(), teacherState(), keys)) return false;
     m_presentation.shown(wall);
+    return true;
 }
 
 }  // namespace pl::sdl

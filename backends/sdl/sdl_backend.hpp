@@ -1,13 +1,10 @@
 // sdl_backend.hpp -- the window: the page on screen, keys from the desktop, the
 // tune through the sound device, and program time paced to real time.
 //
-// The program runs on the window's thread and never waits for the window: the
-// back end gets control at program-time deadlines it sets a little ahead, and
-// at every poll of the keyboard. There it shows the page when a frame is due,
-// takes the desktop's events, feeds the speaker and, when the program has run
-// ahead of the wall clock, waits in the desktop's event queue until real time
-// catches up. A program that only polls waits there for an event or the next
-// frame, so waiting for a key costs no processor time.
+// The pacing, the waits and the teacher's time controls are the live pacer's
+// (backends/common/live_pacer.hpp); the window is its host: the steady clock,
+// the desktop's event queue to wait in, the picture (video.cpp), the speaker
+// (speaker.cpp, audio_device.cpp) and the stop signals (signals.cpp).
 #pragma once
 
 #include <SDL.h>
@@ -15,16 +12,16 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/machine.hpp"
+#include "backends/common/live_pacer.hpp"
+#include "backends/common/next_try.hpp"
 #include "backends/common/presentation.hpp"
 #include "backends/sdl/audio_device.hpp"
-#include "backends/common/pace_clock.hpp"
 #include "backends/sdl/screen_keys.hpp"
 #include "backends/sdl/sdl_keys.hpp"
 #include "backends/sdl/speaker.hpp"
 #include "backends/sdl/tries_log.hpp"
-#include "backends/common/next_try.hpp"
 #include "backends/sdl/video.hpp"
+#include "platform/machine.hpp"
 
 namespace pl::sdl {
 
@@ -35,7 +32,7 @@ struct WindowOptions {
     int variant = 0;  // the lesson's variant, shown in the title and a badge; 0 for none
 };
 
-class SdlBackend : public Backend, public TryListener {
+class SdlBackend : public Backend, public TryListener, private LiveHost {
 public:
     // Opens the window (throws WindowError when there is no display) and the
     // sound (without a device the lesson runs silently, with the same timing).
@@ -47,7 +44,7 @@ public:
     // Takes the machine's clock and its tune; call once, before the program runs.
     void attach(Machine& machine);
 
-    void deadlineReached(Machine& machine) override;
+    void deadlineReached(Machine& machine) override { m_pacer.deadlineReached(machine); }
     void keyboardPolled(Machine& machine) override;
     // Each try goes to the record (and its log) and makes "Ещё попытка" possible.
     void tryMade(TryReport const& report) override;
@@ -59,57 +56,48 @@ public:
 
     SDL_Window* window() const { return m_video.window(); }
     Video const& video() const { return m_video; }
-    std::uint64_t framesShown() const { return m_framesShown; }
+    std::uint64_t framesShown() const { return m_pacer.framesShown(); }
     TeacherState teacherState() const;
-    bool hasSound() const { return m_sink != nullptr; }
-    PaceClock const& clock() const { return m_clock; }
+    PaceClock const& clock() const { return m_pacer.clock(); }
 
 private:
+    // LiveHost
+    WallTime wallNow() override;
+    void takeEvents() override;
+    void wait(int timeoutMs, bool frameWanted) override;
+    bool visible() override { return m_video.visible(); }
+    bool frameDue(WallTime wall) override { return m_presentation.due(wall, true); }
+    bool present(Machine const& machine, WallTime wall, bool whole) override;
+    void feedSound(ProgramTime now) override { m_speaker.followTo(now); }
+    bool sounding() override { return m_speaker.sounding(); }
+    void held(bool, ProgramTime) override { m_speaker.expectBreak(); }
+    void stepped(ProgramTime, ProgramTime) override { m_speaker.expectBreak(); }
+    void stateChanged() override;
+    void hostCommand(TeacherCommand command) override;
+
     void closeSound();
-
-    void service(Machine& machine);
-    void pace(Machine& machine);
-    void idleWait(Machine& machine);
-    void setNextDeadline(Machine& machine);
-
-    void pumpEvents(Machine& machine);
-    void waitForEvents(Machine& machine, int timeoutMs);
     void handle(SDL_Event const& event, Machine& machine);
     void pointer(Machine& machine, int x, int y);
     int pixelsPerPoint() const;
-    void command(WindowCommand command, Machine& machine);
     void stopIfClosed();
-
-    bool pageDirty(Machine const& machine) const;
-    void showIfDue(Machine& machine, WallTime wall);
-    void show(Machine& machine, WallTime wall);
-    int msUntilFrame(Machine const& machine, WallTime wall) const;
-    bool frameWanted(Machine const& machine) const;
-    void updateTitle();
     void showTries(bool shown);
 
     // Declared first: the window and SDL itself outlive the sound device.
     Video m_video;
     KeyTranslator m_keys;
     ScreenKeys m_screenKeys;
-    PaceClock m_clock;
     Speaker m_speaker;
     std::unique_ptr<SdlAudioSink> m_sink;
-
     PresentationSchedule<WallTime> m_presentation;
     int m_variant;  // shown in the title and the badge
-    std::uint64_t m_shownVersion = ~std::uint64_t{0};
-    bool m_needsRedraw = true;
-    std::uint64_t m_framesShown = 0;
+    LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 10, .holdWhileHidden = false}};
+    Machine* m_machine = nullptr;
+    bool m_closed = false;
 
     WindowTries m_ownTries;
     WindowTries* m_tries = &m_ownTries;
     bool m_triesShown = false;
     NextTry m_nextTry;
-
-    std::uint64_t m_pollVersion = 0;
-    int m_emptyPolls = 0;
-    bool m_closed = false;
 };
 
 // The steady clock the window paces by.

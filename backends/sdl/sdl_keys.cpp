@@ -38,7 +38,7 @@ constexpr KeyEntry kKeyTable[] = {
     {SDLK_F1, KeyCode::extended(scan::kF1 + 0)},
     {SDLK_F3, KeyCode::extended(scan::kF1 + 2)},
     {SDLK_F5, KeyCode::extended(scan::kF1 + 4)},
-    // F2, F4 and F6-F12 belong to the window (see windowCommand).
+    // F2, F4 and F6-F12 belong to the window (see boundCommand).
 };
 
 // The keypad, by physical key: its character when NumLock is on (whatever the
@@ -60,32 +60,25 @@ constexpr KeypadEntry kKeypadTable[] = {
 
 bool isEnter(SDL_Keycode sym) { return sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_RETURN2; }
 
-// The window's own keys; they never reach the program. Toggles ignore the
-// desktop's repeats (holding F11 must not flicker); the single step repeats.
-WindowCommand windowCommand(SDL_KeyboardEvent const& key, bool& taken) {
-    SDL_Keycode const sym = key.keysym.sym;
-    bool const alt = (key.keysym.mod & KMOD_ALT) != 0;
-    taken = true;
-    if (alt && isEnter(sym)) return key.repeat ? WindowCommand::none : WindowCommand::toggleFullScreen;
-    if (alt && sym == SDLK_F4) return WindowCommand::close;
-    bool const shift = (key.keysym.mod & KMOD_SHIFT) != 0;
-    switch (sym) {
-    case SDLK_F2: return key.repeat ? WindowCommand::none : WindowCommand::nextTry;
-    case SDLK_F4:
-        if (key.repeat) return WindowCommand::none;
-        return shift ? WindowCommand::clearTries : WindowCommand::toggleTries;
-    case SDLK_F11: return key.repeat ? WindowCommand::none : WindowCommand::toggleFullScreen;
-    case SDLK_PAUSE: return key.repeat ? WindowCommand::none : WindowCommand::togglePause;
-    case SDLK_F6: return WindowCommand::step;
-    case SDLK_F7: return key.repeat ? WindowCommand::none : WindowCommand::slower;
-    case SDLK_F8: return key.repeat ? WindowCommand::none : WindowCommand::faster;
-    case SDLK_F9: return key.repeat ? WindowCommand::none : WindowCommand::normalPace;
-    case SDLK_F10: return key.repeat ? WindowCommand::none : WindowCommand::toggleMute;
-    case SDLK_F12: return key.repeat ? WindowCommand::none : WindowCommand::toggleScaling;
-    default: break;
+// The window's own keys; they never reach the program.
+TeacherCommand boundCommand(SDL_Keysym const& key) {
+    bool const alt = (key.mod & KMOD_ALT) != 0;
+    if (alt && isEnter(key.sym)) return TeacherCommand::toggleFullScreen;
+    if (alt && key.sym == SDLK_F4) return TeacherCommand::close;
+    bool const shift = (key.mod & KMOD_SHIFT) != 0;
+    switch (key.sym) {
+    case SDLK_F2: return TeacherCommand::nextTry;
+    case SDLK_F4: return shift ? TeacherCommand::clearTries : TeacherCommand::toggleTries;
+    case SDLK_F11: return TeacherCommand::toggleFullScreen;
+    case SDLK_PAUSE: return TeacherCommand::togglePause;
+    case SDLK_F6: return TeacherCommand::step;
+    case SDLK_F7: return TeacherCommand::slower;
+    case SDLK_F8: return TeacherCommand::faster;
+    case SDLK_F9: return TeacherCommand::normalPace;
+    case SDLK_F10: return TeacherCommand::toggleMute;
+    case SDLK_F12: return TeacherCommand::toggleScaling;
+    default: return TeacherCommand::none;
     }
-    taken = false;
-    return WindowCommand::none;
 }
 
 }  // namespace
@@ -102,9 +95,10 @@ KeyTranslation KeyTranslator::keyDown(SDL_KeyboardEvent const& key) {
     KeyTranslation out;
     m_keypadTextPending = false;
 
-    bool taken = false;
-    out.command = windowCommand(key, taken);
-    if (taken) return out;
+    if (TeacherCommand const command = boundCommand(key.keysym); command != TeacherCommand::none) {
+        out.command = keyCommand(command, key.repeat != 0);
+        return out;
+    }
 
     for (KeypadEntry const& entry : kKeypadTable) {
         if (entry.scancode != key.keysym.scancode) continue;

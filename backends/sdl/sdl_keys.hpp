@@ -13,31 +13,15 @@
 #include <array>
 #include <cstddef>
 
+#include "backends/common/teacher_command.hpp"
 #include "platform/key_code.hpp"
 
 namespace pl::sdl {
 
-// What the window itself does with a key.
-enum class WindowCommand {
-    none,
-    close,             // Alt+F4
-    toggleFullScreen,  // Alt+Enter, F11
-    togglePause,       // Pause
-    step,              // F6: 1/30 s of program time while paused
-    slower,            // F7: half the pace
-    faster,            // F8: twice the pace
-    normalPace,        // F9
-    toggleMute,        // F10: sound off and on; the tune keeps its time
-    toggleScaling,     // F12: fill the screen, or whole-number factors only
-    nextTry,           // F2: "Ещё попытка", from a try's end to the next speed entry
-    toggleTries,       // F4: the record of tries shown and hidden
-    clearTries,        // Shift+F4: the record of tries emptied, while shown
-};
-
 // The outcome of one event: keys for the program's queue in typing order, and
-// at most one command for the window.
+// at most one teacher's command.
 struct KeyTranslation {
-    WindowCommand command = WindowCommand::none;
+    TeacherCommand command = TeacherCommand::none;
     std::array<KeyCode, SDL_TEXTINPUTEVENT_TEXT_SIZE> keys{};
     std::size_t count = 0;
 

@@ -24,7 +24,7 @@ struct sigaction g_oldTerminate {};
 // (a present the display never answers) is then ended by the signal itself.
 sem_t g_wake;
 std::atomic<bool> g_armed{false};
-constexpr auto kStopGrace = std::chrono::seconds(5);
+constexpr auto kStopGrace = std::chrono::seconds(10);
 
 extern "C" void requestStop(int signal) {
     g_stopRequested = 1;
@@ -40,7 +40,7 @@ void* watch(void*) {
         while (g_armed.load() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!g_armed.load()) continue;  // the handlers were put back before the signal
-        static char const line[] = "projectile-lesson: still busy 5 s after the stop signal; ending now\n";
+        static char const line[] = "projectile-lesson: still busy 10 s after the stop signal; ending now\n";
         [[maybe_unused]] auto const written = ::write(2, line, sizeof line - 1);
         int const signal = g_signal != 0 ? static_cast<int>(g_signal) : SIGTERM;
         std::signal(signal, SIG_DFL);

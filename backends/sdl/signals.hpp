@@ -4,7 +4,7 @@
 // happens (before SDL starts and the window opens), so that a signal at any
 // moment ends the lesson the same way. A signal that the parent set to be
 // ignored (a launcher's "nohup", a shell's background job) stays ignored.
-// A lesson that has not stopped 5 s after the signal (stuck in a call into the
+// A lesson that has not stopped 10 s after the signal (stuck in a call into the
 // desktop's libraries) is ended by the signal, with one line on stderr.
 #pragma once
 

@@ -136,7 +136,7 @@ var plClass = {
   },
   command: function (name) {
     if (!plPage.ready) return;
-    if (name === 'nexttry') _pl_web_command(8);
+    if (name === 'nexttry' && 'next-try' in plCommands) _pl_web_command(plCommands['next-try']);
     plPage.wake(0);
   },
 

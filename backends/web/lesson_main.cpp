@@ -57,13 +57,25 @@ EMSCRIPTEN_KEEPALIVE int pl_web_key(int flags) {
     key.altGraph = (flags & 16) != 0;
     key.repeat = (flags & 32) != 0;
     pl::web::KeyOutcome const outcome = g_backend->keyDown(key);
-    return (outcome.preventDefault ? 1 : 0) | (outcome.command != pl::web::PageCommand::none ? 2 : 0);
+    return (outcome.preventDefault ? 1 : 0) | (outcome.command != pl::TeacherCommand::none ? 2 : 0);
 }
 
-// The page's buttons: the PageCommand's number.
+// The page's buttons: the command's number (see pl_web_command_name).
 EMSCRIPTEN_KEEPALIVE void pl_web_command(int command) {
-    if (g_backend == nullptr || command < 0 || command > static_cast<int>(pl::web::PageCommand::clearTries)) return;
-    g_backend->command(static_cast<pl::web::PageCommand>(command));
+    if (g_backend == nullptr || command < 0 || command >= static_cast<int>(pl::kTeacherCommands.size())) return;
+    g_backend->command(static_cast<pl::TeacherCommand>(command));
+}
+
+// What the page reads at start-up: the name a button gives command `number`
+// ("" past the last), and colour `index` of the palette as 0xRRGGBB (-1 past the last).
+EMSCRIPTEN_KEEPALIVE char const* pl_web_command_name(int number) {
+    if (number < 0 || number >= static_cast<int>(pl::kTeacherCommands.size())) return "";
+    return pl::kTeacherCommands[static_cast<std::size_t>(number)].name.data();  // a literal: NUL-terminated
+}
+EMSCRIPTEN_KEEPALIVE int pl_web_palette(int index) {
+    if (index < 0 || index >= static_cast<int>(pl::kPalette.size())) return -1;
+    pl::Rgb const c = pl::kPalette[static_cast<std::size_t>(index)];
+    return (c.r << 16) | (c.g << 8) | c.b;
 }
 
 // A tap on the page, in page pixels, and on an on-screen key (its number).
@@ -74,7 +86,7 @@ EMSCRIPTEN_KEEPALIVE void pl_web_tap(int x, int y) {
 constexpr int kNextTryScreenKey = 100;
 EMSCRIPTEN_KEEPALIVE void pl_web_screen_key(int key) {
     if (g_backend == nullptr) return;
-    if (key == kNextTryScreenKey) g_backend->command(pl::web::PageCommand::nextTry);
+    if (key == kNextTryScreenKey) g_backend->command(pl::TeacherCommand::nextTry);
     else g_backend->tapScreenKey(key);
 }
 
@@ -106,7 +118,7 @@ int main() {
     backend->attach(platform->machine());
     g_backend = backend;
     int const status = pl::runProgram(*platform);
-    backend->finish(platform->machine());
+    backend->finish();
     plLessonEnded(status);
     return status;
 }

@@ -224,8 +224,10 @@ var plPage = {
   },
 };
 
-var plPalette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
+// The 16 colours as 0xRRGGBB, and each button's command number, as the
+// program gives them at start-up.
+var plPalette = [];
+var plCommands = {};
 
 // Web Audio: one square-wave oscillator per item, started and stopped on the
 // audio clock at the times the back end gives. Browsers start the audio clock
@@ -325,8 +327,6 @@ var plAudio = {
     plPage.wake(0);
   });
 
-  // Button name -> the back end's command number (PageCommand).
-  var commands = { fullscreen: 1, pause: 2, step: 3, slower: 4, faster: 5, normal: 6 };
   plPage.setUp = function () {
     if (plPage.canvas) return;
     plPage.canvas = document.getElementById('screen');
@@ -348,7 +348,7 @@ var plAudio = {
         if (name === 'fullscreen') plPage.toggleFullScreen();
         else if (name === 'mute') plAudio.toggleMute();
         else if (name === 'again') location.reload();
-        else if (plPage.ready) _pl_web_command(commands[name]);
+        else if (plPage.ready && name in plCommands) _pl_web_command(plCommands[name]);
         event.currentTarget.blur();
         plPage.wake(0);
       });
@@ -425,6 +425,13 @@ var plLessonPanel = {
 };
 
 Module['onRuntimeInitialized'] = function () {
+  for (var c = 0; _pl_web_palette(c) >= 0; c++) plPalette.push(_pl_web_palette(c));
+  for (var n = 1; ; n++) {
+    var at = _pl_web_command_name(n), name = '';
+    while (HEAPU8[at]) name += String.fromCharCode(HEAPU8[at++]);
+    if (!name) break;
+    plCommands[name] = n;
+  }
   plPage.setUp();
   plPage.ready = true;
   window.plStarted = true;

@@ -86,6 +86,10 @@ var plTouch = {
         panel = { left: 0, top: picture.height, width: width, height: height - picture.height };
       }
     }
+    // The picture's corner on a whole device pixel, so that a whole factor stays crisp.
+    var ratio = window.devicePixelRatio || 1;
+    picture.left = Math.floor(picture.left * ratio) / ratio;
+    picture.top = Math.floor(picture.top * ratio) / ratio;
     this.layoutPanel(panel);
     this.layoutLog = [{ picture: picture, panel: panel }];
     return picture;
@@ -222,13 +226,19 @@ var plTouch = {
         event.currentTarget.blur();
       });
     }
+    // In full screen the controls say for a while, in place of the state,
+    // which key leaves it in this browser and which do not; the button shows it is on.
     document.addEventListener('fullscreenchange', function () {
+      var on = !!document.fullscreenElement;
+      var button = document.getElementById('fullscreen');
+      if (button) button.setAttribute('aria-pressed', on ? 'true' : 'false');
       var help = document.getElementById('fullscreen-help');
-      if (!help) return;
-      help.hidden = !document.fullscreenElement;
+      var state = document.getElementById('state');
+      if (!help || !state) return;
+      var show = function (shown) { help.hidden = !shown; state.hidden = shown; };
+      show(on);
       clearTimeout(touchKeys.helpTimer);
-      if (document.fullscreenElement) touchKeys.helpTimer = setTimeout(function () { help.hidden = true; }, 6000);
-      plPage.fit();
+      if (on) touchKeys.helpTimer = setTimeout(function () { show(false); }, 8000);
     });
     this.renderToggle();
   },

@@ -1,5 +1,6 @@
-// web_backend.cpp -- the browser back end; the only code besides lesson_main.cpp
-// that knows emscripten. The page's side of every call is in page.js.
+// web_backend.cpp -- the browser back end, a host of the live pacer; the only
+// code besides lesson_main.cpp that knows emscripten. The page's side of every
+// call is in page.js.
 #include "backends/web/web_backend.hpp"
 
 #include <emscripten.h>
@@ -9,41 +10,21 @@
 #include <string>
 
 #include "backends/common/palette_pack.hpp"
-#include "backends/common/presentation.hpp"
 #include "backends/common/tap_rule.hpp"
 
 namespace pl::web {
 namespace {
 
 constexpr WallTime kMillisecond = 1'000'000;
-// How far ahead of the program the next deadline lies, in real time: the back
-// end checks the pace, the page's frame and the tune this often, as the window does.
-constexpr WallTime kDeadlineInterval = kPresentationCheckNs;
-// A program this far behind real time starts again from where it is instead
-// of racing to catch up.
-constexpr WallTime kFallBehindLimit = 250 * kMillisecond;
 // A program busy for this long without waiting yields to the browser once, so
 // that the page stays responsive and shows its frames.
 constexpr WallTime kLongestBusy = 20 * kMillisecond;
-// Empty polls in a row, without drawing between them, after which the program
-// is taken to be waiting for a key.
-constexpr int kBusyPolls = 50;
-// The longest single wait: the state shown and the tune's feeding stay fresh.
-constexpr int kLongestWaitMs = 100;
-// While a tune plays, items are handed to the audio clock at least this often,
-// this far ahead (in real time).
-constexpr int kSoundFeedMs = 40;
+// While a tune plays, items are handed to the audio clock this far ahead (in real time).
 constexpr WallTime kSoundAhead = 200 * kMillisecond;
-
 // Changed rows closer than this go onto the canvas as one piece.
 constexpr int kRunGap = 8;
 // The colours as ImageData's bytes.
 constexpr PackedPalette kImageDataColours = packPalette(kPalette, kRgbaBytesLayout);
-
-int clampMs(WallTime ns, int longest) {
-    if (ns <= 0) return 0;
-    return static_cast<int>(std::min<WallTime>(ns / kMillisecond, longest));
-}
 
 double programMs(ProgramTime t) { return toSeconds(t) * 1000.0; }
 
@@ -102,100 +83,52 @@ void WebBackend::attach(Machine& machine) {
     machine.setToneListener(&m_tones);
     machine.setTryListener(this);
     plClassSetUp(std::string(kTriesCsvHeader).c_str());
-    m_clock = PaceClock(machine.now(), wallNow());
+    m_hidden = plTabHidden() != 0;  // opened in a tab behind others
     m_lastYield = wallNow();
-    if (plTabHidden() != 0) hold(false, true);  // opened in a tab behind others
-    setNextDeadline(machine);
-    showState();
+    m_pacer.attach(machine);
 }
+
+WallTime WebBackend::wallNow() { return web::wallNow(); }
 
 void WebBackend::deadlineReached(Machine& machine) {
     showWait();
-    service(machine);
+    m_pacer.deadlineReached(machine);
 }
 
 void WebBackend::keyboardPolled(Machine& machine) {
     observeWait(machine.waitHint());
     showWait();
-    if (m_clock.paused()) pace(machine);  // a key typed while paused waits until the pause ends
-    if (!machine.keys().empty()) {
-        m_emptyPolls = 0;
-        m_settledNoted = false;
-        return;
-    }
-    if (machine.pageVersion() != m_pollVersion) {
-        m_pollVersion = machine.pageVersion();
-        m_emptyPolls = 0;
-        m_settledNoted = false;
-    }
-    if (++m_emptyPolls < kBusyPolls) return;
-    idleWait(machine);
+    m_pacer.keyboardPolled(machine);
 }
 
-void WebBackend::service(Machine& machine) {
-    pace(machine);
-    followTones(machine);
-    presentIfDue(machine);
-    if (wallNow() - m_lastYield > kLongestBusy) wait(machine, 0);
-    setNextDeadline(machine);
-}
-
-void WebBackend::setNextDeadline(Machine& machine) {
-    machine.setDeadline(m_clock.nextDeadline(machine.now(), kDeadlineInterval));
-}
-
-// Waits while the program is ahead of real time, or paused.
-void WebBackend::pace(Machine& machine) {
-    for (;;) {
-        WallTime const wall = wallNow();
-        WallTime const due = m_clock.wallTimeOf(machine.now());
-        if (due != PaceClock::kNever && due < wall + kMillisecond) break;
-        int timeout = due == PaceClock::kNever ? kLongestWaitMs : clampMs(due - wall, kLongestWaitMs);
-        if (m_tones.sounding() && !m_clock.paused()) timeout = std::min(timeout, kSoundFeedMs);
-        wait(machine, std::max(timeout, 1));
-        followTones(machine);
-    }
-    WallTime const wall = wallNow();
-    m_clock.resyncIfBehind(machine.now(), wall, kFallBehindLimit);
-}
-
-// The program polls and nothing comes: wait for the page's events, then let
-// program time catch up with real time, as a fast poll in a busy loop would have.
-void WebBackend::idleWait(Machine& machine) {
-    noteIfSettled();
-    int timeout = kLongestWaitMs;
-    if (m_tones.sounding() && !m_clock.paused()) timeout = kSoundFeedMs;
-    wait(machine, timeout);
-    machine.advanceTo(m_clock.target(wallNow()));
-    followTones(machine);
-    noteIfSettled();
+// The page's events come only while the program yields: a program busy for
+// long yields once.
+void WebBackend::takeEvents() {
+    if (wallNow() - m_lastYield > kLongestBusy) wait(0, m_pacer.frameWanted());
 }
 
 // Yields to the browser until the timeout, a frame or an event of the page.
-void WebBackend::wait(Machine& machine, int timeoutMs) {
-    plWait(timeoutMs, pageDirty() && !m_hidden ? 1 : 0);
+void WebBackend::wait(int timeoutMs, bool frameWanted) {
+    plWait(timeoutMs, frameWanted ? 1 : 0);
     m_lastYield = wallNow();
-    presentIfDue(machine);
 }
 
-void WebBackend::followTones(Machine& machine) {
-    if (m_clock.paused()) return;
-    m_tones.followTo(machine.now(), m_clock.programDuration(kSoundAhead), m_clock.paceShift());
+bool WebBackend::frameDue(WallTime) { return plFrameDue() != 0; }
+
+void WebBackend::feedSound(ProgramTime now) {
+    if (m_pacer.held()) return;
+    m_tones.followTo(now, m_pacer.clock().programDuration(kSoundAhead), m_pacer.paceShift());
 }
 
-bool WebBackend::pageDirty() const {
-    return m_machine != nullptr && (m_needsRedraw || m_machine->pageVersion() != m_shownVersion);
-}
+void WebBackend::held(bool, ProgramTime now) { m_tones.interrupt(now); }
 
-void WebBackend::presentIfDue(Machine& machine) {
-    if (!m_hidden && pageDirty() && plFrameDue() != 0) present(machine);
-}
+void WebBackend::stepped(ProgramTime from, ProgramTime until) { m_tones.step(from, until, m_pacer.paceShift()); }
 
 // The rows that changed since the last frame, through the palette onto the
 // canvas, one piece for each run of changed rows (runs a few rows apart as one).
-void WebBackend::present(Machine& machine) {
+bool WebBackend::present(Machine const& machine, WallTime, bool whole) {
     FrameBuffer const& page = machine.page();
-    if (m_needsRedraw) m_shown.forget();
+    if (whole) m_shown.forget();
     std::vector<RowSpan> const runs = mergeRuns(m_shown.showRows(page), kRunGap);
     for (RowSpan const run : runs) {
         for (int y = run.first; y < run.end(); ++y)
@@ -205,34 +138,24 @@ void WebBackend::present(Machine& machine) {
     }
     if (runs.empty()) plFrameTaken();  // drawn over with the same pixels: nothing to put, and the frame is used
     else plFramePresented();
-    m_shownVersion = machine.pageVersion();
-    m_needsRedraw = false;
-    noteIfSettled();
+    return true;
 }
 
-void WebBackend::finish(Machine& machine) {
+void WebBackend::finish() {
     m_audio.cut();
-    while (pageDirty()) wait(machine, kLongestWaitMs);
+    m_pacer.flush();
 }
 
-bool WebBackend::settled() const {
-    return m_machine != nullptr && m_emptyPolls >= kBusyPolls && m_machine->keys().empty() && !pageDirty();
-}
-
-void WebBackend::noteIfSettled() {
-    if (m_settledNoted || !settled()) return;
-    m_settledNoted = true;
-    plNoteSettled(programMs(m_machine->now()));
-}
+void WebBackend::settled(ProgramTime now) { plNoteSettled(programMs(now)); }
 
 KeyOutcome WebBackend::keyDown(BrowserKey const& key) {
     KeyOutcome const outcome = translateKey(key);
     if (m_machine == nullptr) return outcome;
     if (!outcome.key.isEmpty()) {
         m_machine->keys().push(outcome.key);
-        plNoteKey(programMs(std::max(m_machine->now(), m_clock.target(wallNow()))));
+        plNoteKey(programMs(m_pacer.typedAt()));
     }
-    command(outcome.command);
+    m_pacer.command(outcome.command);
     return outcome;
 }
 
@@ -253,7 +176,7 @@ void WebBackend::showWait() {
 void WebBackend::queueTapKeys(std::vector<KeyCode> const& keys) {
     if (keys.empty()) return;
     for (KeyCode const& key : keys) m_machine->keys().push(key);
-    plNoteKey(programMs(std::max(m_machine->now(), m_clock.target(wallNow()))));
+    plNoteKey(programMs(m_pacer.typedAt()));
 }
 
 void WebBackend::tapPage(int x, int y) {
@@ -266,35 +189,20 @@ void WebBackend::tapScreenKey(int key) {
     queueTapKeys(keysForScreenKey(m_machine->waitHint(), static_cast<ScreenKey>(key)));
 }
 
-void WebBackend::command(PageCommand command) {
-    if (m_machine == nullptr) return;
-    ProgramTime const now = m_machine->now();
-    WallTime const wall = wallNow();
+void WebBackend::hostCommand(TeacherCommand command) {
     switch (command) {
-    case PageCommand::none: return;
-    case PageCommand::toggleFullScreen: plToggleFullScreen(); return;
-    case PageCommand::toggleMute: plToggleMute(); return;
-    case PageCommand::nextTry:
+    case TeacherCommand::toggleFullScreen: plToggleFullScreen(); return;
+    case TeacherCommand::toggleMute: plToggleMute(); return;
+    case TeacherCommand::nextTry:
+        if (m_machine == nullptr) return;
         if (auto const* keys = m_nextTry.take())
             for (KeyCode const key : *keys) m_machine->keys().push(key);
         observeWait(m_machine->waitHint());
         return;
-    case PageCommand::toggleTries: plTriesCommand(0); return;
-    case PageCommand::clearTries: plTriesCommand(1); return;
-    case PageCommand::togglePause: hold(!m_teacherPaused, m_hidden); break;
-    case PageCommand::step:
-        if (m_teacherPaused && !m_hidden) {
-            ProgramTime const from = std::max(now, m_clock.target(wall));
-            m_clock.step(now);
-            m_tones.step(from, m_clock.target(wall), m_clock.paceShift());
-        }
-        break;
-    case PageCommand::slower: m_clock.setPaceShift(m_clock.paceShift() - 1, now, wall); break;
-    case PageCommand::faster: m_clock.setPaceShift(m_clock.paceShift() + 1, now, wall); break;
-    case PageCommand::normalPace: m_clock.setPaceShift(0, now, wall); break;
+    case TeacherCommand::toggleTries: plTriesCommand(0); return;
+    case TeacherCommand::clearTries: plTriesCommand(1); return;
+    default: return;
     }
-    setNextDeadline(*m_machine);
-    showState();
 }
 
 void WebBackend::tryMade(TryReport const& report) {
@@ -310,28 +218,12 @@ void WebBackend::observeWait(WaitHint hint) {
     plNextTryAvailable(m_nextTryShown ? 1 : 0);
 }
 
+// A hidden tab shows nothing, and program time stands still; the canvas keeps what it had.
 void WebBackend::visibilityChanged(bool hidden) {
-    if (m_machine == nullptr || hidden == m_hidden) return;
-    hold(m_teacherPaused, hidden);
-    // A hidden tab shows nothing; the canvas keeps what it had.
-    setNextDeadline(*m_machine);
-    showState();
-}
-
-// Program time stands still while the teacher pauses or nobody can see the tab.
-void WebBackend::hold(bool teacherPaused, bool hidden) {
-    bool const wasHeld = m_teacherPaused || m_hidden;
-    m_teacherPaused = teacherPaused;
     m_hidden = hidden;
-    bool const held = m_teacherPaused || m_hidden;
-    if (held == wasHeld) return;
-    ProgramTime const now = m_machine->now();
-    m_clock.togglePause(now, wallNow());
-    m_tones.interrupt(now);
+    m_pacer.visibilityChanged();
 }
 
-void WebBackend::showState() const {
-    plShowState(m_teacherPaused ? 1 : 0, m_clock.paceShift(), m_hidden ? 1 : 0);
-}
+void WebBackend::stateChanged() { plShowState(m_pacer.paused() ? 1 : 0, m_pacer.paceShift(), m_hidden ? 1 : 0); }
 
 }  // namespace pl::web

@@ -3,24 +3,24 @@
 //
 // The program runs as straight-line code; whenever the back end waits it
 // yields to the browser (the build's ASYNCIFY turns the wait into a return to
-// the event loop and back). It gets control at program-time deadlines it sets
-// a little ahead, and at every poll of the keyboard. There it shows the page
-// when the browser offers a frame (at most once per display refresh, and
-// never while the tab is hidden), hands the tune's items to the audio clock,
-// and, when the program has run ahead of the wall clock, waits until real
-// time catches up. The page's events (keys, buttons, the tab hidden or shown)
-// arrive while the program waits, through the entry points below.
+// the event loop and back). The pacing, the waits and the teacher's time
+// controls are the live pacer's (backends/common/live_pacer.hpp); the page is
+// its host: it shows the page when the browser offers a frame (at most once
+// per display refresh, and never while the tab is hidden, when program time
+// stands still), hands the tune's items to the audio clock, and yields to the
+// browser. The page's events (keys, buttons, the tab hidden or shown) arrive
+// while the program waits, through the entry points below.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/machine.hpp"
+#include "backends/common/live_pacer.hpp"
 #include "backends/common/next_try.hpp"
-#include "backends/common/pace_clock.hpp"
 #include "backends/common/shown_page.hpp"
 #include "backends/web/tone_schedule.hpp"
 #include "backends/web/web_keys.hpp"
+#include "platform/machine.hpp"
 
 namespace pl::web {
 
@@ -33,7 +33,7 @@ public:
     void cut() override;
 };
 
-class WebBackend : public Backend, public TryListener {
+class WebBackend : public Backend, public TryListener, private LiveHost {
 public:
     WebBackend();
     WebBackend(WebBackend const&) = delete;
@@ -48,7 +48,7 @@ public:
     void tryMade(TryReport const& report) override;
 
     // The program has ended: its last page goes on screen, the tune stops.
-    void finish(Machine& machine);
+    void finish();
 
     // Entry points for the page, called while the program waits.
     KeyOutcome keyDown(BrowserKey const& key);
@@ -58,33 +58,33 @@ public:
     // at may be over.
     void tapPage(int x, int y);
     void tapScreenKey(int key);
-    void command(PageCommand command);
+    void command(TeacherCommand command) { m_pacer.command(command); }
     void visibilityChanged(bool hidden);
     // The program waits for a key and the page it drew is on screen.
-    bool settled() const;
+    bool settled() const { return m_pacer.settled(); }
     ProgramTime programTime() const { return m_machine != nullptr ? m_machine->now() : 0; }
 
 private:
-    void service(Machine& machine);
-    void pace(Machine& machine);
-    void idleWait(Machine& machine);
-    void wait(Machine& machine, int timeoutMs);
-    void followTones(Machine& machine);
-    void setNextDeadline(Machine& machine);
-    void hold(bool teacherPaused, bool hidden);
+    // LiveHost
+    WallTime wallNow() override;
+    void takeEvents() override;
+    void wait(int timeoutMs, bool frameWanted) override;
+    bool visible() override { return !m_hidden; }
+    bool frameDue(WallTime wall) override;
+    bool present(Machine const& machine, WallTime wall, bool whole) override;
+    void feedSound(ProgramTime now) override;
+    bool sounding() override { return m_tones.sounding(); }
+    void held(bool held, ProgramTime now) override;
+    void stepped(ProgramTime from, ProgramTime until) override;
+    void stateChanged() override;
+    void hostCommand(TeacherCommand command) override;
+    void settled(ProgramTime now) override;
 
-    bool pageDirty() const;
-    void presentIfDue(Machine& machine);
-    void present(Machine& machine);
-    void noteIfSettled();
-    void showState() const;
     void showWait();
-    void queueTapKeys(std::vector<KeyCode> const& keys);
     void observeWait(WaitHint hint);
+    void queueTapKeys(std::vector<KeyCode> const& keys);
 
     Machine* m_machine = nullptr;
-    PaceClock m_clock;
-    bool m_teacherPaused = false;
     bool m_hidden = false;
 
     BrowserAudio m_audio;
@@ -92,17 +92,14 @@ private:
 
     ShownPage m_shown;
     std::vector<std::uint32_t> m_rgba;
-    std::uint64_t m_shownVersion = ~std::uint64_t{0};
-    bool m_needsRedraw = true;
-
-    std::uint64_t m_pollVersion = 0;
-    int m_emptyPolls = 0;
-    bool m_settledNoted = false;
     WallTime m_lastYield = 0;
     WaitHint m_shownWait{};
     bool m_waitShown = false;
+
     NextTry m_nextTry;
     bool m_nextTryShown = false;
+
+    LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 40, .holdWhileHidden = true}};
 };
 
 WallTime wallNow();

@@ -42,7 +42,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"F3", KeyCode::extended(scan::kF1 + 2)},
     {"F5", KeyCode::extended(scan::kF1 + 4)},
     {"F12", KeyCode::extended(scan::kF12)},
-    // F2, F4, F6-F11 and Pause belong to the page (see pageCommand), as in the window.
+    // F2, F4, F6-F11 and Pause belong to the page (see boundCommand), as in the window.
 };
 
 // Keys the lesson gets but the browser keeps as well: reloading the page and
@@ -61,24 +61,19 @@ constexpr KeypadKey kKeypad[] = {
     {"Numpad8", '8'}, {"Numpad9", '9'}, {"NumpadDecimal", '.'}, {"NumpadComma", '.'},
 };
 
-// Toggles ignore the browser's repeats (holding F11 must not flicker); the single step repeats.
-PageCommand pageCommand(BrowserKey const& e, bool plainAlt, bool& taken) {
-    taken = true;
-    if (plainAlt && e.key == "Enter") return e.repeat ? PageCommand::none : PageCommand::toggleFullScreen;
-    if (e.key == "F11") return e.repeat ? PageCommand::none : PageCommand::toggleFullScreen;
-    if (e.key == "Pause") return e.repeat ? PageCommand::none : PageCommand::togglePause;
-    if (e.key == "F6") return PageCommand::step;
-    if (e.key == "F7") return e.repeat ? PageCommand::none : PageCommand::slower;
-    if (e.key == "F8") return e.repeat ? PageCommand::none : PageCommand::faster;
-    if (e.key == "F9") return e.repeat ? PageCommand::none : PageCommand::normalPace;
-    if (e.key == "F10") return e.repeat ? PageCommand::none : PageCommand::toggleMute;
-    if (e.key == "F2") return e.repeat ? PageCommand::none : PageCommand::nextTry;
-    if (e.key == "F4" && !plainAlt) {
-        if (e.repeat) return PageCommand::none;
-        return e.shift ? PageCommand::clearTries : PageCommand::toggleTries;
-    }
-    taken = false;
-    return PageCommand::none;
+// The page's own keys, as in the window; they never reach the program.
+TeacherCommand boundCommand(BrowserKey const& e, bool plainAlt) {
+    if (plainAlt && e.key == "Enter") return TeacherCommand::toggleFullScreen;
+    if (e.key == "F11") return TeacherCommand::toggleFullScreen;
+    if (e.key == "Pause") return TeacherCommand::togglePause;
+    if (e.key == "F6") return TeacherCommand::step;
+    if (e.key == "F7") return TeacherCommand::slower;
+    if (e.key == "F8") return TeacherCommand::faster;
+    if (e.key == "F9") return TeacherCommand::normalPace;
+    if (e.key == "F10") return TeacherCommand::toggleMute;
+    if (e.key == "F2") return TeacherCommand::nextTry;
+    if (e.key == "F4" && !plainAlt) return e.shift ? TeacherCommand::clearTries : TeacherCommand::toggleTries;
+    return TeacherCommand::none;
 }
 
 // The one code point of a UTF-8 text, or 0 when it is empty, longer or malformed.
@@ -98,9 +93,8 @@ KeyOutcome translateKey(BrowserKey const& e) {
     bool const plainAlt = e.alt && !e.altGraph;
     bool const shortcut = (e.ctrl || e.meta) && !e.altGraph;
 
-    bool taken = false;
-    out.command = pageCommand(e, plainAlt, taken);
-    if (taken) {
+    if (TeacherCommand const command = boundCommand(e, plainAlt); command != TeacherCommand::none) {
+        out.command = keyCommand(command, e.repeat);
         out.preventDefault = true;
         return out;
     }

@@ -11,24 +11,10 @@
 
 #include <string_view>
 
+#include "backends/common/teacher_command.hpp"
 #include "platform/key_code.hpp"
 
 namespace pl::web {
-
-// What the page itself does with a key; the lesson never sees these keys.
-enum class PageCommand {
-    none,
-    toggleFullScreen,  // F11, Alt+Enter
-    togglePause,       // Pause
-    step,              // F6: 1/30 s of program time while paused
-    slower,            // F7: half the pace
-    faster,            // F8: twice the pace
-    normalPace,        // F9
-    toggleMute,        // F10: sound off and on; the tune keeps its time
-    nextTry,           // F2: "Ещё попытка", from a try's end to the next speed entry
-    toggleTries,       // F4: the record of tries shown and hidden
-    clearTries,        // Shift+F4: the record of tries emptied, while shown
-};
 
 // A key-down as KeyboardEvent reports it.
 struct BrowserKey {
@@ -44,7 +30,7 @@ struct BrowserKey {
 
 struct KeyOutcome {
     KeyCode key;                              // empty: nothing for the lesson
-    PageCommand command = PageCommand::none;
+    TeacherCommand command = TeacherCommand::none;
     bool preventDefault = false;              // the browser must not act on the key too
 };
 

@@ -80,7 +80,7 @@ lesson_pid=""
 [ "$status" -eq 0 ] || { echo "FAIL: after $rounds rounds SIGTERM gave status $status: $(head -c 2000 "$work/lesson.log")"; exit 1; }
 
 # The display stops answering (its server is stopped) while the lesson closes
-# its window: the watchdog ends it by the signal, 5 s after it came.
+# its window: the watchdog ends it by the signal, 10 s after it came.
 "$lesson" >"$work/stuck.log" 2>&1 &
 lesson_pid=$!
 for _ in $(seq 300); do
@@ -104,7 +104,7 @@ status=$?
 lesson_pid=""
 # 143: ended by SIGTERM; 0: it closed before the display was stopped.
 [ "$status" -eq 143 ] || [ "$status" -eq 0 ] || { echo "FAIL: a stuck lesson gave status $status: $(cat "$work/stuck.log")"; exit 1; }
-[ "$status" -eq 0 ] || grep -q "still busy 5 s after the stop signal" "$work/stuck.log" ||
+[ "$status" -eq 0 ] || grep -q "still busy 10 s after the stop signal" "$work/stuck.log" ||
     { echo "FAIL: no line said why: $(cat "$work/stuck.log")"; exit 1; }
 # AddressSanitizer reserves terabytes of address space: no limit can hold it.
 if grep -q __asan_init "$lesson"; then

@@ -28,13 +28,13 @@ SDL_Event text(char const* utf8) { return testing::textInput(utf8); }
 KeyCode ch(std::uint8_t c) { return KeyCode::character(c); }
 KeyCode ext(std::uint8_t s) { return KeyCode::extended(s); }
 
-using Cmd = WindowCommand;
+using Cmd = TeacherCommand;
 
 struct Case {
     char const* name;
     std::vector<SDL_Event> events;
     std::vector<KeyCode> keys;
-    std::vector<WindowCommand> commands = {};
+    std::vector<TeacherCommand> commands = {};
 };
 
 // Events as SDL 2.26 reports them on X11: a character key gives its key-down,
@@ -134,11 +134,11 @@ TEST(SdlKeys, EventsBecomeKeysInTypingOrder) {
         SCOPED_TRACE(c.name);
         KeyTranslator translator;
         std::vector<KeyCode> keys;
-        std::vector<WindowCommand> commands;
+        std::vector<TeacherCommand> commands;
         for (SDL_Event const& e : c.events) {
             KeyTranslation const t = translator.translate(e);
             keys.insert(keys.end(), t.keys.begin(), t.keys.begin() + static_cast<std::ptrdiff_t>(t.count));
-            if (t.command != WindowCommand::none) commands.push_back(t.command);
+            if (t.command != TeacherCommand::none) commands.push_back(t.command);
         }
         EXPECT_EQ(keys, c.keys);
         EXPECT_EQ(commands, c.commands);

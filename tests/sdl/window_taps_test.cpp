@@ -85,7 +85,7 @@ struct Shot {
 };
 
 Shot screenshot(std::string const& display, std::string const& window) {
-    std::string const ppm = run("DISPLAY=" + display + " import -window " + window + " -depth 8 ppm:- 2>/dev/null");
+    std::string const ppm = run("DISPLAY=" + display + " timeout 20 import -window " + window + " -depth 8 ppm:- 2>/dev/null");
     Shot shot;
     std::istringstream in(ppm);
     std::string magic;
@@ -162,7 +162,7 @@ TEST(WindowByClicks, TitleToAHitAt200WithTheMouseAlone) {
         FrameBuffer const page = replayPage(keys);
         Shot shot;
         int differ = 0;
-        for (int i = 0; i < 100; ++i) {  // the flight takes a few seconds of real time
+        for (int i = 0; i < 300; ++i) {  // the flight takes a few seconds of real time, more under load
             shot = screenshot(server.display(), window);
             differ = unlike(shot, fit.x, page);
             if (differ == 0) break;

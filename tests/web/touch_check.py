@@ -177,6 +177,18 @@ def flow(lesson, shots):
     lesson.check(lesson.js("return !document.getElementById('keys').hidden"),
                  'a touch screen shows the on-screen keys from the start')
     check_layout(lesson, '1024x768 title', shots, 'below')
+    # No zoom, scrolling, selection or long-press menu on the picture or the keys.
+    guarded = lesson.js("""
+        var out = [];
+        [plPage.canvas, document.querySelector('#keys .key')].forEach(function (e) {
+          var style = getComputedStyle(e);
+          var menu = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});
+          e.dispatchEvent(menu);
+          out.push([style.touchAction, style.userSelect || style.webkitUserSelect, menu.defaultPrevented]);
+        });
+        return out;""")
+    lesson.check(all(g == ['none', 'none', True] for g in guarded),
+                 'the picture and the keys take no zoom, scrolling, selection or long-press menu (%s)' % guarded)
     lesson.tap_page(320, 240)
     lesson.compare('menu')
     check_layout(lesson, '1024x768 menu', shots, 'below')

@@ -18,7 +18,7 @@ struct Case {
     BrowserKey event;
     KeyCode key;
     bool prevent;
-    PageCommand command = PageCommand::none;
+    TeacherCommand command = TeacherCommand::none;
 };
 
 BrowserKey key(char const* value, char const* code) { return {.key = value, .code = code}; }
@@ -73,17 +73,17 @@ Case const kCases[] = {
     {"F12 reaches the lesson and still opens the developer tools", key("F12", "F12"), ext(134), false},
     {"held keys repeat", repeated("ArrowDown", "ArrowDown"), ext(80), true},
     {"a held digit repeats", repeated("5", "Digit5"), ch('5'), true},
-    {"F11 toggles full screen", key("F11", "F11"), kNothing, true, PageCommand::toggleFullScreen},
-    {"F10 toggles the sound", key("F10", "F10"), kNothing, true, PageCommand::toggleMute},
-    {"a held F10 toggles once", repeated("F10", "F10"), kNothing, true, PageCommand::none},
+    {"F11 toggles full screen", key("F11", "F11"), kNothing, true, TeacherCommand::toggleFullScreen},
+    {"F10 toggles the sound", key("F10", "F10"), kNothing, true, TeacherCommand::toggleMute},
+    {"a held F10 toggles once", repeated("F10", "F10"), kNothing, true, TeacherCommand::none},
     {"Alt+Enter toggles full screen and is no Enter",
-     {.key = "Enter", .code = "Enter", .alt = true}, kNothing, true, PageCommand::toggleFullScreen},
+     {.key = "Enter", .code = "Enter", .alt = true}, kNothing, true, TeacherCommand::toggleFullScreen},
     {"a held F11 does not flicker", repeated("F11", "F11"), kNothing, true},
-    {"Pause", key("Pause", "Pause"), kNothing, true, PageCommand::togglePause},
-    {"F6 steps, held too", repeated("F6", "F6"), kNothing, true, PageCommand::step},
-    {"F7 slower", key("F7", "F7"), kNothing, true, PageCommand::slower},
-    {"F8 faster", key("F8", "F8"), kNothing, true, PageCommand::faster},
-    {"F9 normal pace", key("F9", "F9"), kNothing, true, PageCommand::normalPace},
+    {"Pause", key("Pause", "Pause"), kNothing, true, TeacherCommand::togglePause},
+    {"F6 steps, held too", repeated("F6", "F6"), kNothing, true, TeacherCommand::step},
+    {"F7 slower", key("F7", "F7"), kNothing, true, TeacherCommand::slower},
+    {"F8 faster", key("F8", "F8"), kNothing, true, TeacherCommand::faster},
+    {"F9 normal pace", key("F9", "F9"), kNothing, true, TeacherCommand::normalPace},
     {"a held F8 changes the pace once", repeated("F8", "F8"), kNothing, true},
     {"Ctrl+R stays the browser's", {.key = "r", .code = "KeyR", .ctrl = true}, kNothing, false},
     {"Ctrl+Esc stays the desktop's", {.key = "Escape", .code = "Escape", .ctrl = true}, kNothing, false},

@@ -258,6 +258,12 @@ void teacherPage(Sheet& s, WorksheetLesson const& lesson) {
 
 }  // namespace
 
+// fontconfig, which cairo asks for the worksheet's font, keeps its caches
+// until the process ends; the leak checker of a sanitizer build is told so.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 bool worksheetsBuiltIn() { return true; }
 
 void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson) {

@@ -1,0 +1,177 @@
+// live_pacer.cpp -- pacing, waiting, presenting and the teacher's commands,
+// once for every live back end.
+#include "backends/common/live_pacer.hpp"
+
+#include <algorithm>
+
+namespace pl {
+namespace {
+
+constexpr WallTime kMillisecond = 1'000'000;
+
+int clampMs(WallTime ns, int longest) {
+    if (ns <= 0) return 0;
+    return static_cast<int>(std::min<WallTime>(ns / kMillisecond, longest));
+}
+
+}  // namespace
+
+LivePacer::LivePacer(LiveHost& host, LiveTiming timing) : m_host(&host), m_timing(timing) {}
+
+void LivePacer::attach(Machine& machine) {
+    m_machine = &machine;
+    m_clock = PaceClock(machine.now(), m_host->wallNow());
+    m_visible = m_host->visible();
+    if (!m_visible && m_timing.holdWhileHidden) {  // opened behind other windows or tabs
+        m_clock.togglePause(machine.now(), m_host->wallNow());
+        m_host->held(true, machine.now());
+    }
+    setNextDeadline(machine);
+    m_host->stateChanged();
+}
+
+void LivePacer::deadlineReached(Machine& machine) { service(machine); }
+
+void LivePacer::keyboardPolled(Machine& machine) {
+    if (m_clock.paused()) pace(machine);  // a key typed while paused waits until the pause ends
+    if (!machine.keys().empty()) {
+        m_emptyPolls = 0;
+        m_settledNoted = false;
+        return;
+    }
+    if (machine.pageVersion() != m_pollVersion) {
+        m_pollVersion = machine.pageVersion();
+        m_emptyPolls = 0;
+        m_settledNoted = false;
+    }
+    m_host->takeEvents();
+    if (!machine.keys().empty() || ++m_emptyPolls < kBusyPolls) return;
+    idleWait(machine);
+}
+
+void LivePacer::service(Machine& machine) {
+    m_host->takeEvents();
+    pace(machine);
+    m_host->feedSound(machine.now());
+    presentIfDue(machine);
+    setNextDeadline(machine);
+}
+
+void LivePacer::setNextDeadline(Machine& machine) {
+    WallTime const interval = m_visible ? kDeadlineInterval : kHiddenDeadlineInterval;
+    machine.setDeadline(m_clock.nextDeadline(machine.now(), interval));
+}
+
+// Waits while the program is ahead of real time, or held, showing the page and
+// taking events meanwhile.
+void LivePacer::pace(Machine& machine) {
+    for (;;) {
+        WallTime const wall = m_host->wallNow();
+        WallTime const due = m_clock.wallTimeOf(machine.now());
+        if (due != PaceClock::kNever && due < wall + kMillisecond) break;
+        presentIfDue(machine);
+        int timeout = due == PaceClock::kNever ? kLongestWaitMs : clampMs(due - wall, kLongestWaitMs);
+        if (m_host->sounding() && !m_clock.paused()) timeout = std::min(timeout, m_timing.soundFeedMs);
+        waitInHost(machine, timeout);
+        m_host->feedSound(machine.now());
+    }
+    m_clock.resyncIfBehind(machine.now(), m_host->wallNow(), kFallBehindLimit);
+}
+
+// The program polls and nothing comes: wait for the host's events, then let
+// program time catch up with real time, as a fast poll in a busy loop would have.
+void LivePacer::idleWait(Machine& machine) {
+    presentIfDue(machine);
+    noteIfSettled();
+    int timeout = kLongestWaitMs;
+    if (m_host->sounding() && !m_clock.paused()) timeout = std::min(timeout, m_timing.soundFeedMs);
+    waitInHost(machine, timeout);
+    machine.advanceTo(m_clock.target(m_host->wallNow()));
+    m_host->feedSound(machine.now());
+    presentIfDue(machine);
+    noteIfSettled();
+}
+
+void LivePacer::waitInHost(Machine& machine, int timeoutMs) {
+    m_host->wait(std::max(timeoutMs, 1), frameWanted());
+    presentIfDue(machine);
+}
+
+bool LivePacer::dirty() const {
+    return m_machine != nullptr && (m_needsRedraw || m_machine->pageVersion() != m_shownVersion);
+}
+
+void LivePacer::presentIfDue(Machine& machine) {
+    WallTime const wall = m_host->wallNow();
+    if (!frameWanted() || !m_host->frameDue(wall)) return;
+    if (!m_host->present(machine, wall, m_needsRedraw)) return;
+    m_shownVersion = machine.pageVersion();
+    m_needsRedraw = false;
+    ++m_framesShown;
+    noteIfSettled();
+}
+
+void LivePacer::flush() {
+    if (m_machine == nullptr) return;
+    while (frameWanted()) waitInHost(*m_machine, kLongestWaitMs);
+}
+
+bool LivePacer::settled() const {
+    return m_machine != nullptr && m_emptyPolls >= kBusyPolls && m_machine->keys().empty() && !dirty();
+}
+
+void LivePacer::noteIfSettled() {
+    if (m_settledNoted || !settled()) return;
+    m_settledNoted = true;
+    m_host->settled(m_machine->now());
+}
+
+ProgramTime LivePacer::typedAt() {
+    if (m_machine == nullptr) return 0;
+    return std::max(m_machine->now(), m_clock.target(m_host->wallNow()));
+}
+
+void LivePacer::command(TeacherCommand command) {
+    if (m_machine == nullptr || command == TeacherCommand::none) return;
+    ProgramTime const now = m_machine->now();
+    WallTime const wall = m_host->wallNow();
+    switch (command) {
+    case TeacherCommand::togglePause: hold(!m_teacherPaused, !m_visible); break;
+    case TeacherCommand::step:
+        if (m_teacherPaused && (m_visible || !m_timing.holdWhileHidden)) {
+            ProgramTime const from = std::max(now, m_clock.target(wall));
+            m_clock.step(now);
+            m_host->stepped(from, m_clock.target(wall));
+        }
+        setNextDeadline(*m_machine);
+        return;
+    case TeacherCommand::slower: m_clock.setPaceShift(m_clock.paceShift() - 1, now, wall); break;
+    case TeacherCommand::faster: m_clock.setPaceShift(m_clock.paceShift() + 1, now, wall); break;
+    case TeacherCommand::normalPace: m_clock.setPaceShift(0, now, wall); break;
+    default: m_host->hostCommand(command); return;
+    }
+    setNextDeadline(*m_machine);
+    m_host->stateChanged();
+}
+
+void LivePacer::visibilityChanged() {
+    bool const visible = m_host->visible();
+    if (m_machine == nullptr || visible == m_visible) return;
+    m_visible = visible;
+    hold(m_teacherPaused, !visible);
+    setNextDeadline(*m_machine);
+    m_host->stateChanged();
+}
+
+// Program time stands still while the teacher pauses, or, where the host
+// wants it, while nobody can see the picture.
+void LivePacer::hold(bool teacherPaused, bool hidden) {
+    m_teacherPaused = teacherPaused;
+    bool const held = teacherPaused || (hidden && m_timing.holdWhileHidden);
+    if (held == m_clock.paused()) return;
+    ProgramTime const now = m_machine->now();
+    m_clock.togglePause(now, m_host->wallNow());
+    m_host->held(held, now);
+}
+
+}  // namespace pl

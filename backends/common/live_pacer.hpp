@@ -1,0 +1,152 @@
+// live_pacer.hpp -- the one loop of a live back end (the window, the web page):
+// program time paced to the wall clock, the page shown when a frame is due,
+// the tune fed, and the teacher's commands.
+//
+// The program runs on the back end's thread and never waits for it: the pacer
+// gets control at program-time deadlines it sets a little ahead, and at every
+// poll of the keyboard. There it takes the host's events, shows the page when
+// a frame is due and somebody can see it, feeds the sound and, when the
+// program has run ahead of the wall clock, waits in the host until real time
+// catches up. A program that polls an empty keyboard again and again is taken
+// to wait for a key: the pacer then waits for an event or the next frame, so
+// waiting costs no processor time, and lets program time catch up afterwards
+// as a fast poll in a busy loop would have.
+//
+// What differs between live back ends is behind LiveHost: the clock, the
+// wait, the picture, the sound and what only that host's commands do. The
+// pacer knows no window, browser or real clock, so it runs under a test's
+// fake host too.
+#pragma once
+
+#include <cstdint>
+
+#include "backends/common/pace_clock.hpp"
+#include "backends/common/presentation.hpp"
+#include "backends/common/teacher_command.hpp"
+#include "platform/machine.hpp"
+
+namespace pl {
+
+class LiveHost {
+public:
+    virtual ~LiveHost() = default;
+
+    // A steady clock, in nanoseconds.
+    virtual WallTime wallNow() = 0;
+    // Takes the events the host has without waiting for any. Events may push
+    // keys, give the pacer commands, or end the run (ProgramStop).
+    virtual void takeEvents() = 0;
+    // Waits up to `timeoutMs` (1 or more) for an event, taking it, and, when
+    // `frameWanted`, no longer than until a frame is due.
+    virtual void wait(int timeoutMs, bool frameWanted) = 0;
+    // Somebody can see the picture (not minimised, not a hidden tab).
+    virtual bool visible() = 0;
+    // A frame may be shown now.
+    virtual bool frameDue(WallTime wall) = 0;
+    // Shows the page, all of it when `whole` (the picture was lost or the
+    // teacher's state changed). False when nothing could be shown.
+    virtual bool present(Machine const& machine, WallTime wall, bool whole) = 0;
+    // The tune is fed up to program time `now`.
+    virtual void feedSound(ProgramTime now) = 0;
+    // Items are still to sound: the host must be fed while they play.
+    virtual bool sounding() = 0;
+
+    // Program time stops (the pause, a hidden page) or runs again from `now`.
+    virtual void held(bool /*held*/, ProgramTime /*now*/) {}
+    // While paused, program time may move on from `from` to `until`.
+    virtual void stepped(ProgramTime /*from*/, ProgramTime /*until*/) {}
+    // The pause or the pace changed: the host shows the teacher's state.
+    virtual void stateChanged() {}
+    // A command only the host carries out (full screen, mute, close, ...).
+    virtual void hostCommand(TeacherCommand /*command*/) {}
+    // The program waits for a key, and the page it drew is shown.
+    virtual void settled(ProgramTime /*now*/) {}
+};
+
+// How a host wants to be paced.
+struct LiveTiming {
+    // While a tune plays, the host is fed at least this often.
+    int soundFeedMs = 10;
+    // Program time stands still while nobody can see the picture.
+    bool holdWhileHidden = false;
+};
+
+class LivePacer : public Backend {
+public:
+    // How far ahead of the program the next deadline lies, in real time: the
+    // pacer takes events, feeds the sound, checks the pace and looks at the page this often.
+    static constexpr WallTime kDeadlineInterval = kPresentationCheckNs;
+    // The same while nobody can see the picture: no frame is due, only the
+    // sound (fed well ahead) and the events, so the host wakes less often.
+    static constexpr WallTime kHiddenDeadlineInterval = 8'000'000;
+    // A program this far behind real time (held up by the desktop, say) starts
+    // again from where it is instead of racing to catch up.
+    static constexpr WallTime kFallBehindLimit = 250'000'000;
+    // Empty polls in a row, without drawing between them, after which the
+    // program is taken to be waiting for a key.
+    static constexpr int kBusyPolls = 50;
+    // The longest single wait: a signal, the state shown and the sound stay fresh.
+    static constexpr int kLongestWaitMs = 100;
+
+    LivePacer(LiveHost& host, LiveTiming timing);
+    LivePacer(LivePacer const&) = delete;
+    LivePacer& operator=(LivePacer const&) = delete;
+
+    // Takes the machine's clock; call once, before the program runs.
+    void attach(Machine& machine);
+
+    void deadlineReached(Machine& machine) override;
+    void keyboardPolled(Machine& machine) override;
+
+    // A teacher's command, from the host's events (key or button).
+    void command(TeacherCommand command);
+    // The host's picture was shown or hidden (the pacer asks LiveHost::visible).
+    void visibilityChanged();
+    // The whole picture must be shown again (lost, resized, a badge changed).
+    void redrawAll() { m_needsRedraw = true; }
+    // Waits until the page on screen is the program's last (after the run).
+    void flush();
+
+    // The teacher has paused (a step is taken only then).
+    bool paused() const { return m_teacherPaused; }
+    // Program time stands still: paused, or hidden where the host holds then.
+    bool held() const { return m_clock.paused(); }
+    int paceShift() const { return m_clock.paceShift(); }
+    PaceClock const& clock() const { return m_clock; }
+    std::uint64_t framesShown() const { return m_framesShown; }
+    // The page changed since it was last shown.
+    bool dirty() const;
+    // A frame is wanted: the page changed and somebody can see it.
+    bool frameWanted() const { return dirty() && m_visible; }
+    // The program waits for a key and the page it drew is shown.
+    bool settled() const;
+    // The program time a key typed now belongs to.
+    ProgramTime typedAt();
+
+private:
+    void service(Machine& machine);
+    void pace(Machine& machine);
+    void idleWait(Machine& machine);
+    void waitInHost(Machine& machine, int timeoutMs);
+    void setNextDeadline(Machine& machine);
+    void hold(bool teacherPaused, bool hidden);
+    void presentIfDue(Machine& machine);
+    void noteIfSettled();
+
+    LiveHost* m_host;
+    LiveTiming m_timing;
+    Machine* m_machine = nullptr;
+    PaceClock m_clock;
+    bool m_teacherPaused = false;
+    bool m_visible = true;
+
+    std::uint64_t m_shownVersion = ~std::uint64_t{0};
+    bool m_needsRedraw = true;
+    std::uint64_t m_framesShown = 0;
+
+    std::uint64_t m_pollVersion = 0;
+    int m_emptyPolls = 0;
+    bool m_settledNoted = false;
+};
+
+}  // namespace pl

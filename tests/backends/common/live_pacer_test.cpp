@@ -1,0 +1,235 @@
+// The live pacer under a fake host: wall time moves only while the pacer
+// waits (the program's own work takes none), frames are due every 1/60 s,
+// and events are scheduled at moments of wall time.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "backends/common/live_pacer.hpp"
+
+namespace pl {
+namespace {
+
+constexpr WallTime kMs = 1'000'000;
+constexpr WallTime kSecond = 1000 * kMs;
+constexpr WallTime kFrame = kSecond / 60;
+constexpr ProgramTime kProgramMs = kTimeUnitsPerSecond / 1000;
+
+class FakeHost : public LiveHost {
+public:
+    explicit FakeHost(LiveTiming timing = {}) : pacer(*this, timing), machine(pacer) {}
+
+    LivePacer pacer;
+    Machine machine;
+
+    WallTime wall = 0;
+    bool shown = true;
+    WallTime nextFrame = 0;
+    std::multimap<WallTime, std::function<void()>> events;
+    struct Frame {
+        WallTime wall;
+        std::uint64_t version;
+        bool whole;
+    };
+    std::vector<Frame> frames;
+    int waits = 0;
+    int settledNotes = 0;
+    std::vector<bool> holds;
+
+    void at(WallTime when, std::function<void()> event) { events.emplace(when, std::move(event)); }
+
+    WallTime wallNow() override { return wall; }
+    void takeEvents() override { fire(); }
+    void wait(int timeoutMs, bool frameWanted) override {
+        ++waits;
+        WallTime until = wall + timeoutMs * kMs;
+        if (frameWanted) until = std::min(until, std::max(wall, nextFrame));
+        if (!events.empty()) until = std::min(until, std::max(wall, events.begin()->first));
+        wall = until;
+        fire();
+    }
+    bool visible() override { return shown; }
+    bool frameDue(WallTime now) override { return now >= nextFrame; }
+    bool present(Machine const& m, WallTime now, bool whole) override {
+        frames.push_back({now, m.pageVersion(), whole});
+        nextFrame = now + kFrame;
+        return true;
+    }
+    void feedSound(ProgramTime) override {}
+    bool sounding() override { return false; }
+    void held(bool held, ProgramTime) override { holds.push_back(held); }
+    void settled(ProgramTime) override { ++settledNotes; }
+
+    void fire() {
+        while (!events.empty() && events.begin()->first <= wall) {
+            auto event = std::move(events.begin()->second);
+            events.erase(events.begin());
+            event();
+        }
+    }
+    // The program works (and draws, when asked) for `program` of its own time.
+    void work(ProgramTime program, bool drawing = false) {
+        ProgramTime const end = machine.now() + program;
+        while (machine.now() < end) {
+            if (drawing) machine.pageChanged();
+            machine.spend(std::min<ProgramTime>(kProgramMs, end - machine.now()));
+        }
+    }
+    // The program polls an empty keyboard until program time reaches `until` or a key comes.
+    void pollUntil(ProgramTime until) {
+        while (machine.now() < until && machine.keys().empty()) {
+            machine.spend(kProgramMs / 100);
+            pacer.keyboardPolled(machine);
+        }
+    }
+    double wallSeconds() const { return static_cast<double>(wall) / kSecond; }
+    double programSeconds() const { return toSeconds(machine.now()); }
+};
+
+TEST(LivePacer, ProgramTimeFollowsTheWallClockAtTheTeachersPace) {
+    FakeHost host;
+    host.pacer.attach(host.machine);
+    host.work(kTimeUnitsPerSecond);
+    EXPECT_NEAR(host.wallSeconds(), 1.0, 0.002);
+
+    // F8 twice: four times real time; F7 three times from there: half of it.
+    host.pacer.command(TeacherCommand::faster);
+    host.pacer.command(TeacherCommand::faster);
+    WallTime start = host.wall;
+    host.work(kTimeUnitsPerSecond);
+    EXPECT_NEAR(static_cast<double>(host.wall - start) / kSecond, 0.25, 0.002);
+    for (int i = 0; i < 3; ++i) host.pacer.command(TeacherCommand::slower);
+    EXPECT_EQ(host.pacer.paceShift(), -1);
+    start = host.wall;
+    host.work(kTimeUnitsPerSecond);
+    EXPECT_NEAR(static_cast<double>(host.wall - start) / kSecond, 2.0, 0.002);
+    host.pacer.command(TeacherCommand::normalPace);
+    EXPECT_EQ(host.pacer.paceShift(), 0);
+}
+
+TEST(LivePacer, PauseStopsProgramTimeAndEachStepLetsOneThirtiethOfASecondRun) {
+    FakeHost host;
+    host.pacer.attach(host.machine);
+    host.at(500 * kMs, [&] { host.pacer.command(TeacherCommand::togglePause); });
+    ProgramTime pausedAt = 0;
+    host.at(1500 * kMs, [&] {
+        pausedAt = host.machine.now();
+        host.pacer.command(TeacherCommand::step);
+    });
+    ProgramTime steppedTo = 0;
+    host.at(2500 * kMs, [&] {
+        steppedTo = host.machine.now();
+        host.pacer.command(TeacherCommand::togglePause);
+    });
+    host.work(kTimeUnitsPerSecond);
+
+    EXPECT_NEAR(toSeconds(pausedAt), 0.5, 0.002) << "program time ran on while paused";
+    // A step is 1/30 s of program time; the call under way when it ends finishes.
+    EXPECT_GE(steppedTo - pausedAt, PaceClock::kStep);
+    EXPECT_LT(steppedTo - pausedAt, PaceClock::kStep + kProgramMs);
+    // Going on starts from where the program stood: the rest of the second after 2.5 s.
+    EXPECT_NEAR(host.wallSeconds(), 2.5 + (1.0 - toSeconds(steppedTo)), 0.003);
+    EXPECT_EQ(host.holds, (std::vector<bool>{true, false}));
+}
+
+TEST(LivePacer, AProgramFarBehindRealTimeStartsAgainFromWhereItIs) {
+    FakeHost host;
+    host.pacer.attach(host.machine);
+    host.work(100 * kProgramMs);
+    host.wall += kSecond;  // the desktop held the program up
+    host.work(kProgramMs);  // no wait: the program is behind
+    WallTime const resumed = host.wall;
+    host.work(200 * kProgramMs);
+    EXPECT_NEAR(static_cast<double>(host.wall - resumed) / kSecond, 0.2, 0.003)
+        << "the program raced to catch up instead of keeping real time";
+
+    // A short hold-up is made up for: the program runs on without waiting.
+    host.wall += 100 * kMs;
+    WallTime const behind = host.wall;
+    host.work(100 * kProgramMs);
+    EXPECT_LT(host.wall - behind, 2 * kMs);
+}
+
+TEST(LivePacer, FramesAreShownWhenDueWhileSomebodyCanSeeThem) {
+    // The window: program time goes on while it is minimised.
+    FakeHost window;
+    window.pacer.attach(window.machine);
+    window.work(kTimeUnitsPerSecond, true);
+    EXPECT_NEAR(static_cast<double>(window.frames.size()), 60.0, 2.0);
+    EXPECT_TRUE(window.frames.front().whole) << "the first frame is all of the page";
+    EXPECT_FALSE(window.frames.back().whole);
+    for (std::size_t i = 1; i < window.frames.size(); ++i)
+        ASSERT_GE(window.frames[i].wall - window.frames[i - 1].wall, kFrame);
+
+    window.shown = false;
+    window.pacer.visibilityChanged();
+    std::size_t const framesBefore = window.frames.size();
+    window.work(kTimeUnitsPerSecond, true);
+    EXPECT_EQ(window.frames.size(), framesBefore) << "a frame was shown while hidden";
+    EXPECT_NEAR(window.wallSeconds(), 2.0, 0.01) << "program time kept real time while hidden";
+
+    window.shown = true;
+    window.pacer.visibilityChanged();
+    window.pacer.redrawAll();
+    window.work(100 * kProgramMs);  // no drawing now: one frame, of the whole page
+    ASSERT_EQ(window.frames.size(), framesBefore + 1);
+    EXPECT_TRUE(window.frames.back().whole);
+    EXPECT_EQ(window.frames.back().version, window.machine.pageVersion());
+
+    // The page: program time stands still while the tab is hidden.
+    FakeHost page(LiveTiming{.soundFeedMs = 40, .holdWhileHidden = true});
+    page.pacer.attach(page.machine);
+    page.at(300 * kMs, [&] {
+        page.shown = false;
+        page.pacer.visibilityChanged();
+    });
+    ProgramTime hiddenAt = 0;
+    page.at(1300 * kMs, [&] {
+        hiddenAt = page.machine.now();
+        page.shown = true;
+        page.pacer.visibilityChanged();
+    });
+    page.work(kTimeUnitsPerSecond, true);
+    EXPECT_NEAR(toSeconds(hiddenAt), 0.3, 0.005);
+    EXPECT_NEAR(page.wallSeconds(), 1.3 + (1.0 - toSeconds(hiddenAt)), 0.003);
+    EXPECT_EQ(page.holds, (std::vector<bool>{true, false}));
+    for (FakeHost::Frame const& f : page.frames) EXPECT_FALSE(f.wall > 300 * kMs && f.wall < 1300 * kMs);
+}
+
+TEST(LivePacer, AProgramWaitingForAKeyWaitsInTheHostAndTakesTheKeyTypedMeanwhile) {
+    FakeHost host;
+    host.pacer.attach(host.machine);
+    host.machine.pageChanged();
+    host.at(2 * kSecond, [&] { host.machine.keys().push(KeyCode::character('1')); });
+    host.pollUntil(10 * kTimeUnitsPerSecond);
+
+    ASSERT_FALSE(host.machine.keys().empty());
+    EXPECT_NEAR(host.programSeconds(), 2.0, 0.002) << "program time caught up with real time while waiting";
+    // About one wait per 100 ms of real time, not one per poll.
+    EXPECT_LE(host.waits, 40);
+    EXPECT_EQ(host.frames.size(), 1u);
+    EXPECT_EQ(host.settledNotes, 1) << "the rest is told once, with the page on screen";
+
+    // The step works only while paused; a key typed while paused is answered
+    // when the pause ends.
+    host.pacer.command(TeacherCommand::step);
+    EXPECT_FALSE(host.pacer.held());
+    host.pacer.command(TeacherCommand::togglePause);
+    host.at(host.wall + 500 * kMs, [&] { host.pacer.command(TeacherCommand::togglePause); });
+    host.pacer.keyboardPolled(host.machine);
+    host.work(kProgramMs);
+    EXPECT_NEAR(host.wallSeconds(), 2.5, 0.003);
+}
+
+TEST(TeacherCommands, OnlyTheStepAndClosingRepeatWhileTheirKeyIsHeld) {
+    for (TeacherCommandInfo const& c : kTeacherCommands) {
+        EXPECT_EQ(keyCommand(c.command, false), c.command);
+        bool const repeats = c.command == TeacherCommand::step || c.command == TeacherCommand::close;
+        EXPECT_EQ(keyCommand(c.command, true), repeats ? c.command : TeacherCommand::none) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace pl
