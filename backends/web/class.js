@@ -188,6 +188,7 @@ var plClass = {
     var shift = plPage.paceShift || 0;
     if (shift !== 0) words.push('×' + (shift < 0 ? '1/' + (1 << -shift) : String(1 << shift)));
     if (plAudio.muted) words.push('без звука');
+    else if (plAudio.silent()) words.push('нет звука');
     else if (!plAudio.running()) words.push('Звук: нажмите любую клавишу');
     return words;
   },

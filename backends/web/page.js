@@ -121,7 +121,8 @@ var plPage = {
     parts.push('Темп · Pace ×' + pace);
     // The truth from the first moment: before a key or click the browser keeps the sound off.
     parts.push(plAudio.muted ? 'Звук выключен · Muted'
-               : plAudio.running() ? 'Звук включён · Sound on' : 'Звук: нажмите любую клавишу · Sound: press any key');
+               : plAudio.running() ? 'Звук включён · Sound on'
+               : plAudio.silent() ? 'Нет звука · No sound' : 'Звук: нажмите любую клавишу · Sound: press any key');
     var state = document.getElementById('state');
     if (state) state.textContent = parts.join('   ');
     var pause = document.getElementById('pause');
@@ -242,6 +243,13 @@ var plAudio = {
   kVolume: 0.08,  // a square wave at full scale is painfully loud
 
   unlock: function () {
+    // A key or a click has asked for sound; if the browser still gives none
+    // a little later, the page has no sound device to play on.
+    if (!this.asked) {
+      this.asked = true;
+      this.askedAt = performance.now();
+      setTimeout(function () { plPage.renderState(); }, 1500);
+    }
     try {
       if (!this.context) {
         var Context = window.AudioContext || window.webkitAudioContext;
@@ -261,6 +269,8 @@ var plAudio = {
     }
   },
   running: function () { return !!this.context && this.context.state === 'running'; },
+  // Asked for, and still none: no sound device (or none the browser will use).
+  silent: function () { return !!this.asked && !this.running() && performance.now() - this.askedAt > 1000; },
   now: function () { return this.context ? this.context.currentTime : 0; },
   play: function (at, until, frequency, startMs, durationMs, fromMs, itemFrequency) {
     this.log.push({ start: startMs, duration: durationMs, frequency: itemFrequency, from: fromMs, at: at, until: until });
