@@ -17,7 +17,7 @@ GENERATOR := $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(if $(shell command -v n
 # file, so there it prints only what the compiler says.
 QUIET := $(if $(shell [ -t 2 ] && echo tty),,$(if $(wildcard $(BUILD)/build.ninja),-- --quiet))
 
-.PHONY: all deps-run deps-test deps-package deps-web configure build build-lesson compile run test package web dist clean
+.PHONY: all deps-run deps-test deps-package deps-web deps-windows configure build build-lesson compile run test package web dist windows windows-installer clean
 
 all: build
 
@@ -29,6 +29,8 @@ deps-package:
 	@./scripts/install-deps package
 deps-web:
 	@./scripts/install-deps run web
+deps-windows:
+	@./scripts/install-deps windows
 
 configure:
 	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -69,6 +71,25 @@ web: deps-web
 DIST ?= dist
 dist: package
 	@./scripts/gather-dist $(BUILD) $(WEB_BUILD) $(DIST)
+
+# The lesson and the replay tool for 64-bit Windows, cross-compiled with
+# mingw-w64 against libraries built from Debian's source packages
+# (scripts/windows-deps, kept in build-windows/deps): build-windows/*.exe.
+# The build runs its own tools (font, icon) under wine, in a prefix of its own
+# (WINEPREFIX, or build-windows/wine).
+WINDOWS_BUILD ?= build-windows
+WINEPREFIX ?= $(CURDIR)/$(WINDOWS_BUILD)/wine
+WINDOWS_ENV = WINEPREFIX=$(WINEPREFIX) WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+windows: deps-windows
+	@JOBS=$(JOBS) ./scripts/windows-deps $(WINDOWS_BUILD)/deps
+	@cmake -S . -B $(WINDOWS_BUILD) $(if $(wildcard $(WINDOWS_BUILD)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja)) \
+		-DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPL_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@$(WINDOWS_ENV) cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target projectile-lesson projectile-replay $(WINDOWS_TARGETS)
+	@ls -l $(WINDOWS_BUILD)/projectile-lesson.exe $(WINDOWS_BUILD)/projectile-replay.exe
+
+# The installer, build-windows/projectile-lesson-VERSION-setup.exe (NSIS).
+windows-installer:
+	@$(MAKE) windows WINDOWS_TARGETS=windows-installer
 
 clean:
 	rm -rf $(BUILD) $(DIST)

@@ -1,5 +1,5 @@
-// present_floor.cpp -- the bare-present floor of the window: SDL's own cost of
-// showing the lesson's frames, without the lesson.
+// present_floor.cpp -- the floors of the window: SDL's own cost of showing the
+// lesson's frames, without the lesson, the plain way and the least-work way.
 //
 // It runs one phase of the lesson headless first (the demonstration's flight
 // or explosion, or the full statement's trace), keeping the page rows that
@@ -7,10 +7,17 @@
 // lesson does (same size, same renderer choice, F11 and Alt+Enter for full
 // screen) and shows those frames over and over at the display's rate, each
 // the plain way: the whole page through the palette into a texture, one
-// nearest-neighbour copy onto black, present. bench/window_cpu.sh measures it
-// beside the lesson, so that the lesson's animation cost reads as a ratio.
+// nearest-neighbour copy onto black, present. The least-work way (--way rows)
+// draws only the rows that changed, each scaled by nearest neighbour straight
+// into the window's memory as it is drawn, and sends only those rows
+// (SDL_UpdateWindowSurfaceRects); the bars are drawn once per size.
+// bench/window_cpu.sh measures both beside the lesson, so that the lesson's
+// animation cost reads as ratios.
 //
-//   build/bench/present_floor --phase flight|explosion|trace
+// (--way bare opens the window, paints it black once and waits: the memory a
+// window of that size takes at the least.)
+//
+//   build/bench/present_floor --phase flight|explosion|trace [--way plain|rows|bare]
 #include <SDL.h>
 
 #include <cstdio>
@@ -88,10 +95,106 @@ private:
     pl::FrameBuffer m_last{};
 };
 
+bool quitOrToggle(SDL_Event const& event, pl::sdl::Video& video) {
+    if (event.type == SDL_QUIT) return true;
+    if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+        (event.key.keysym.sym == SDLK_F11 ||
+         (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0)))
+        video.toggleFullScreen();
+    return false;
+}
+
+// The least-work floor: changed rows only, scaled as they are drawn, sent alone.
+// With `bare`, the window is painted black once and then only waits: the
+// memory a window of that size takes at the least.
+int leastWork(Recorder const& recorder, bool bare) {
+    try {
+        pl::sdl::Video video("present_floor", false);
+        SDL_Window* const window = video.window();
+        std::fprintf(stderr, "present_floor: %zu frames, changed rows to the window's memory\n",
+                     recorder.frames.size());
+        pl::FrameBuffer page = recorder.first;
+        std::size_t next = 0;
+        pl::WallTime due = pl::sdl::wallNow();
+        SDL_Surface* shown = nullptr;
+        int width = 0, height = 0;
+        pl::sdl::PictureFit fit;
+        pl::PackedPalette palette{};
+        std::vector<int> columns;  // the page column of each picture column
+        std::vector<std::uint32_t> line;
+        std::vector<SDL_Rect> sent;
+        // Page row y into the picture rows it covers.
+        auto const drawRow = [&](SDL_Surface* surface, int y) {
+            int const top = fit.y + y * fit.height / pl::kScreenHeight;
+            int const bottom = fit.y + (y + 1) * fit.height / pl::kScreenHeight;
+            std::uint8_t const* in = page.row(y).data();
+            for (int x = 0; x < fit.width; ++x) line[static_cast<std::size_t>(x)] = palette[in[columns[static_cast<std::size_t>(x)]] & 15];
+            for (int r = top; r < bottom; ++r)
+                std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + r * surface->pitch + fit.x * 4, line.data(),
+                            static_cast<std::size_t>(fit.width) * 4);
+            if (!sent.empty() && sent.back().y + sent.back().h == top) sent.back().h += bottom - top;
+            else if (bottom > top) sent.push_back({fit.x, top, fit.width, bottom - top});
+        };
+        for (;;) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event))
+                if (quitOrToggle(event, video)) return 0;
+            if (bare) {
+                SDL_Surface* const surface = SDL_GetWindowSurface(window);
+                if (surface != nullptr && surface != shown) {
+                    shown = surface;
+                    SDL_FillRect(surface, nullptr, 0);
+                    SDL_UpdateWindowSurface(window);
+                }
+                if (SDL_WaitEventTimeout(&event, 100) && quitOrToggle(event, video)) return 0;
+                continue;
+            }
+            if (next == recorder.frames.size()) {
+                page = recorder.first;
+                next = 0;
+            }
+            for (Row const& row : recorder.frames[next])
+                std::memcpy(page.row(row.y).data(), row.pixels.data(), pl::kScreenWidth);
+            SDL_Surface* const surface = SDL_GetWindowSurface(window);
+            if (surface == nullptr) return 1;
+            sent.clear();
+            if (surface != shown || surface->w != width || surface->h != height) {
+                shown = surface;
+                width = surface->w;
+                height = surface->h;
+                fit = pl::sdl::fitPicture(width, height, pl::sdl::ScaleMode::fill);
+                SDL_PixelFormat const& f = *surface->format;
+                palette = pl::packPalette(pl::kPalette, {f.Rshift, f.Gshift, f.Bshift, f.Amask});
+                columns.resize(static_cast<std::size_t>(fit.width));
+                for (int x = 0; x < fit.width; ++x)
+                    columns[static_cast<std::size_t>(x)] = x * pl::kScreenWidth / fit.width;
+                line.resize(static_cast<std::size_t>(fit.width));
+                SDL_FillRect(surface, nullptr, palette[0]);
+                for (int y = 0; y < pl::kScreenHeight; ++y) drawRow(surface, y);
+                SDL_UpdateWindowSurface(window);
+            } else {
+                for (Row const& row : recorder.frames[next]) drawRow(surface, row.y);
+                if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
+            }
+            ++next;
+            due += video.frameInterval();
+            pl::WallTime const now = pl::sdl::wallNow();
+            if (due > now && SDL_WaitEventTimeout(&event, static_cast<int>((due - now) / 1'000'000)) &&
+                quitOrToggle(event, video))
+                return 0;
+            if (due < now) due = now;
+        }
+    } catch (pl::sdl::WindowError const& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string const phase = argc == 3 && std::strcmp(argv[1], "--phase") == 0 ? argv[2] : "";
+    std::string const phase = argc >= 3 && std::strcmp(argv[1], "--phase") == 0 ? argv[2] : "";
+    std::string const way = argc == 5 && std::strcmp(argv[3], "--way") == 0 ? argv[4] : argc == 3 ? "plain" : "";
     // Seconds after the last key, as bench/window_cpu.sh measures the lesson.
     std::string keys = "space down down down enter";
     double from = 0.3, to = 3.7;
@@ -102,11 +205,14 @@ int main(int argc, char** argv) {
         keys = "space enter";
         from = 0.3;
         to = 3.0;
-    } else if (phase != "flight") {
-        std::fprintf(stderr, "usage: present_floor --phase flight|explosion|trace\n");
+    }
+    if ((phase != "flight" && phase != "explosion" && phase != "trace") ||
+        (way != "plain" && way != "rows" && way != "bare")) {
+        std::fprintf(stderr, "usage: present_floor --phase flight|explosion|trace [--way plain|rows|bare]\n");
         return 2;
     }
     Recorder recorder(keys, from, to);
+    if (way == "bare") return leastWork(recorder, true);  // nothing recorded: no frame's memory
     {
         pl::Platform lesson(recorder);
         try {
@@ -119,8 +225,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (way == "rows" || way == "bare") return leastWork(recorder, way == "bare");
     try {
-        pl::sdl::Video video("present_floor", false);
+        pl::sdl::Video video("present_floor", false, false, true);
         SDL_Renderer* const renderer = video.renderer();
         SDL_Texture* const texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                                        pl::kScreenWidth, pl::kScreenHeight);

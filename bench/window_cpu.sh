@@ -8,11 +8,14 @@
 #   bench/window_cpu.sh LESSON [SCREEN] [window|full] [FLOOR]
 #
 # SCREEN is WIDTHxHEIGHT (1920x1080 by default); "full" presses F11 once the
-# window is up. With FLOOR (build/bench/present_floor) the bare-present floor
-# runs the same phases on the same screen right after, so each phase's cost
-# can be read as a ratio to SDL's own. Environment variables (SDL_RENDER_DRIVER,
-# SDL_FRAMEBUFFER_ACCELERATION, ...) pass through to the programs. Figures are
-# milliseconds of processor time per second of wall time (10 = 1 % of a core).
+# window is up. With FLOOR (build/bench/present_floor) its two floors run the
+# same phases on the same screen right after: the plain way (the whole page
+# through a texture, a copy onto black, present) and the least-work way (only
+# the changed rows, scaled straight into the window's memory and sent alone);
+# each phase's cost (lesson plus X server) then reads as a ratio to both.
+# Environment variables (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION, ...)
+# pass through to the programs. Figures are milliseconds of processor time per
+# second of wall time (10 = 1 % of a core).
 set -u
 lesson=${1:?usage: window_cpu.sh LESSON [SCREEN] [window|full] [FLOOR]}
 screen=${2:-1920x1080}
@@ -65,14 +68,18 @@ start() {  # PROGRAM [ARGS...]: starts it and waits for its window
 }
 
 # One phase: SECONDS after the moment the keys were typed, measured from OFFSET.
-measure() {  # NAME OFFSET LENGTH: prints "NAME lesson xserver"
-    local name=$1 offset=$2 length=$3
+declare -A total
+measure() {  # NAME OFFSET LENGTH [KEY]: prints "NAME lesson xserver", keeps their sum as total[KEY]
+    local name=$1 offset=$2 length=$3 key=${4:-$1}
     sleep "$offset"
     local a0 x0 w0 a1 x1 w1
     a0=$(ticks "$app_pid"); x0=$(ticks "$xvfb_pid"); w0=$(now)
     sleep "$length"
     a1=$(ticks "$app_pid"); x1=$(ticks "$xvfb_pid"); w1=$(now)
-    printf '%-10s %s %s\n' "$name" "$(rate "$a0" "$w0" "$a1" "$w1")" "$(rate "$x0" "$w0" "$x1" "$w1")"
+    local app xs
+    app=$(rate "$a0" "$w0" "$a1" "$w1"); xs=$(rate "$x0" "$w0" "$x1" "$w1")
+    total[$key]=$(awk -v a="$app" -v b="$xs" 'BEGIN { printf "%.1f", a + b }')
+    printf '%-10s %s %s\n' "$name" "$app" "$xs"
 }
 
 stop() {
@@ -106,23 +113,36 @@ run_lesson() {  # the lesson's phases
     xdotool windowunmap "$window"
     measure hidden 0.4 3.2
     stop
-    echo "peak memory: $(( (p1 > p2 ? p1 : p2) / 1024 )) MB"
+    echo "peak memory: $(( p1 > p2 ? p1 : p2 )) kB"
 }
 
-run_floor() {  # the same phases of the floor program, which replays them
-    local phase
+run_floor() {  # WAY: the same phases of the floor program, which replays them
+    local phase way=$1 highest=0
     for phase in flight explosion trace; do
-        start "$floor" --phase "$phase"
-        measure "$phase" 0.4 1.6
+        start "$floor" --phase "$phase" --way "$way"
+        measure "$phase" 0.4 1.6 "$way-$phase"
         stop
+        [ "$peak" -gt "$highest" ] && highest=$peak
     done
-    echo "peak memory: $(( peak / 1024 )) MB"
+    echo "peak memory: $highest kB"
 }
 
 echo "screen $screen, $mode; ms of CPU per s: lesson, X server"
 echo "-- lesson"
 run_lesson
 if [ -n "$floor" ]; then
-    echo "-- bare-present floor"
-    run_floor
+    echo "-- plain floor"
+    run_floor plain
+    echo "-- least-work floor"
+    run_floor rows
+    echo "-- a bare window of the same size (opened, painted black once, waiting)"
+    start "$floor" --phase flight --way bare
+    sleep 1
+    stop
+    echo "peak memory: $peak kB"
+    echo "-- lesson + X server against the floors"
+    for phase in flight explosion trace; do
+        awk -v n="$phase" -v l="${total[$phase]}" -v p="${total[plain-$phase]}" -v r="${total[rows-$phase]}" \
+            'BEGIN { printf "%-10s %.2fx plain, %.2fx least-work\n", n, l / p, l / r }'
+    done
 fi

@@ -61,6 +61,12 @@ struct FrameBuffer {
         m_written[static_cast<std::size_t>(y)] = from.m_written[static_cast<std::size_t>(y)];
     }
 
+    // Becomes a copy of `from`: only rows whose stamps differ are copied.
+    void copyFrom(FrameBuffer const& from) {
+        for (int y = 0; y < kScreenHeight; ++y)
+            if (m_written[static_cast<std::size_t>(y)] != from.m_written[static_cast<std::size_t>(y)]) copyRow(from, y);
+    }
+
     // Whether the two pages hold the same pixels: rows of equal stamps are not compared.
     bool samePixels(FrameBuffer const& other) const;
 

@@ -20,6 +20,19 @@ constexpr long kLargestRadius = 1L << 20;
 
 bool onPage(long x, long y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
 
+// The last byte of value `byte` among the `size` bytes from `bytes`, or null:
+// glibc's memrchr where there is one (other C libraries, Windows' among them,
+// lack it), else a plain search from the end.
+std::uint8_t const* findLast(std::uint8_t const* bytes, std::uint8_t byte, std::size_t size) {
+#ifdef __GLIBC__
+    return static_cast<std::uint8_t const*>(memrchr(bytes, byte, size));
+#else
+    for (std::size_t i = size; i > 0; --i)
+        if (bytes[i - 1] == byte) return bytes + i - 1;
+    return nullptr;
+#endif
+}
+
 // Callers must clip.
 inline void plot(FrameBuffer& page, long x, long y, std::uint8_t colour) {
     page.row(static_cast<int>(y))[static_cast<std::size_t>(x)] = colour;
@@ -268,7 +281,7 @@ std::optional<std::uint64_t> floodFill(FrameBuffer& page, long seedX, long seedY
     // that changed a pixel.
     auto paintRun = [&](int x, int y, int& left, int& right) {
         std::uint8_t* row = page.row(y).data();
-        auto const* before = static_cast<std::uint8_t const*>(memrchr(row, borderColour, static_cast<std::size_t>(x)));
+        auto const* before = findLast(row, borderColour, static_cast<std::size_t>(x));
         left = before == nullptr ? 0 : static_cast<int>(before - row) + 1;
         auto const* after = static_cast<std::uint8_t const*>(
             std::memchr(row + x, borderColour, static_cast<std::size_t>(kScreenWidth - x)));
@@ -327,7 +340,7 @@ std::optional<std::uint64_t> floodFill(FrameBuffer& page, long seedX, long seedY
                 if (auto const* hit = static_cast<std::uint8_t const*>(std::memchr(block, borderColour, bytes)))
                     open = static_cast<int>((hit - block) / kScreenWidth);
             } else {
-                if (auto const* hit = static_cast<std::uint8_t const*>(memrchr(block, borderColour, bytes)))
+                if (auto const* hit = findLast(block, borderColour, bytes))
                     open = rows - 1 - static_cast<int>((hit - block) / kScreenWidth);
             }
             int changed = 0;

@@ -3,8 +3,11 @@
 // so that it reads on dark and light panels alike, as RGBA PNGs.
 //
 //     pl-make-icon OUTPUT_DIR SIZE...
+//     pl-make-icon --ico FILE SIZE...
 //
-// writes OUTPUT_DIR/projectile-lesson-SIZE.png for each SIZE. The lesson runs
+// writes OUTPUT_DIR/projectile-lesson-SIZE.png for each SIZE; with --ico, one
+// Windows icon file holding every SIZE (each image stored as a PNG, which
+// Windows reads since Vista). The lesson runs
 // on the headless back end with no keys, so it stops at the title screen's
 // first wait for the space bar, with the whole picture and its prompt drawn.
 // The aeroplane is every non-sky pixel joined to the fuselage; the prompt and
@@ -23,11 +26,12 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/program.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
+#include "tools/output/output_file.hpp"
 #include "tools/output/png_file.hpp"
 
 namespace {
@@ -163,7 +167,7 @@ Image boxScale(Image const& source, int side) {
     return result;
 }
 
-void writeIcon(std::string const& path, Image const& image) {
+std::vector<std::uint8_t> iconPng(Image const& image) {
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(image.side) * static_cast<std::size_t>(image.side) * 4);
     for (int y = 0; y < image.side; ++y)
         for (int x = 0; x < image.side; ++x) {
@@ -177,23 +181,68 @@ void writeIcon(std::string const& path, Image const& image) {
             out[3] = static_cast<std::uint8_t>(std::lround(alpha * 255.0));
         }
 
-    pl::writeRgbaPng(path, image.side, image.side, rows.data());
+    return pl::encodeRgbaPng(image.side, image.side, rows.data());
+}
+
+void put16(std::vector<std::uint8_t>& out, unsigned value) {
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(value >> 8 & 0xFF));
+}
+
+void put32(std::vector<std::uint8_t>& out, std::size_t value) {
+    put16(out, static_cast<unsigned>(value & 0xFFFF));
+    put16(out, static_cast<unsigned>(value >> 16 & 0xFFFF));
+}
+
+// An ICO file: its header, one directory entry per image, then the images.
+std::vector<std::uint8_t> icoFile(std::vector<std::pair<int, std::vector<std::uint8_t>>> const& images) {
+    std::vector<std::uint8_t> out;
+    put16(out, 0);  // reserved
+    put16(out, 1);  // an icon (2 would be a cursor)
+    put16(out, static_cast<unsigned>(images.size()));
+    std::size_t offset = 6 + 16 * images.size();
+    for (auto const& [side, png] : images) {
+        out.push_back(static_cast<std::uint8_t>(side >= 256 ? 0 : side));  // 0 stands for 256
+        out.push_back(static_cast<std::uint8_t>(side >= 256 ? 0 : side));
+        out.push_back(0);  // no palette
+        out.push_back(0);  // reserved
+        put16(out, 1);     // colour planes
+        put16(out, 32);    // bits a pixel
+        put32(out, png.size());
+        put32(out, offset);
+        offset += png.size();
+    }
+    for (auto const& image : images) out.insert(out.end(), image.second.begin(), image.second.end());
+    return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: pl-make-icon OUTPUT_DIR SIZE...\n");
+    bool const ico = argc > 1 && std::string(argv[1]) == "--ico";
+    int const first = ico ? 2 : 1;
+    if (argc < first + 2) {
+        std::fprintf(stderr, "usage: pl-make-icon OUTPUT_DIR SIZE...\n       pl-make-icon --ico FILE SIZE...\n");
         return 2;
     }
     try {
         Image const icon = onTile(cutOutAeroplane(drawTitlePicture()), 4);
-        for (int i = 2; i < argc; ++i) {
+        std::vector<std::pair<int, std::vector<std::uint8_t>>> images;
+        for (int i = first + 1; i < argc; ++i) {
             int const side = std::atoi(argv[i]);
-            if (side <= 0 || side > icon.side / 4) throw std::runtime_error(std::string("bad icon size ") + argv[i]);
-            writeIcon(std::string(argv[1]) + "/projectile-lesson-" + std::to_string(side) + ".png",
-                      boxScale(icon, side));
+            if (side <= 0 || side > icon.side / 4 || (ico && side > 256))
+                throw std::runtime_error(std::string("bad icon size ") + argv[i]);
+            std::vector<std::uint8_t> png = iconPng(boxScale(icon, side));
+            if (ico) {
+                images.emplace_back(side, std::move(png));
+                continue;
+            }
+            pl::writeWholeFile(std::string(argv[first]) + "/projectile-lesson-" + std::to_string(side) + ".png",
+                               png.data(), png.size());
+        }
+        if (ico) {
+            std::vector<std::uint8_t> const file = icoFile(images);
+            pl::writeWholeFile(argv[first], file.data(), file.size());
         }
     } catch (std::exception const& e) {
         std::fprintf(stderr, "pl-make-icon: %s\n", e.what());

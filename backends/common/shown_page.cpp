@@ -2,6 +2,7 @@
 #include "backends/common/shown_page.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace pl {
@@ -18,6 +19,37 @@ std::vector<RowSpan> mergeRuns(std::vector<RowSpan> runs, int gap) {
     }
     return merged;
 }
+
+namespace {
+
+// The first and last columns where two rows differ (they do somewhere), eight
+// bytes at a time.
+int firstDifference(std::uint8_t const* a, std::uint8_t const* b) {
+    int x = 0;
+    for (; x + 8 <= kScreenWidth; x += 8) {
+        std::uint64_t u = 0, v = 0;
+        std::memcpy(&u, a + x, 8);
+        std::memcpy(&v, b + x, 8);
+        if (u != v) break;
+    }
+    while (a[x] == b[x]) ++x;
+    return x;
+}
+
+int lastDifference(std::uint8_t const* a, std::uint8_t const* b) {
+    int x = kScreenWidth;
+    for (; x >= 8; x -= 8) {
+        std::uint64_t u = 0, v = 0;
+        std::memcpy(&u, a + x - 8, 8);
+        std::memcpy(&v, b + x - 8, 8);
+        if (u != v) break;
+    }
+    --x;
+    while (a[x] == b[x]) --x;
+    return x;
+}
+
+}  // namespace
 
 ShownPage::ShownPage() : m_shown(std::make_unique<FrameBuffer>()) {}
 
@@ -55,9 +87,8 @@ std::optional<PixelBox> ShownPage::showBox(FrameBuffer const& page) {
     take(page, [&](int y) {
         std::uint8_t const* a = page.row(y).data();
         std::uint8_t const* b = m_shown->row(y).data();
-        int left = 0, right = kScreenWidth - 1;
-        while (a[left] == b[left]) ++left;
-        while (a[right] == b[right]) --right;
+        int const left = firstDifference(a, b);
+        int const right = lastDifference(a, b);
         if (!box) box = PixelBox{left, y, right, y};
         box->left = std::min(box->left, left);
         box->right = std::max(box->right, right);

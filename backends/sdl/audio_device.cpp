@@ -1,7 +1,10 @@
 // audio_device.cpp -- the SDL sound device behind the speaker.
 #include "backends/sdl/audio_device.hpp"
 
+#if __has_include(<dlfcn.h>)
 #include <dlfcn.h>
+#define PL_HAVE_DLOPEN 1
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -18,9 +21,12 @@ constexpr Uint16 kDeviceBuffer = 1024;  // samples; smaller buffers crackle on s
 // machine has no sound card), before SDL reports the same failure once. It
 // lets a program take those reports: SDL loads the library by this name, so
 // the library loaded here is the one SDL uses, and its reports go nowhere.
+#ifdef PL_HAVE_DLOPEN
 extern "C" void dropAlsaReport(char const*, int, char const*, int, char const*, ...) {}
+#endif
 
 void silenceAlsaReports() {
+#ifdef PL_HAVE_DLOPEN
     static bool done = false;
     if (done) return;
     done = true;
@@ -34,6 +40,7 @@ void silenceAlsaReports() {
     static_assert(sizeof set == sizeof symbol);
     std::memcpy(&set, &symbol, sizeof set);
     set(dropAlsaReport);
+#endif
 }
 
 }  // namespace

@@ -5,12 +5,11 @@
 // closed or SIGINT/SIGTERM asks it to stop; 1 with one line on stderr when no
 // window can be opened; 2 for a bad command line. --help and --version open no
 // window.
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/platform.hpp"
+#include "backends/sdl/console.hpp"
 #include "backends/sdl/lesson_options.hpp"
 #include "backends/sdl/sdl_backend.hpp"
 #include "backends/sdl/signals.hpp"
@@ -23,26 +22,20 @@
 int main(int argc, char** argv) {
     // First of all, so that a signal at any later moment ends the lesson cleanly.
     pl::sdl::installSignalHandlers();
-    pl::sdl::LessonOptions const options = pl::sdl::parseLessonOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (options.help) {
-        std::fputs(pl::sdl::lessonHelp().c_str(), stdout);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-    }
+    pl::sdl::LessonOptions const options = pl::sdl::parseLessonOptions(pl::sdl::commandLine(argc, argv));
+    if (options.help) return pl::sdl::showText(pl::sdl::lessonHelp()) ? 0 : 1;
     if (!options.error.empty()) {
-        std::fprintf(stderr, "projectile-lesson: %s\n", options.error.c_str());
+        pl::sdl::reportError("projectile-lesson: " + options.error);
         return 2;
     }
-    if (options.version) {
-        std::fputs("projectile-lesson " PL_VERSION "\n", stdout);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-    }
+    if (options.version) return pl::sdl::showText("projectile-lesson " PL_VERSION "\n") ? 0 : 1;
     // The log is opened before the window, so that a log that cannot be written
     // is told at once, not after the first student's try.
     std::unique_ptr<pl::sdl::WindowTries> tries;
     try {
         tries = std::make_unique<pl::sdl::WindowTries>(options.logPath);
     } catch (pl::sdl::TriesLogError const& error) {
-        std::fprintf(stderr, "projectile-lesson: %s\n", error.what());
+        pl::sdl::reportError(std::string("projectile-lesson: ") + error.what());
         return 2;
     }
     try {
@@ -59,7 +52,7 @@ int main(int argc, char** argv) {
     } catch (pl::sdl::WindowError const& error) {
         // Asked to stop while the window was opening: that is what happened.
         if (pl::sdl::stopRequested()) return 0;
-        std::fprintf(stderr, "%s\n", error.what());
+        pl::sdl::reportError(error.what());
         return 1;
     }
 }

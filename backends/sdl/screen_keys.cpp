@@ -197,13 +197,15 @@ SDL_Texture* ScreenKeys::label(SDL_Renderer* renderer, std::optional<ScreenKey> 
     return texture;
 }
 
-void ScreenKeys::draw(SDL_Renderer* renderer, PictureFit const& fit, int width, int height, WaitHint wait, int unit,
+bool ScreenKeys::draw(SDL_Renderer* renderer, PictureFit const& fit, int width, int height, WaitHint wait, int unit,
                       WallTime now) {
+    if (renderer != m_labelsRenderer) m_labels.clear();
+    m_labelsRenderer = renderer;
     KeysLayout const layout = layoutKeys(width, height, fit, wait, unit, true);
     m_drawnWait = wait;
     m_drawnStrip = layout.strip;
     m_drawnShown = shown(layout, now);
-    if (!m_drawnShown) return;
+    if (!m_drawnShown) return false;
     for (KeyBox const& box : layout.boxes) {
         Rgb const paper = kPalette[box.active ? kKeyPaper : kIdlePaper];
         Rgb const frame = kPalette[box.active ? kKeyFrame : kIdleFrame];
@@ -224,6 +226,7 @@ void ScreenKeys::draw(SDL_Renderer* renderer, PictureFit const& fit, int width, 
                           textWidth * factor, textHeight * factor};
         SDL_RenderCopy(renderer, text, nullptr, &to);
     }
+    return true;
 }
 
 void ScreenKeys::resetTextures() {

@@ -64,8 +64,10 @@ public:
     // Whether the keys change what the window shows since `shownAt` (a new
     // wait, the strip's time up): the window then shows a frame.
     bool needsFrame(WaitHint wait, WallTime now) const;
-    // Draws the keys of `wait` over the output; call after the picture.
-    void draw(SDL_Renderer* renderer, PictureFit const& fit, int width, int height, WaitHint wait, int unit,
+    // Draws the keys of `wait` over the output; call after the picture. Says
+    // whether it drew any. Given another renderer than before, the labels made
+    // with the one before are forgotten: they went with it.
+    bool draw(SDL_Renderer* renderer, PictureFit const& fit, int width, int height, WaitHint wait, int unit,
               WallTime now);
     void resetTextures();
     ~ScreenKeys() { resetTextures(); }
@@ -82,6 +84,7 @@ private:
     bool m_drawnShown = false;
     bool m_drawnStrip = false;
     std::map<int, SDL_Texture*> m_labels;  // by key (and active), made on first use
+    SDL_Renderer* m_labelsRenderer = nullptr;  // the renderer they were made with
 };
 
 }  // namespace pl::sdl

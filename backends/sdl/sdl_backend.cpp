@@ -90,6 +90,7 @@ void SdlBackend::handle(SDL_Event const& event, Machine& machine) {
             m_closed = true;
             return;
         }
+        m_video.windowChanged(event.window);
         m_pacer.redrawAll();  // shown, exposed, resized, ...: show the page again
         m_pacer.visibilityChanged();
         return;
@@ -214,7 +215,7 @@ bool SdlBackend::present(Machine const& machine, WallTime wall, bool) {
     int const unit = pixelsPerPoint();
     WaitHint const wait = machine.waitHint();
     auto const keys = [&](SDL_Renderer* renderer, PictureFit const& fit, int width, int height) {
-        m_screenKeys.draw(renderer, fit, width, height, wait, unit, wall);
+        return m_screenKeys.draw(renderer, fit, width, height, wait, unit, wall);
     };
     if (!m_video.present(machine.page(), teacherState(), keys)) return false;
     m_presentation.shown(wall);

@@ -159,7 +159,7 @@ bool isSoftwareRasteriser(std::string name) {
     return false;
 }
 
-Video::Video(std::string const& title, bool fullScreen, bool probeAccelerated) {
+Video::Video(std::string const& title, bool fullScreen, bool probeAccelerated, bool rendererOnly) {
     // The desktop takes a title with "ё", "—" and "×" only in a UTF-8 character
     // locale. Only the character classes change: numbers print as before.
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "");
@@ -177,13 +177,19 @@ Video::Video(std::string const& title, bool fullScreen, bool probeAccelerated) {
 
     createWindow(title);
     if (m_window == nullptr) fail();
-    chooseRenderer(title, probeAccelerated);
-    if (m_renderer == nullptr) fail();
-    watchXErrors(m_window);
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(m_renderer, &info) == 0) m_rendererName = info.name;
-    m_page = makeTexture(m_renderer, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight, SDL_ScaleModeNearest);
-    if (m_page == nullptr) fail();
+    chooseRenderer(title, probeAccelerated, rendererOnly);
+    if (m_surface != nullptr) {
+        m_rendererName = "software";
+        watchXErrors(m_window);
+    } else {
+        if (m_renderer == nullptr) fail();
+        watchXErrors(m_window);
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(m_renderer, &info) == 0) m_rendererName = info.name;
+        m_page =
+            makeTexture(m_renderer, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight, SDL_ScaleModeNearest);
+        if (m_page == nullptr) fail();
+    }
 
 
     SDL_DisplayMode mode;
@@ -206,7 +212,7 @@ void Video::createWindow(std::string const& title) {
     if (m_window != nullptr) SDL_SetWindowMinimumSize(m_window, kScreenWidth, kScreenHeight);
 }
 
-void Video::chooseRenderer(std::string const& title, bool probeAccelerated) {
+void Video::chooseRenderer(std::string const& title, bool probeAccelerated, bool rendererOnly) {
     // SDL_RENDER_DRIVER decides when it names a renderer SDL has (for another
     // name SDL would take its first choice, OpenGL).
     char const* asked = std::getenv("SDL_RENDER_DRIVER");
@@ -215,11 +221,12 @@ void Video::chooseRenderer(std::string const& title, bool probeAccelerated) {
         SDL_RendererInfo info;
         if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcasecmp(info.name, asked) == 0) chosen = true;
     }
-    if (chosen && SDL_strcasecmp(asked, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Asked for, the software renderer is the way taken without a graphics processor.
+    bool const softwareAsked = chosen && SDL_strcasecmp(asked, "software") == 0;
     // Under an address-space limit too small for it, OpenGL is not even tried:
     // Mesa does not fail there, it crashes or hangs.
     bool const openGlFits = addressSpaceTooSmallForOpenGl() == 0;
-    if (!openGlFits && chosen && SDL_strcasecmp(asked, "software") != 0) {
+    if (!openGlFits && chosen && !softwareAsked) {
         std::fprintf(stderr,
                      "projectile-lesson: SDL_RENDER_DRIVER=%s: the address-space limit of %llu MiB is below the %llu MiB "
                      "OpenGL may take here; drawing in software\n",
@@ -232,7 +239,7 @@ void Video::chooseRenderer(std::string const& title, bool probeAccelerated) {
     // No vsync: a present must not hold the program's clock for up to a frame;
     // the window itself keeps to the display's rate.
     bool tried = false;
-    if (openGlFits && (chosen || probeAccelerated || mayHaveGraphicsProcessor())) {
+    if (openGlFits && !softwareAsked && (chosen || probeAccelerated || mayHaveGraphicsProcessor())) {
         tried = true;
         m_renderer = SDL_CreateRenderer(m_window, -1, 0);
         if (m_renderer != nullptr) m_acceleratedName = glRendererName(m_renderer);
@@ -249,10 +256,18 @@ void Video::chooseRenderer(std::string const& title, bool probeAccelerated) {
         createWindow(title);
         if (m_window == nullptr) return;
     }
+    // The window's own memory, without a renderer (the environment variable
+    // SDL_FRAMEBUFFER_ACCELERATION still decides how SDL makes it).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!rendererOnly && SurfacePicture::supports(m_window)) {
+        m_surface = std::make_unique<SurfacePicture>(m_window);
+        return;
+    }
     m_renderer = createSoftwareRenderer(m_window);
 }
 
 void Video::release() {
+    m_surface.reset();
     destroyTextures();
     destroy(m_page);
     if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
@@ -273,10 +288,38 @@ void Video::destroyTextures() {
 }
 
 void Video::resetTextures() {
+    if (m_surface != nullptr) {
+        m_surface->surfaceChanged();
+        return;
+    }
     destroyTextures();
     destroy(m_page);
     m_page = makeTexture(m_renderer, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight, SDL_ScaleModeNearest);
     m_layoutStale = true;
+}
+
+void Video::windowChanged(SDL_WindowEvent const& event) {
+    if (m_surface == nullptr) return;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED: m_surface->exposed(); return;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: m_surface->surfaceChanged(); return;
+    default: return;
+    }
+}
+
+std::uint64_t Video::rowsUploaded() const { return m_surface != nullptr ? m_surface->rowsDrawn() : m_rowsUploaded; }
+
+bool Video::readOutput(std::vector<std::uint32_t>& pixels, int& width, int& height) const {
+    if (m_surface != nullptr) return m_surface->read(pixels, width, height);
+    if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) return false;
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) != 0) return false;
+    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+    return true;
 }
 
 bool Video::visible() const {
@@ -368,6 +411,10 @@ void Video::makeBadge(TeacherState const& state) {
     destroy(m_badge);
     m_badgeState = state;
     BadgeImage const image = drawBadge(badgeText(state));
+    if (m_surface != nullptr) {
+        m_badgeImage = image;
+        return;
+    }
     m_badge = makeImage(image);
     m_badgeWidth = image.width;
     m_badgeHeight = image.height;
@@ -379,7 +426,41 @@ void Video::setPanel(BadgeImage const* panel) {
     m_panelImage = panel != nullptr ? *panel : BadgeImage{};
 }
 
+// The panel in the middle and the badge in the top right corner of the output,
+// at the whole factor at or above the picture's scale: their letters are never
+// smaller than the lesson's own text, and as crisp.
+bool Video::presentToSurface(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay) {
+    if (m_layoutStale) m_surface->layoutChanged();
+    m_layoutStale = false;
+    if (state != m_badgeState) makeBadge(state);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    if (SDL_Surface* const surface = SDL_GetWindowSurface(m_window)) {
+        width = surface->w;
+        height = surface->h;
+    }
+    m_outputWidth = width;
+    m_outputHeight = height;
+    PictureFit const fit = fitPicture(width, height, m_mode);
+    int const scale = std::max(1, (fit.height + kScreenHeight - 1) / kScreenHeight);
+    std::vector<SurfaceOverlay> overlays;
+    if (m_panelImage.width > 0) {
+        int const w = m_panelImage.width;
+        int const h = m_panelImage.height;
+        int const fits = std::max(1, std::min({scale, width / w, height / h}));
+        overlays.push_back({&m_panelImage, (width - w * fits) / 2, (height - h * fits) / 2, fits});
+    }
+    if (m_badgeImage.width > 0)
+        overlays.push_back({&m_badgeImage, width - m_badgeImage.width * scale - 4 * scale, 4 * scale, scale});
+    bool const shown = m_surface->present(page, m_mode, overlays, [&](SDL_Renderer* renderer, PictureFit const& fit) {
+        return overlay && overlay(renderer, fit, width, height);
+    });
+    m_fit = m_surface->fit();
+    return shown;
+}
+
 bool Video::present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay) {
+    if (m_surface != nullptr) return presentToSurface(page, state, overlay);
     int width = 0;
     int height = 0;
     if (m_page == nullptr || SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0)

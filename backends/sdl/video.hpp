@@ -5,14 +5,17 @@
 // The renderer: where the machine has a graphics processor, SDL's accelerated
 // renderer; where it has none, or the accelerated renderer turns out to run on
 // the processor anyway (Mesa's llvmpipe, softpipe, swrast), or cannot be made,
-// SDL's software renderer drawing straight into the window's own memory, which
-// costs a fraction of an emulated graphics processor. SDL_RENDER_DRIVER chooses
-// another.
+// no renderer at all: the picture is drawn straight into the window's own
+// memory, only the changed rows, and only those are sent to the display
+// (surface_picture.hpp), which costs a fraction of an emulated graphics
+// processor. SDL_RENDER_DRIVER chooses a renderer ("software" the window's
+// memory as without one).
 //
-// Each frame, only the page rows that changed since the last frame go through
-// the palette into the page texture, and only the parts of the scaled picture
-// that they touch are drawn again (see picture_fit.hpp); the picture is kept in
-// a texture of its own, copied onto black and the teacher's badge laid over it.
+// With a renderer, each frame, only the page rows that changed since the last
+// frame go through the palette into the page texture, and only the parts of
+// the scaled picture that they touch are drawn again (see picture_fit.hpp);
+// the picture is kept in a texture of its own, copied onto black and the
+// teacher's badge laid over it.
 #pragma once
 
 #include <SDL.h>
@@ -20,6 +23,7 @@
 #include <array>
 #include <functional>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +33,7 @@
 #include "backends/common/palette_pack.hpp"
 #include "backends/common/shown_page.hpp"
 #include "backends/sdl/picture_fit.hpp"
+#include "backends/sdl/surface_picture.hpp"
 #include "backends/sdl/teacher_state.hpp"
 
 namespace pl::sdl {
@@ -46,14 +51,18 @@ public:
     // be closed first.
     // With `probeAccelerated` the accelerated renderer is tried (and its name
     // looked at) even where no graphics device is seen.
-    Video(std::string const& title, bool fullScreen, bool probeAccelerated = false);
+    // With `rendererOnly` a renderer is used even where the window's memory
+    // would be drawn into without one (the benchmarks' plain floor).
+    Video(std::string const& title, bool fullScreen, bool probeAccelerated = false, bool rendererOnly = false);
     ~Video();
     Video(Video const&) = delete;
     Video& operator=(Video const&) = delete;
 
     SDL_Window* window() const { return m_window; }
+    // None where the picture is drawn into the window's memory.
     SDL_Renderer* renderer() const { return m_renderer; }
-    // SDL's name of the renderer ("software", "opengl", ...).
+    // SDL's name of the renderer ("software", "opengl", ...); "software" also
+    // for the window's memory without a renderer.
     std::string const& rendererName() const { return m_rendererName; }
     // The OpenGL driver's name of the accelerated renderer that was tried, if one was.
     std::string const& acceleratedName() const { return m_acceleratedName; }
@@ -63,11 +72,14 @@ public:
     // The renderer lost its textures (or its device): make them again and show
     // the whole page at the next frame.
     void resetTextures();
+    // The desktop told of a change to the window (resized, exposed, shown, ...).
+    void windowChanged(SDL_WindowEvent const& event);
     // Nobody can see the window (minimised or hidden): no frame is worth showing.
     bool visible() const;
     // Drawn over the output after the picture and the badge: the window's own
-    // on-screen keys. Given the renderer, the picture's place and the output's size.
-    using Overlay = std::function<void(SDL_Renderer*, PictureFit const&, int width, int height)>;
+    // on-screen keys. Given a renderer drawing onto the output, the picture's
+    // place and the output's size; says whether it drew anything.
+    using Overlay = std::function<bool(SDL_Renderer*, PictureFit const&, int width, int height)>;
     // Shows the page with the badge for `state`; false when nothing could be shown.
     bool present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay = {});
     // A panel laid over the middle of the picture from the next frame on (the
@@ -83,13 +95,16 @@ public:
     // As of the last frame shown: where the picture stands, and how many page
     // rows have gone through the palette in all.
     PictureFit const& fit() const { return m_fit; }
+    std::uint64_t rowsUploaded() const;
+    // The window as last presented, 0xRRGGBB a pixel, row by row.
+    bool readOutput(std::vector<std::uint32_t>& pixels, int& width, int& height) const;
     int outputWidth() const { return m_outputWidth; }
     int outputHeight() const { return m_outputHeight; }
-    std::uint64_t rowsUploaded() const { return m_rowsUploaded; }
 
 private:
     void createWindow(std::string const& title);
-    void chooseRenderer(std::string const& title, bool probeAccelerated);
+    void chooseRenderer(std::string const& title, bool probeAccelerated, bool rendererOnly);
+    bool presentToSurface(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay);
     void release();
     void destroyTextures();
     void layout(int outputWidth, int outputHeight);
@@ -101,6 +116,8 @@ private:
 
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
+    std::unique_ptr<SurfacePicture> m_surface;  // where there is no renderer
+    BadgeImage m_badgeImage;
     std::string m_rendererName;
     std::string m_acceleratedName;
     bool m_videoStarted = false;

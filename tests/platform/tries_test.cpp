@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "backends/common/printable.hpp"
 #include "platform/tries.hpp"
 #include "support/files.hpp"
 #include "tools/replay/replay.hpp"
@@ -45,7 +46,7 @@ TEST(TriesReplay, TheCsvHoldsEveryTryAsTyped) {
     std::string const csv = tempPath("five.csv");
     ReplayRun const run = replay({"--keys", kFiveTries, "--tries", csv});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("wrote " + csv), std::string::npos);
+    EXPECT_NE(run.out.find("wrote " + printable(csv)), std::string::npos);
     EXPECT_EQ(testing::contents(csv),
               "номер,введено,скорость,итог,время,вариант\r\n"
               "1,200,200,попал,0:00:05.260,\r\n"

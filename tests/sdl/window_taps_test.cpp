@@ -17,7 +17,6 @@
 #include <string>
 #include <thread>
 
-#include "app/program.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "backends/sdl/picture_fit.hpp"
 #include "backends/sdl/screen_keys.hpp"
@@ -120,61 +119,78 @@ int unlike(Shot const& shot, int left, FrameBuffer const& page) {
 
 bool haveXTools() { return std::system("command -v Xvfb xdotool import >/dev/null 2>&1") == 0; }
 
+// The lesson's window on the server, moved to its top left corner and sized.
+class LessonWindow {
+public:
+    LessonWindow(Server const& server, int width, int height)
+        : m_xdotool("DISPLAY=" + server.display() + " timeout 20 xdotool ") {
+        std::string const lesson = std::string(PL_BINARY_DIR) + "/projectile-lesson";
+        m_pid = fork();
+        if (m_pid == 0) {
+            setenv("DISPLAY", server.display().c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            int const devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            execl(lesson.c_str(), lesson.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 150 && m_window.empty(); ++i) {
+            m_window = run(m_xdotool + "search --onlyvisible --class projectile-lesson 2>/dev/null");
+            m_window = m_window.substr(0, m_window.find('\n'));
+            if (m_window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        if (m_window.empty()) return;
+        run(m_xdotool + "windowmove --sync " + m_window + " 0 0 windowsize --sync " + m_window + " " +
+            std::to_string(width) + " " + std::to_string(height));
+    }
+    ~LessonWindow() {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    std::string const& id() const { return m_window; }
+    void click(int x, int y) const {
+        run(m_xdotool + "mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y) +
+            " click 1");
+    }
+
+private:
+    std::string m_xdotool;
+    pid_t m_pid = -1;
+    std::string m_window;
+};
+
+// Shots of the window until its picture at (left, 0) is the replay's page for
+// `keys` (the flight takes a few seconds of real time, more under load).
+Shot shows(Server const& server, LessonWindow const& window, int left, std::string const& keys, char const* what) {
+    FrameBuffer const page = replayPage(keys);
+    Shot shot;
+    int differ = 0;
+    for (int i = 0; i < 300; ++i) {
+        shot = screenshot(server.display(), window.id());
+        differ = unlike(shot, left, page);
+        if (differ == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(differ, 0) << what << ": the window's picture is not the replay's page for '" << keys << "'";
+    return shot;
+}
+
 TEST(WindowByClicks, TitleToAHitAt200WithTheMouseAlone) {
     if (!haveXTools()) GTEST_SKIP() << "no Xvfb, xdotool or import";
     Server server;
     if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
-    std::string const lesson = std::string(PL_BINARY_DIR) + "/projectile-lesson";
-    std::string const xdotool = "DISPLAY=" + server.display() + " timeout 20 xdotool ";
-    pid_t const child = fork();
-    if (child == 0) {
-        setenv("DISPLAY", server.display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        int const devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
-        execl(lesson.c_str(), lesson.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    struct Reaper {
-        pid_t pid;
-        ~Reaper() {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    } const reaper{child};
-    std::string window;
-    for (int i = 0; i < 150 && window.empty(); ++i) {
-        window = run(xdotool + "search --onlyvisible --class projectile-lesson 2>/dev/null");
-        window = window.substr(0, window.find('\n'));
-        if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    ASSERT_FALSE(window.empty()) << "no window appeared";
     // A window wider than 4:3: the page at its own size with black bars beside it.
     constexpr int kWidth = 1000, kHeight = 480;
-    run(xdotool + "windowmove --sync " + window + " 0 0 windowsize --sync " + window + " " +
-        std::to_string(kWidth) + " " + std::to_string(kHeight));
+    LessonWindow const window(server, kWidth, kHeight);
+    ASSERT_FALSE(window.id().empty()) << "no window appeared";
     PictureFit const fit = fitPicture(kWidth, kHeight, ScaleMode::fill);
     ASSERT_TRUE(fit.x == 180 && fit.width == kScreenWidth && fit.height == kScreenHeight);
 
-    std::string typed;  // the keys the clicks stand for, for the replay
     auto shows = [&](std::string const& keys, char const* what) {
-        FrameBuffer const page = replayPage(keys);
-        Shot shot;
-        int differ = 0;
-        for (int i = 0; i < 300; ++i) {  // the flight takes a few seconds of real time, more under load
-            shot = screenshot(server.display(), window);
-            differ = unlike(shot, fit.x, page);
-            if (differ == 0) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        EXPECT_EQ(differ, 0) << what << ": the window's picture is not the replay's page for '" << keys << "'";
-        return shot;
+        return pl::sdl::shows(server, window, fit.x, keys, what);
     };
-    auto click = [&](int x, int y) {
-        run(xdotool + "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-            " click 1");
-    };
+    auto click = [&](int x, int y) { window.click(x, y); };
     auto clickKey = [&](WaitHint wait, ScreenKey key) {
         for (KeyBox const& b : layoutKeys(kWidth, kHeight, fit, wait, 1, true).boxes)
             if (b.key == key) return click(b.x + b.width / 2, b.y + b.height / 2);
@@ -201,6 +217,31 @@ TEST(WindowByClicks, TitleToAHitAt200WithTheMouseAlone) {
     shows("space down enter 2 0 0 enter", "the hit at 200");
     clickKey(WaitHint::screenEnd(), ScreenKey::toMenu);
     shows("space down enter 2 0 0 enter esc", "the menu again");
+}
+
+// Where the picture fills the window, a click brings the keys up in a strip
+// over its bottom edge, and a few seconds later the page stands whole again.
+TEST(WindowByClicks, TheStripOverAFilledWindowComesWithAClickAndGoes) {
+    if (!haveXTools()) GTEST_SKIP() << "no Xvfb, xdotool or import";
+    Server server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    LessonWindow const window(server, kScreenWidth, kScreenHeight);
+    ASSERT_FALSE(window.id().empty()) << "no window appeared";
+    shows(server, window, 0, "", "the title");
+    window.click(320, 240);
+    PictureFit const fit = fitPicture(kScreenWidth, kScreenHeight, ScaleMode::fill);
+    KeysLayout const strip = layoutKeys(kScreenWidth, kScreenHeight, fit, WaitHint::menu(1), 1, true);
+    ASSERT_TRUE(strip.strip);
+    KeyBox const& first = strip.boxes.front();
+    Shot shot;
+    for (int i = 0; i < 50; ++i) {
+        shot = screenshot(server.display(), window.id());
+        if (shot.width > first.x + 3 && shot.at(first.x + 3, first.y + 3) == rgbOf(1)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_GT(shot.width, first.x + 3);
+    EXPECT_EQ(shot.at(first.x + 3, first.y + 3), rgbOf(1)) << "no strip of keys over the menu after the click";
+    shows(server, window, 0, "space", "the menu, the strip gone");
 }
 
 }  // namespace

@@ -28,7 +28,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/program.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "backends/sdl/picture_fit.hpp"
@@ -128,10 +127,8 @@ TEST_F(DummyWindow, PauseHoldsProgramTimeAndF6StepsItBy1_30s) {
 
 // The output as 0xRRGGBB a pixel, row by row.
 std::vector<std::uint32_t> readOutput(Video const& video, int& width, int& height) {
-    SDL_GetRendererOutputSize(video.renderer(), &width, &height);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    SDL_RenderReadPixels(video.renderer(), nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4);
-    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+    std::vector<std::uint32_t> pixels;
+    EXPECT_TRUE(video.readOutput(pixels, width, height));
     return pixels;
 }
 
@@ -249,15 +246,14 @@ TEST_F(DummyWindow, FillingBlendsOnlyBlockEdgesAndRedrawingChangedRowsGivesTheWh
             ASSERT_TRUE(video.present(after, {}));
             whole = readOutput(video, w, h);
         }
-        // The same picture; SDL's fixed-point filter may round a mix by a level
-        // or two differently when it starts from another row.
+        // The same picture, to the last level of every mix.
         ASSERT_EQ(step.size(), whole.size());
         int largest = 0;
         for (std::size_t i = 0; i < step.size(); ++i)
             for (int shift : {16, 8, 0})
                 largest = std::max(largest, std::abs(static_cast<int>(step[i] >> shift & 0xFF) -
                                                      static_cast<int>(whole[i] >> shift & 0xFF)));
-        EXPECT_LE(largest, 2) << "redrawing the changed rows differs from drawing the whole picture";
+        EXPECT_EQ(largest, 0) << "redrawing the changed rows differs from drawing the whole picture";
 
         // Every pixel has its page pixel's colour, or lies where two blocks meet and
         // mixes the colours around it; the bars are black.
@@ -496,7 +492,9 @@ TEST(LessonProcess, AnInterruptTheParentIgnoresStaysIgnored) {
 // A private X server on a display number it chose itself, free at that moment.
 class Xvfb {
 public:
-    explicit Xvfb(std::string const& screen = "1280x1024") {
+    // Without `backingStore` the server keeps nothing of a covered window: the
+    // window must draw what is uncovered again.
+    explicit Xvfb(std::string const& screen = "1280x1024", bool backingStore = true) {
         int fds[2];
         if (pipe(fds) != 0) return;
         m_pid = fork();
@@ -508,7 +506,7 @@ public:
             std::string const fd = std::to_string(fds[1]);
             std::string const geometry = screen + "x24";
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+                   backingStore ? "+bs" : "-bs", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -775,6 +773,110 @@ TEST(LessonUnderXvfb, TheBadgeShowsMutedAndPausedAndGoesAtNormalPace) {
     EXPECT_EQ(lesson.title(), "Полёт снаряда — пауза\n");
     lesson.keys("Pause");
     EXPECT_TRUE(lesson.shotWhen("window", [&](Shot const& s) { return s.rgb == expected; }).rgb == expected);
+}
+
+// The page at a whole factor, `top` rows of black above and below it.
+std::string scaledRgb(FrameBuffer const& page, int k, int width, int top = 0) {
+    std::string out;
+    for (int y = 0; y < kScreenHeight * k + 2 * top; ++y)
+        for (int x = 0; x < width; ++x) {
+            bool const inPicture = y >= top && y < top + kScreenHeight * k && x < kScreenWidth * k;
+            Rgb const c = inPicture ? kPalette[page.at(x / k, (y - top) / k)] : Rgb{0, 0, 0};
+            out += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+        }
+    return out;
+}
+
+// Another program's window, moved over the lesson's in steps, as a window is
+// dragged across it, and closed: the X server keeps nothing of what it covered.
+void dragAnotherWindowOver(Xvfb const& xvfb) {
+    auto const other = startLesson({"DISPLAY=" + xvfb.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    std::string const xdotool = "DISPLAY=" + xvfb.display() + " timeout 20 xdotool ";
+    std::string window;
+    for (int i = 0; i < 150 && window.empty(); ++i) {
+        window = run(xdotool + "search --all --onlyvisible --pid " + std::to_string(other->pid) +
+                     " --class projectile-lesson 2>/dev/null");
+        window = window.substr(0, window.find('\n'));
+        if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_FALSE(window.empty()) << "the other window did not appear";
+    for (int step = 0; step <= 8 && !window.empty(); ++step)
+        run(xdotool + "windowmove --sync " + window + " " + std::to_string(500 - step * 60) + " " +
+            std::to_string(300 - step * 35) + " 2>/dev/null");
+    kill(other->pid, SIGTERM);
+    waitForExit(*other, 20);
+}
+
+TEST(LessonUnderXvfb, AfterResizesFullScreenAndAnotherWindowOverItThePictureIsExact) {
+    Xvfb xvfb("1280x1024", false);
+    REQUIRE_XVFB(xvfb);
+    FrameBuffer const menu = replayPage("space");
+    LessonOnScreen lesson(xvfb);
+    ASSERT_FALSE(lesson.window().empty()) << lesson.said();
+    std::string const xdotool = "DISPLAY=" + xvfb.display() + " timeout 20 xdotool ";
+    run(xdotool + "windowmove --sync " + lesson.window() + " 0 0");
+    lesson.keys("space");
+    std::string const once = rgbOf(menu);
+    std::string const twice = scaledRgb(menu, 2, 1280);
+    auto const is = [](std::string const& expected) { return [&expected](Shot const& s) { return s.rgb == expected; }; };
+    EXPECT_TRUE(lesson.shotWhen("window", is(once)).rgb == once) << "the menu at 640x480";
+
+    struct Size {
+        int width, height;
+    };
+    for (Size const size : {Size{1000, 700}, Size{1280, 960}, Size{700, 520}, Size{1280, 960}, Size{640, 480}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        run(xdotool + "windowsize --sync " + lesson.window() + " " + std::to_string(size.width) + " " +
+            std::to_string(size.height));
+        Shot shot;
+        if (size.width == 1280) {
+            shot = lesson.shotWhen("window", is(twice));
+            EXPECT_TRUE(shot.rgb == twice) << "not the menu at twice its size";
+        } else if (size.width == 640) {
+            shot = lesson.shotWhen("window", is(once));
+            EXPECT_TRUE(shot.rgb == once) << "not the menu";
+        } else {
+            auto const fills = [&](Shot const& s) {
+                return s.width == size.width && s.height == size.height && unlikePage(s, menu) == 0;
+            };
+            shot = lesson.shotWhen("window", fills);
+            EXPECT_TRUE(fills(shot)) << unlikePage(shot, menu) << " pixels unlike the filled menu";
+        }
+    }
+
+    // Full screen on 1280x1024: the page twice its size between black bars; and back.
+    lesson.keys("F11");
+    std::string const full = scaledRgb(menu, 2, 1280, 32);
+    EXPECT_TRUE(lesson.shotWhen("root", is(full)).rgb == full) << "full screen";
+    // The badge comes over the top right corner and goes again.
+    auto const badgeOnly = [&](Shot const& shot) {
+        if (shot.rgb.size() != full.size() || shot.rgb == full) return false;
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1280; ++x)
+                if (!(x >= 640 && y < 100) && shot.rgb.compare(static_cast<std::size_t>(y * 1280 + x) * 3, 3, full,
+                                                               static_cast<std::size_t>(y * 1280 + x) * 3, 3) != 0)
+                    return false;
+        return true;
+    };
+    lesson.keys("Pause");
+    EXPECT_TRUE(badgeOnly(lesson.shotWhen("root", badgeOnly))) << "no badge in full screen while paused";
+    lesson.keys("Pause");
+    EXPECT_TRUE(lesson.shotWhen("root", is(full)).rgb == full) << "the badge stays in full screen";
+    lesson.keys("F11");
+    EXPECT_TRUE(lesson.shotWhen("window", is(once)).rgb == once) << "back from full screen";
+
+    dragAnotherWindowOver(xvfb);
+    EXPECT_TRUE(lesson.shotWhen("window", is(once)).rgb == once) << "after another window went over it";
+
+    // The demonstration, with a window dragged over it in mid-flight.
+    FrameBuffer const after = replayPage("space down down down enter");
+    std::string const demonstration = rgbOf(after);
+    run(xdotool + "windowfocus --sync " + lesson.window() + " 2>/dev/null");  // the other window took the keyboard
+    lesson.keys("Down Down Down Return");
+    dragAnotherWindowOver(xvfb);
+    EXPECT_TRUE(lesson.shotWhen("window", is(demonstration)).rgb == demonstration)
+        << "the demonstration's last page, after a window went over it in mid-flight";
+
 }
 
 TEST(LessonUnderXvfb, UnderAMemoryLimitItRunsOrSaysWhyInOneLineNeverCrashes) {

@@ -2,7 +2,9 @@
 // bytes, and a shell command's exit status.
 #pragma once
 
+#if __has_include(<sys/wait.h>)
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -20,7 +22,11 @@ inline std::string contents(std::string const& path) {
 // Runs a shell command line; its exit status, or -1 when it did not exit.
 inline int shell(std::string const& command) {
     int const status = std::system(command.c_str());
+#ifdef WIFEXITED
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#else
+    return status;  // the command's own status where there are no wait statuses
+#endif
 }
 
 }  // namespace pl::testing

@@ -6,7 +6,8 @@ touch screen): title -> menu -> the short statement -> 2, 0, 0 and Enter on the
 pad -> the hit, each page pixel-identical to projectile-replay's for the same
 taps; every other item of the menu by a tap on its line; a screen's end by
 "В меню" and by a tap on the picture. Then the layouts at 1024x768, 1920x1080
-and an upright 390x844 phone: the picture and the keys do not overlap, every
+and an upright 390x844 phone (and a desktop whose mouse brings the keys up at
+its first click): the picture and the keys do not overlap, every
 key is at least 48 CSS px, and the picture is as large as the layout allows.
 Screenshots of each go to the folder given as the third argument, if any.
 
@@ -33,7 +34,7 @@ ITEM = {1: (300, 70), 2: (300, 120), 3: (300, 165), 4: (300, 215), 5: (300, 260)
 
 
 class TouchLesson:
-    def __init__(self, page, replay, work, width, height, mobile=False, scale=1):
+    def __init__(self, page, replay, work, width, height, mobile=False, scale=1, touch=True):
         self.replay, self.work, self.taps, self.failures = replay, work, [], 0
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
@@ -46,7 +47,8 @@ class TouchLesson:
         self.driver.set_script_timeout(30)
         self.cdp('Emulation.setDeviceMetricsOverride',
                  {'width': width, 'height': height, 'deviceScaleFactor': scale, 'mobile': mobile})
-        self.cdp('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+        if touch:
+            self.cdp('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
         self.driver.get('file://' + os.path.abspath(page))
 
     def cdp(self, command, arguments):
@@ -236,6 +238,25 @@ def main():
         lesson = TouchLesson(page, replay, work, 1024, 768)
         try:
             flow(lesson, shots)
+        finally:
+            failures += lesson.failures
+            lesson.close()
+        # A desktop with a mouse: no keys until the mouse is first used on the picture.
+        lesson = TouchLesson(page, replay, work, 1280, 800, touch=False)
+        try:
+            lesson.wait_settled(0)
+            hidden = lesson.js("return document.getElementById('keys').hidden")
+            r = lesson.js("var r = plPage.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]")
+            before = lesson.settled()
+            for kind in ('mousePressed', 'mouseReleased'):
+                lesson.cdp('Input.dispatchMouseEvent', {'type': kind, 'x': r[0] + r[2] / 2, 'y': r[1] + r[3] / 2,
+                                                        'button': 'left', 'clickCount': 1})
+            lesson.taps.append('tap:320,240')
+            lesson.wait_settled(before)
+            shown = lesson.js("return !document.getElementById('keys').hidden")
+            lesson.check(hidden and shown, 'with a mouse the keys come up at its first click on the picture')
+            lesson.compare('menu_by_mouse')
+            check_layout(lesson, '1280x800 mouse menu', shots, 'side')
         finally:
             failures += lesson.failures
             lesson.close()

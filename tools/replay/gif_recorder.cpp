@@ -123,20 +123,20 @@ void GifRecorder::offer(long long at, FrameBuffer const& page) {
     if (!m_pending.valid) {
         m_pending.valid = true;
         m_pending.start = at;
-        *m_pending.page = page;
+        m_pending.page->copyFrom(page);
         return;
     }
     if (page.samePixels(*m_pending.page)) return;
     at = std::max(at, m_pending.start);
     if (at - m_pending.start < 2) {
-        *m_pending.page = page;  // too short to be seen: the later page takes its place
+        m_pending.page->copyFrom(page);  // too short to be seen: the later page takes its place
         return;
     }
     m_pending.delay = at - m_pending.start;
     hold(m_pending);
     m_pending.valid = true;
     m_pending.start = at;
-    *m_pending.page = page;
+    m_pending.page->copyFrom(page);
 }
 
 void GifRecorder::hold(Frame& frame) {
@@ -151,7 +151,7 @@ void GifRecorder::finish(ProgramTime now, FrameBuffer const& page) {
     if (m_pending.valid) {
         long long const delay = end - m_pending.start;
         if (delay < 2 && m_held.valid) {
-            *m_held.page = *m_pending.page;
+            m_held.page->copyFrom(*m_pending.page);
             m_held.delay += delay;
             m_pending.valid = false;
         } else {

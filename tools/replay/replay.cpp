@@ -16,8 +16,9 @@
 #include <ostream>
 #include <set>
 #include <stdexcept>
+#include <type_traits>
 
-#include "app/program.hpp"
+#include "platform/platform.hpp"
 #include "backends/common/lesson_choice.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "backends/common/presentation.hpp"
@@ -38,6 +39,13 @@ constexpr std::size_t kLongestScript = 64u << 20;
 // The most snapshots a run takes: with the seven other outputs, every file of
 // a run waits in a temporary file until the run has succeeded.
 constexpr std::size_t kMostSnapshots = kMostTemporaryFiles - 7;
+
+// A file name from the command line (UTF-8) as the file system's path: the
+// same bytes where paths are bytes, the same characters where they are UTF-16.
+std::filesystem::path filePath(std::string const& name) {
+    if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) return name;
+    else return std::u8string(name.begin(), name.end());
+}
 
 std::string helpText() {
     std::string text =
@@ -192,7 +200,7 @@ std::string readScript(std::string const& path) {
     std::istream* in = &std::cin;
     std::ifstream file;
     if (path != "-") {
-        file.open(path, std::ios::binary);
+        file.open(filePath(path), std::ios::binary);
         if (!file) throw std::invalid_argument("cannot read " + printable(path) + ": " + std::strerror(errno));
         in = &file;
     }
@@ -346,7 +354,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         }
         if (!outputs.empty() && options.snapDir) {
             std::error_code error;
-            std::filesystem::create_directories(*options.snapDir, error);
+            std::filesystem::create_directories(filePath(*options.snapDir), error);
             if (error) throw OutputError("cannot make the folder " + printable(*options.snapDir) + ": " + error.message());
         }
         if (options.png) outputs.emplace_back("--png", *options.png);

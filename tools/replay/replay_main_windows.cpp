@@ -1,0 +1,23 @@
+// replay_main_windows.cpp -- main() of projectile-replay on Windows: the
+// arguments from the wide command line, as UTF-8, so that file names in any
+// script (Cyrillic among them) reach the tool whatever the system's code page.
+#include <io.h>
+
+#include <iostream>
+#include <new>
+
+#include "backends/common/windows_text.hpp"
+#include "tools/output/output_file.hpp"
+#include "tools/replay/replay.hpp"
+
+int main() {
+    // Ctrl+C, Ctrl+Break or a closed console takes the temporary files with it.
+    pl::removeTemporariesOnSignals();
+    try {
+        return pl::replayMain(pl::windows::commandLineArguments(), std::cout, std::cerr);
+    } catch (std::bad_alloc const&) {
+        static char const line[] = "projectile-replay: out of memory\n";
+        [[maybe_unused]] auto const n = ::_write(2, line, sizeof line - 1);
+        return 1;
+    }
+}
