@@ -81,6 +81,14 @@ def controls_top(shot):
     return None
 
 
+def in_badge(index):
+    """Whether page pixel `index` lies where the teacher's state badge may stand over the
+    picture (its top right corner): Firefox here has no sound device, so the badge says
+    "Звук: нажмите любую клавишу" or "нет звука" all along. The badge is no part of the page."""
+    x, y = index % 640, index // 640
+    return x >= 340 and y < 44
+
+
 def picture_at_twice(shot, top):
     """The page read from the picture at twice its size, from (0, top): 640x480 RGB."""
     out = bytearray()
@@ -108,12 +116,18 @@ class Lesson:
         while time.monotonic() < deadline:
             shot = self.screen.shot()
             stage = controls_top(shot) if shot else None
-            if stage is not None and stage >= 960:
-                top = (stage - 960) // 2
+            # The picture stands in the stage above the bar; in full screen the
+            # bar lies over it (and hides itself) and the picture has the screen's height.
+            tops = ([(stage - 960) // 2] if stage is not None and stage >= 960 else []) + \
+                ([(SCREEN_H - 960) // 2] if shot else [])
+            for top in tops:
                 seen = picture_at_twice(shot, top)
-                differing = sum(1 for i in range(0, len(seen), 3) if seen[i:i + 3] != expected[i:i + 3])
+                differing = sum(1 for i in range(0, len(seen), 3)
+                                if seen[i:i + 3] != expected[i:i + 3] and not in_badge(i // 3))
                 if differing == 0:
                     break
+            if differing == 0:
+                break
             time.sleep(0.3)
         self.check(differing == 0, '%s: the picture at twice its size is projectile-replay\'s page for "%s"%s'
                    % (name, keys, '' if differing == 0 else ' (%s pixels differ; top %s)' % (differing, top)))
