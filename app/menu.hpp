@@ -1,5 +1,5 @@
 // menu.hpp -- the title picture and the menu, as the flow in run_program.cpp
-// uses them. Internal to app/: the screens only see program.hpp.
+// uses them. Internal to app/.
 #pragma once
 
 #include "platform/platform.hpp"

@@ -5,7 +5,7 @@
 // shows the menu again. The pages come in the same order as if every screen
 // called the menu from inside itself, but the call chain stays flat however
 // long a lesson runs: nothing is pending but runProgram and the current screen.
-#include "app/program.hpp"
+#include "platform/platform.hpp"
 
 #include "app/menu.hpp"
 #include "screens/screens.hpp"

@@ -18,7 +18,6 @@
 #include <memory>
 #include <string_view>
 
-#include "app/program.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "platform/service_call.hpp"

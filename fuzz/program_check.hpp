@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/program.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"

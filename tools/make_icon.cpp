@@ -29,7 +29,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/program.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "tools/output/output_file.hpp"

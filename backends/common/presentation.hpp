@@ -29,7 +29,6 @@ public:
     void shown(Time now) { m_next = now + m_interval; }
     // The first moment the next showing may come.
     Time nextFrame() const { return m_next; }
-    Time interval() const { return m_interval; }
 
 private:
     Time m_interval;

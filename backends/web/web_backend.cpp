@@ -5,8 +5,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "backends/common/palette_pack.hpp"

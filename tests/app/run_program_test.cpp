@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "app/program.hpp"
+#include "platform/platform.hpp"
 #include "support/page_fixture.hpp"
 
 // Live heap blocks of the whole test program, to show that a long lesson holds

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "support/files.hpp"
-#include "app/program.hpp"
+#include "platform/platform.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "platform/service_call.hpp"
 #include "tools/replay/files.hpp"

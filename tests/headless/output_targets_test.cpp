@@ -15,7 +15,7 @@
 #include <string>
 
 #include "support/files.hpp"
-#include "app/program.hpp"
+#include "platform/platform.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "backends/common/square_wave.hpp"
 #include "tools/replay/files.hpp"

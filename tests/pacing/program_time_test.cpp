@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/program.hpp"
+#include "platform/platform.hpp"
 #include "support/page_fixture.hpp"
 
 namespace pl {

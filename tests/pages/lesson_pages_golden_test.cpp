@@ -2,7 +2,7 @@
 // type it, against the pictures that were checked against their facts and looked at.
 #include <gtest/gtest.h>
 
-#include "app/program.hpp"
+#include "platform/platform.hpp"
 #include "support/golden.hpp"
 #include "support/page_fixture.hpp"
 

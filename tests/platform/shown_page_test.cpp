@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/program.hpp"
+#include "platform/platform.hpp"
 #include "backends/common/shown_page.hpp"
 #include "support/page_fixture.hpp"
 

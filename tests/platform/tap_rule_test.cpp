@@ -6,7 +6,6 @@
 #include <map>
 #include <string>
 
-#include "app/program.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "backends/common/tap_rule.hpp"

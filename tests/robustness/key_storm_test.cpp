@@ -12,7 +12,6 @@
 #include <random>
 #include <vector>
 
-#include "app/program.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "platform/service_call.hpp"

@@ -8,7 +8,6 @@
 #include <limits>
 #include <vector>
 
-#include "app/program.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "platform/service_call.hpp"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The lesson's web page in a real browser: the page is built with emscripten
-# from this tree, opened from file:// in headless Chromium, typed at as a
+# The lesson's web page in a real browser: the page, built once by web_page.sh,
+# opened from file:// in headless Chromium, typed at as a
 # person types, and its canvas compared pixel for pixel with what
 # projectile-replay draws for the same keys (see tests/web/browser_check.py).
 # Skips (77) only where emscripten, Chromium or its driver is not installed.
@@ -14,9 +14,5 @@ done
 
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 web=$build/web
-if ! "$source_dir/backends/web/build.sh" "$build" "$web" -DPL_WERROR=ON >"$build/web-build.log" 2>&1; then
-    echo "FAIL: the web page did not build:"
-    tail -n 40 "$build/web-build.log"
-    exit 1
-fi
+[ -f "$web/projectile-lesson.html" ] || { echo "FAIL: the web page was not built (see the web_page test)"; exit 1; }
 exec "$python" "$source_dir/tests/web/browser_check.py" "$web/projectile-lesson.html" "$build/projectile-replay"

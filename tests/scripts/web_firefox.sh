@@ -9,10 +9,6 @@ for tool in emcmake firefox-esr Xvfb xdotool import convert; do
 done
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 web=$build/web
-if ! "$source_dir/backends/web/build.sh" "$build" "$web" -DPL_WERROR=ON >"$build/web-firefox-build.log" 2>&1; then
-    echo "FAIL: the web page did not build:"
-    tail -n 40 "$build/web-firefox-build.log"
-    exit 1
-fi
+[ -f "$web/projectile-lesson.html" ] || { echo "FAIL: the web page was not built (see the web_page test)"; exit 1; }
 exec /usr/bin/python3 "$source_dir/tests/web/firefox_check.py" "$web/projectile-lesson.html" "$build/projectile-replay" \
     "$build/firefox-screenshots"

@@ -17,7 +17,6 @@
 #include <string>
 #include <thread>
 
-#include "app/program.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "backends/sdl/picture_fit.hpp"
 #include "backends/sdl/screen_keys.hpp"

@@ -28,7 +28,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/program.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "backends/sdl/picture_fit.hpp"

@@ -80,7 +80,6 @@ public:
     bool seekable() const { return m_seekable; }
     // Writes over `size` bytes from `offset` bytes after the start of this output.
     void writeAt(std::uint64_t offset, void const* data, std::size_t size);
-    std::uint64_t bytesWritten() const { return m_written; }
     // Flushes and syncs the temporary file, checks its size and gives it its
     // mode, and closes it; nothing is in place yet. A straight-through output
     // is flushed and closed, so it is complete. Throws OutputError (the

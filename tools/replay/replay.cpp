@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "app/program.hpp"
+#include "platform/platform.hpp"
 #include "backends/common/lesson_choice.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "backends/common/presentation.hpp"

@@ -3,7 +3,7 @@
 // what follows from it.
 #include <string_view>
 
-#include "app/program.hpp"
+#include "platform/platform.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "simulation/flight.hpp"
 #include "tools/replay/worksheet.hpp"
