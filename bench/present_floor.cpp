@@ -212,6 +212,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Recorder recorder(keys, from, to);
+    if (way == "bare") return leastWork(recorder, true);  // nothing recorded: no frame's memory
     {
         pl::Platform lesson(recorder);
         try {

@@ -947,9 +947,13 @@ TEST(WindowUnderXvfb, OpenGlOnTheProcessorOrNoneGivesTheSoftwareRendererAndTheEn
 
 // In this process: the window on the private X server, unmapped as a desktop
 // unmaps a minimised window.
-TEST(WindowUnderXvfb, NothingIsPresentedWhileHiddenAndProgramTimeGoesOn) {
+// A window minimised (under a window manager; hidden without one) in the
+// middle of a flight shows nothing and holds program time, as a hidden tab
+// does: shown again, the lesson goes on where it stood.
+TEST(WindowUnderXvfb, AMinimisedWindowHoldsProgramTimeUntilItIsShownAgain) {
     Xvfb xvfb;
     REQUIRE_XVFB(xvfb);
+    WindowManager const manager(xvfb.display());
     setenv("DISPLAY", xvfb.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -974,19 +978,25 @@ TEST(WindowUnderXvfb, NothingIsPresentedWhileHiddenAndProgramTimeGoesOn) {
     };
     runFor(0.5);
     EXPECT_GT(backend.framesShown(), 5u);
-    run(xdotool + "windowunmap --sync " + id);
-    runFor(0.3);  // the desktop's word that the window is gone arrives
-    std::uint64_t const hiddenFrames = backend.framesShown();
+    std::uint64_t const shownBefore = backend.framesShown();
+    run(xdotool + (manager.running() ? "windowminimize --sync " : "windowunmap --sync ") + id);
     ProgramTime const hiddenAt = p.machine().now();
     auto const wallStart = std::chrono::steady_clock::now();
-    runFor(1.0);
+    // Shown again 1.5 s later, by the desktop, while the program waits in its flight.
+    std::thread restore([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        run(xdotool + (manager.running() ? "windowactivate --sync " : "windowmap --sync ") + id);
+    });
+    runFor(0.3);
     double const wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    EXPECT_EQ(backend.framesShown(), hiddenFrames) << "frames were shown while hidden";
-    EXPECT_GE(toSeconds(p.machine().now() - hiddenAt), 1.0);
-    EXPECT_GE(wallSeconds, 0.9) << "program time ran ahead of real time";
-    run(xdotool + "windowmap --sync " + id);
+    restore.join();
+    double const programSeconds = toSeconds(p.machine().now() - hiddenAt);
+    EXPECT_GE(wallSeconds, 1.4) << "the flight went on while the window was hidden";
+    EXPECT_LT(programSeconds, wallSeconds - 1.0)
+        << "program time moved while hidden: " << programSeconds << " s in " << wallSeconds << " s";
     runFor(0.5);
-    EXPECT_GT(backend.framesShown(), hiddenFrames) << "no frames once shown again";
+    EXPECT_GT(backend.framesShown(), shownBefore) << "no frames once shown again";
+    EXPECT_FALSE(backend.teacherState().paused) << "the lesson stays held after it was shown again";
 }
 
 // --- The class: the record of tries --------------------------------------------

@@ -1,0 +1,152 @@
+#!/usr/bin/python3
+"""What the web page costs against its floors, in headless Chromium.
+
+For each phase (the full statement's trace, the demonstration, a miss at 165 m/s)
+the lesson's page is opened, typed at up to the phase's last key, and the
+browser's processor time measured while the phase runs; then the floors
+(bench/web/floor.html) put the same rows on their canvases for as long, through
+two canvases (#two) and through one enlarged by the browser (#one). Prints
+milliseconds of processor time per second (all of the browser's processes) and
+the ratios, min/median/max over the rounds, with the load average.
+
+usage: web_cpu.py PAGE.html BUILD [ROUNDS] [WIDTHxHEIGHT]
+(BUILD holds bench/web_floor_frames; the window is 1000x800 by default, where
+the fit is not whole; 1280x1100 gives a whole factor of 2.)
+"""
+
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+KEYS = {'space': Keys.SPACE, 'enter': Keys.ENTER, 'down': Keys.ARROW_DOWN}
+# Keys of each phase, and the moments after its last key that are measured.
+PHASES = [('trace', 'space enter', 0.4, 2.6),
+          ('demonstration', 'space down down down enter', 0.4, 4.6),
+          ('miss', 'space down enter 1 6 5 enter', 0.4, 3.2)]
+
+
+def processor_ticks(root_pid):
+    children = {}
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            fields = open('/proc/%s/stat' % entry).read().rsplit(')', 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append((int(entry), int(fields[11]) + int(fields[12])))
+    ticks, stack = {}, [root_pid]
+    while stack:
+        for pid, used in children.get(stack.pop(), []):
+            ticks[pid] = used
+            stack.append(pid)
+    return ticks
+
+
+def browser(size):
+    options = webdriver.ChromeOptions()
+    options.binary_location = '/usr/bin/chromium'
+    for argument in ['--headless=new', '--disable-gpu', '--window-size=%s' % size.replace('x', ','),
+                     '--no-first-run', '--mute-audio']:
+        options.add_argument(argument)
+    if os.geteuid() == 0:
+        options.add_argument('--no-sandbox')
+    service = Service('/usr/bin/chromedriver')
+    driver = webdriver.Chrome(service=service, options=options)
+    driver.set_script_timeout(30)
+    return driver, service
+
+
+def measure(service, length):
+    """ms of processor time per s of wall time of the browser's processes over `length` seconds."""
+    before, wall = processor_ticks(service.process.pid), time.monotonic()
+    time.sleep(length)
+    after = processor_ticks(service.process.pid)
+    used = sum(max(0, t - before.get(pid, 0)) for pid, t in after.items())
+    return 1000.0 * used / os.sysconf('SC_CLK_TCK') / (time.monotonic() - wall)
+
+
+def wait_for(driver, condition, timeout=60):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if driver.execute_script(condition):
+            return
+        time.sleep(0.05)
+    raise AssertionError('timed out: ' + condition)
+
+
+def lesson(page, size, keys, offset, length):
+    driver, service = browser(size)
+    try:
+        driver.get('file://' + os.path.abspath(page))
+        wait_for(driver, 'return plPage.settledLog.length > 0 && _pl_web_settled() == 1')
+        typed = keys.split()
+        for key in typed[:-1]:
+            before = driver.execute_script('return plPage.settledLog.length')
+            ActionChains(driver).send_keys(KEYS.get(key, key)).perform()
+            wait_for(driver, 'return plPage.settledLog.length > %d && _pl_web_settled() == 1' % before)
+        ActionChains(driver).send_keys(KEYS.get(typed[-1], typed[-1])).perform()
+        time.sleep(offset)
+        return measure(service, length)
+    finally:
+        driver.quit()
+
+
+def floor(folder, size, way, length):
+    driver, service = browser(size)
+    try:
+        driver.get('file://' + os.path.join(folder, 'floor.html') + '#' + way)
+        wait_for(driver, 'return window.floorFrames > 10')
+        return measure(service, length)
+    finally:
+        driver.quit()
+
+
+def main():
+    page, build = sys.argv[1], sys.argv[2]
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+    size = sys.argv[4] if len(sys.argv) > 4 else '1000x800'
+    here = os.path.dirname(os.path.abspath(__file__))
+    results = {}
+    with tempfile.TemporaryDirectory() as work:
+        for name, keys, offset, length in PHASES:
+            folder = os.path.join(work, name)
+            os.mkdir(folder)
+            shutil.copy(os.path.join(here, 'web', 'floor.html'), folder)
+            with open(os.path.join(folder, 'frames.js'), 'w') as out:
+                subprocess.run([os.path.join(build, 'bench', 'web_floor_frames'), '--phase', name], stdout=out,
+                               stderr=subprocess.DEVNULL, check=True)
+        for r in range(rounds):
+            load = open('/proc/loadavg').read().split()[:3]
+            for name, keys, offset, length in PHASES:
+                folder = os.path.join(work, name)
+                got = (lesson(page, size, keys, offset, length), floor(folder, size, 'two', length),
+                       floor(folder, size, 'one', length))
+                results.setdefault(name, []).append(got)
+                print('round %d %-13s lesson %6.1f  two canvases %6.1f  one canvas %6.1f  (ms/s; load %s)'
+                      % (r + 1, name, got[0], got[1], got[2], ' '.join(load)), flush=True)
+    print('window %s; ms of processor time per s, min/median/max; ratios of the medians' % size)
+    for name, _, _, _ in PHASES:
+        rows = results[name]
+        parts = []
+        for i, what in enumerate(('lesson', 'two canvases', 'one canvas')):
+            values = sorted(v[i] for v in rows)
+            parts.append('%s %.1f/%.1f/%.1f' % (what, values[0], statistics.median(values), values[-1]))
+        medians = [statistics.median(v[i] for v in rows) for i in range(3)]
+        print('%-13s %s; %.2fx two canvases, %.2fx one canvas'
+              % (name, ', '.join(parts), medians[0] / medians[1], medians[0] / medians[2]))
+    print('load average at the end: %s' % ' '.join(open('/proc/loadavg').read().split()[:3]))
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
