@@ -33,7 +33,7 @@
 #include "backends/sdl/picture_fit.hpp"
 #include "backends/sdl/sdl_backend.hpp"
 #include "backends/sdl/video.hpp"
-#include "sdl/sdl_events.hpp"
+#include "backends/sdl/sdl_events.hpp"
 
 namespace pl::sdl {
 namespace {
