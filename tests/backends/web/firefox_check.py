@@ -131,10 +131,11 @@ class Lesson:
             time.sleep(0.3)
         self.check(differing == 0, '%s: the picture at twice its size is projectile-replay\'s page for "%s"%s'
                    % (name, keys, '' if differing == 0 else ' (%s pixels differ; top %s)' % (differing, top)))
-        if self.shots:
-            self.save(name)
+        self.save(name)
 
     def save(self, name):
+        if not self.shots:
+            return
         self.screen.tool('import', '-window', 'root', os.path.join(self.shots, 'firefox-' + name + '.png'))
 
     def keys(self, *names):
@@ -160,10 +161,11 @@ class Lesson:
         return shot is not None and pixel(shot, at[0], at[1]) == PRESSED
 
 
-def place_window(screen):
-    """Firefox's window over the whole screen, with the keyboard: there is no window manager to do it."""
+def place_window(screen, browser):
+    """Firefox's window over the whole screen, with the keyboard: there is no window manager to do it.
+    None when Firefox ended first (an X server starved of the processor may refuse it)."""
     deadline = time.monotonic() + 90
-    while time.monotonic() < deadline:
+    while time.monotonic() < deadline and browser.poll() is None:
         found = screen.tool('xdotool', 'search', '--onlyvisible', '--class', 'firefox').split()
         if found:
             window = found[-1].decode()
@@ -172,12 +174,11 @@ def place_window(screen):
             screen.tool('xdotool', 'windowfocus', '--sync', window)
             return window
         time.sleep(0.5)
-    raise AssertionError('no Firefox window appeared')
+    return None
 
 
 def run(lesson, page):
     screen = lesson.screen
-    place_window(screen)
     lesson.shows('', 'title', timeout=120)
     lesson.keys('space')
     lesson.shows('space', 'menu')
@@ -252,9 +253,20 @@ def main():
                                 ('media.autoplay.default', '0')):
                 prefs.write('user_pref("%s", %s);\n' % (name, value))
         log = open(os.path.join(work, 'firefox.log'), 'w')
-        browser = subprocess.Popen(['firefox-esr', '--no-remote', '--profile', profile, '--kiosk',
-                                    'file://' + os.path.abspath(page)],
-                                   env=dict(screen.env, MOZ_CRASHREPORTER_DISABLE='1'), stdout=log, stderr=log)
+        window = None
+        for _ in range(3):
+            browser = subprocess.Popen(['firefox-esr', '--no-remote', '--profile', profile, '--kiosk',
+                                        'file://' + os.path.abspath(page)],
+                                       env=dict(screen.env, MOZ_CRASHREPORTER_DISABLE='1'), stdout=log, stderr=log)
+            window = place_window(screen, browser)
+            if window:
+                break
+            if browser.poll() is None:
+                break
+            time.sleep(1)
+        if not window:
+            print('FAIL no Firefox window appeared')
+            return 1
         lesson = Lesson(screen, replay, work, shots)
         try:
             run(lesson, page)
