@@ -90,7 +90,7 @@ private:
     std::unique_ptr<SdlAudioSink> m_sink;
     PresentationSchedule<WallTime> m_presentation;
     int m_variant;  // shown in the title and the badge
-    LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 10, .holdWhileHidden = false}};
+    LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 10, .holdWhileHidden = true}};
     Machine* m_machine = nullptr;
     bool m_closed = false;
 

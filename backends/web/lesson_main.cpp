@@ -41,7 +41,8 @@ EMSCRIPTEN_KEEPALIVE char* pl_web_key_text() { return g_keyText; }
 EMSCRIPTEN_KEEPALIVE int pl_web_key_text_size() { return static_cast<int>(kKeyTextSize); }
 
 // Flags: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta, 16 AltGraph, 32 repeat. The answer:
-// bit 0 asks the page to prevent the browser's own use of the key.
+// bit 0 asks the page to prevent the browser's own use of the key; bit 1 says
+// it was one of the page's own keys (the teacher's).
 EMSCRIPTEN_KEEPALIVE int pl_web_key(int flags) {
     if (g_backend == nullptr) return 0;
     g_keyText[kKeyTextSize - 1] = '\0';
@@ -55,7 +56,8 @@ EMSCRIPTEN_KEEPALIVE int pl_web_key(int flags) {
     key.meta = (flags & 8) != 0;
     key.altGraph = (flags & 16) != 0;
     key.repeat = (flags & 32) != 0;
-    return g_backend->keyDown(key).preventDefault ? 1 : 0;
+    pl::web::KeyOutcome const outcome = g_backend->keyDown(key);
+    return (outcome.preventDefault ? 1 : 0) | (outcome.command != pl::TeacherCommand::none ? 2 : 0);
 }
 
 // The page's buttons: the command's number (see pl_web_command_name).
@@ -80,8 +82,12 @@ EMSCRIPTEN_KEEPALIVE int pl_web_palette(int index) {
 EMSCRIPTEN_KEEPALIVE void pl_web_tap(int x, int y) {
     if (g_backend != nullptr) g_backend->tapPage(x, y);
 }
+// The on-screen "Ещё попытка" (class.js) has a number of its own, past the lesson's keys.
+constexpr int kNextTryScreenKey = 100;
 EMSCRIPTEN_KEEPALIVE void pl_web_screen_key(int key) {
-    if (g_backend != nullptr) g_backend->tapScreenKey(key);
+    if (g_backend == nullptr) return;
+    if (key == kNextTryScreenKey) g_backend->command(pl::TeacherCommand::nextTry);
+    else g_backend->tapScreenKey(key);
 }
 
 EMSCRIPTEN_KEEPALIVE void pl_web_visibility(int hidden) {

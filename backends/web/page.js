@@ -119,7 +119,10 @@ var plPage = {
     var shift = this.paceShift || 0;
     var pace = shift < 0 ? '1/' + (1 << -shift) : String(1 << shift);
     parts.push('Темп · Pace ×' + pace);
-    parts.push(plAudio.muted ? 'Звук выключен · Muted' : 'Звук включён · Sound on');
+    // The truth from the first moment: before a key or click the browser keeps the sound off.
+    parts.push(plAudio.muted ? 'Звук выключен · Muted'
+               : plAudio.running() ? 'Звук включён · Sound on'
+               : plAudio.silent() ? 'Нет звука · No sound' : 'Звук: нажмите любую клавишу · Sound: press any key');
     var state = document.getElementById('state');
     if (state) state.textContent = parts.join('   ');
     var pause = document.getElementById('pause');
@@ -127,6 +130,7 @@ var plPage = {
     var mute = document.getElementById('mute');
     if (mute) mute.setAttribute('aria-pressed', plAudio.muted ? 'true' : 'false');
     this.fit();  // the state's text may have changed the height of the controls
+    plClass.renderBadge();
   },
 
   lessonEnded: function () {
@@ -169,7 +173,9 @@ var plPage = {
     var controls = document.getElementById('controls');
     var ratio = window.devicePixelRatio || 1;
     var width = Math.max(64, window.innerWidth);
-    var height = Math.max(48, window.innerHeight - (controls ? controls.offsetHeight : 0));
+    // In full screen the bar lies over the picture and takes no room (class.js).
+    var bar = controls && plClass.barTakesRoom() ? controls.offsetHeight : 0;
+    var height = Math.max(48, window.innerHeight - bar);
     // The on-screen keys take their room first (touch.js); the picture the rest.
     var place = plTouch.place(width, height);
     var scale = place.width / 640;  // CSS pixels per page pixel
@@ -182,6 +188,7 @@ var plPage = {
     canvas.style.width = place.width + 'px';
     canvas.style.height = place.height + 'px';
     canvas.style.imageRendering = exact ? 'pixelated' : 'auto';
+    plClass.placed(place);
     if (exact === this.direct && factor === this.factor && canvas.width === 640 * factor) return;
     if (this.direct) this.context.drawImage(canvas, 0, 0);  // the page leaves the seen canvas
     this.direct = exact;
@@ -236,6 +243,13 @@ var plAudio = {
   kVolume: 0.08,  // a square wave at full scale is painfully loud
 
   unlock: function () {
+    // A key or a click has asked for sound; if the browser still gives none
+    // a little later, the page has no sound device to play on.
+    if (!this.asked) {
+      this.asked = true;
+      this.askedAt = performance.now();
+      setTimeout(function () { plPage.renderState(); }, 1500);
+    }
     try {
       if (!this.context) {
         var Context = window.AudioContext || window.webkitAudioContext;
@@ -244,6 +258,7 @@ var plAudio = {
         this.gain = this.context.createGain();
         this.gain.gain.value = this.muted ? 0 : this.kVolume;
         this.gain.connect(this.context.destination);
+        this.context.onstatechange = function () { plPage.renderState(); };
       }
       if (this.context.state !== 'running') {
         var result = this.context.resume();
@@ -254,6 +269,8 @@ var plAudio = {
     }
   },
   running: function () { return !!this.context && this.context.state === 'running'; },
+  // Asked for, and still none: no sound device (or none the browser will use).
+  silent: function () { return !!this.asked && !this.running() && performance.now() - this.askedAt > 1000; },
   now: function () { return this.context ? this.context.currentTime : 0; },
   play: function (at, until, frequency, startMs, durationMs, fromMs, itemFrequency) {
     this.log.push({ start: startMs, duration: durationMs, frequency: itemFrequency, from: fromMs, at: at, until: until });
@@ -306,7 +323,9 @@ var plAudio = {
     var altGraph = event.getModifierState ? event.getModifierState('AltGraph') : false;
     var flags = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
                 (event.metaKey ? 8 : 0) | (altGraph ? 16 : 0) | (event.repeat ? 32 : 0);
-    if (_pl_web_key(flags) & 1) event.preventDefault();
+    var outcome = _pl_web_key(flags);
+    if (outcome & 1) event.preventDefault();
+    if (outcome & 2) plClass.wakeBar();  // a teacher's key brings the bar up in full screen
     plPage.wake(0);
   }, true);
 
@@ -346,6 +365,7 @@ var plAudio = {
     }
     plTouch.setUp();
     plLessonPanel.setUp();
+    plClass.setUp();
     window.addEventListener('resize', function () { plPage.fit(); });
     document.addEventListener('fullscreenchange', function () {
       plPage.fit();

@@ -54,6 +54,12 @@ EM_JS(void, plToggleMute, (), { plAudio.toggleMute(); });
 EM_JS(void, plWaitBegin, (int kind), { plTouch.begin(kind); });
 EM_JS(void, plWaitKey, (int key, char const* label, int active), { plTouch.add(key, UTF8ToString(label), active !== 0); });
 EM_JS(void, plWaitEnd, (), { plTouch.end(); });
+EM_JS(void, plClassSetUp, (char const* csvHeader), { plClass.start(UTF8ToString(csvHeader)); });
+EM_JS(void, plTryMade, (char const* typed, char const* speed, int hit, int variant), {
+    plClass.tryMade(UTF8ToString(typed), UTF8ToString(speed), hit !== 0, variant);
+});
+EM_JS(void, plNextTryAvailable, (int available), { plClass.nextTryAvailable(available !== 0); });
+EM_JS(void, plTriesCommand, (int clear), { if (clear) plClass.clearTries(true); else plClass.toggleTries(); });
 // clang-format on
 
 }  // namespace
@@ -73,6 +79,8 @@ WebBackend::WebBackend() : m_rgba(static_cast<std::size_t>(kScreenWidth) * kScre
 void WebBackend::attach(Machine& machine) {
     m_machine = &machine;
     machine.setToneListener(&m_tones);
+    machine.setTryListener(this);
+    plClassSetUp(std::string(kTriesCsvHeader).c_str());
     m_hidden = plTabHidden() != 0;  // opened in a tab behind others
     m_lastYield = wallNow();
     m_pacer.attach(machine);
@@ -86,6 +94,7 @@ void WebBackend::deadlineReached(Machine& machine) {
 }
 
 void WebBackend::keyboardPolled(Machine& machine) {
+    observeWait(machine.waitHint());
     showWait();
     m_pacer.keyboardPolled(machine);
 }
@@ -182,8 +191,29 @@ void WebBackend::hostCommand(TeacherCommand command) {
     switch (command) {
     case TeacherCommand::toggleFullScreen: plToggleFullScreen(); return;
     case TeacherCommand::toggleMute: plToggleMute(); return;
+    case TeacherCommand::nextTry:
+        if (m_machine == nullptr) return;
+        if (auto const* keys = m_nextTry.take())
+            for (KeyCode const key : *keys) m_machine->keys().push(key);
+        observeWait(m_machine->waitHint());
+        return;
+    case TeacherCommand::toggleTries: plTriesCommand(0); return;
+    case TeacherCommand::clearTries: plTriesCommand(1); return;
     default: return;
     }
+}
+
+void WebBackend::tryMade(TryReport const& report) {
+    plTryMade(report.typed.c_str(), speedText(report.speed).c_str(), report.hit ? 1 : 0, report.variant);
+    m_nextTry.tryMade();
+}
+
+// The page's "Ещё попытка" button is live only where the command acts.
+void WebBackend::observeWait(WaitHint hint) {
+    m_nextTry.observe(hint);
+    if (m_nextTry.available() == m_nextTryShown) return;
+    m_nextTryShown = m_nextTry.available();
+    plNextTryAvailable(m_nextTryShown ? 1 : 0);
 }
 
 // A hidden tab shows nothing, and program time stands still; the canvas keeps what it had.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "backends/common/live_pacer.hpp"
+#include "backends/common/next_try.hpp"
 #include "backends/common/shown_page.hpp"
 #include "backends/web/tone_schedule.hpp"
 #include "backends/web/web_keys.hpp"
@@ -32,7 +33,7 @@ public:
     void cut() override;
 };
 
-class WebBackend : public Backend, private LiveHost {
+class WebBackend : public Backend, public TryListener, private LiveHost {
 public:
     WebBackend();
     WebBackend(WebBackend const&) = delete;
@@ -43,6 +44,8 @@ public:
 
     void deadlineReached(Machine& machine) override;
     void keyboardPolled(Machine& machine) override;
+    // Each try goes to the page's record and makes "Ещё попытка" possible.
+    void tryMade(TryReport const& report) override;
 
     // The program has ended: its last page goes on screen, the tune stops.
     void finish();
@@ -78,6 +81,7 @@ private:
     void settled(ProgramTime now) override;
 
     void showWait();
+    void observeWait(WaitHint hint);
     void queueTapKeys(std::vector<KeyCode> const& keys);
 
     Machine* m_machine = nullptr;
@@ -91,6 +95,9 @@ private:
     WallTime m_lastYield = 0;
     WaitHint m_shownWait{};
     bool m_waitShown = false;
+
+    NextTry m_nextTry;
+    bool m_nextTryShown = false;
 
     LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 40, .holdWhileHidden = true}};
 };

@@ -81,6 +81,14 @@ def controls_top(shot):
     return None
 
 
+def in_badge(index):
+    """Whether page pixel `index` lies where the teacher's state badge may stand over the
+    picture (its top right corner): Firefox here has no sound device, so the badge says
+    "Звук: нажмите любую клавишу" or "нет звука" all along. The badge is no part of the page."""
+    x, y = index % 640, index // 640
+    return x >= 340 and y < 44
+
+
 def picture_at_twice(shot, top):
     """The page read from the picture at twice its size, from (0, top): 640x480 RGB."""
     out = bytearray()
@@ -108,19 +116,26 @@ class Lesson:
         while time.monotonic() < deadline:
             shot = self.screen.shot()
             stage = controls_top(shot) if shot else None
-            if stage is not None and stage >= 960:
-                top = (stage - 960) // 2
+            # The picture stands in the stage above the bar; in full screen the
+            # bar lies over it (and hides itself) and the picture has the screen's height.
+            tops = ([(stage - 960) // 2] if stage is not None and stage >= 960 else []) + \
+                ([(SCREEN_H - 960) // 2] if shot else [])
+            for top in tops:
                 seen = picture_at_twice(shot, top)
-                differing = sum(1 for i in range(0, len(seen), 3) if seen[i:i + 3] != expected[i:i + 3])
+                differing = sum(1 for i in range(0, len(seen), 3)
+                                if seen[i:i + 3] != expected[i:i + 3] and not in_badge(i // 3))
                 if differing == 0:
                     break
+            if differing == 0:
+                break
             time.sleep(0.3)
         self.check(differing == 0, '%s: the picture at twice its size is projectile-replay\'s page for "%s"%s'
                    % (name, keys, '' if differing == 0 else ' (%s pixels differ; top %s)' % (differing, top)))
-        if self.shots:
-            self.save(name)
+        self.save(name)
 
     def save(self, name):
+        if not self.shots:
+            return
         self.screen.tool('import', '-window', 'root', os.path.join(self.shots, 'firefox-' + name + '.png'))
 
     def keys(self, *names):
@@ -146,10 +161,11 @@ class Lesson:
         return shot is not None and pixel(shot, at[0], at[1]) == PRESSED
 
 
-def place_window(screen):
-    """Firefox's window over the whole screen, with the keyboard: there is no window manager to do it."""
+def place_window(screen, browser):
+    """Firefox's window over the whole screen, with the keyboard: there is no window manager to do it.
+    None when Firefox ended first (an X server starved of the processor may refuse it)."""
     deadline = time.monotonic() + 90
-    while time.monotonic() < deadline:
+    while time.monotonic() < deadline and browser.poll() is None:
         found = screen.tool('xdotool', 'search', '--onlyvisible', '--class', 'firefox').split()
         if found:
             window = found[-1].decode()
@@ -158,12 +174,11 @@ def place_window(screen):
             screen.tool('xdotool', 'windowfocus', '--sync', window)
             return window
         time.sleep(0.5)
-    raise AssertionError('no Firefox window appeared')
+    return None
 
 
 def run(lesson, page):
     screen = lesson.screen
-    place_window(screen)
     lesson.shows('', 'title', timeout=120)
     lesson.keys('space')
     lesson.shows('space', 'menu')
@@ -238,9 +253,20 @@ def main():
                                 ('media.autoplay.default', '0')):
                 prefs.write('user_pref("%s", %s);\n' % (name, value))
         log = open(os.path.join(work, 'firefox.log'), 'w')
-        browser = subprocess.Popen(['firefox-esr', '--no-remote', '--profile', profile, '--kiosk',
-                                    'file://' + os.path.abspath(page)],
-                                   env=dict(screen.env, MOZ_CRASHREPORTER_DISABLE='1'), stdout=log, stderr=log)
+        window = None
+        for _ in range(3):
+            browser = subprocess.Popen(['firefox-esr', '--no-remote', '--profile', profile, '--kiosk',
+                                        'file://' + os.path.abspath(page)],
+                                       env=dict(screen.env, MOZ_CRASHREPORTER_DISABLE='1'), stdout=log, stderr=log)
+            window = place_window(screen, browser)
+            if window:
+                break
+            if browser.poll() is None:
+                break
+            time.sleep(1)
+        if not window:
+            print('FAIL no Firefox window appeared')
+            return 1
         lesson = Lesson(screen, replay, work, shots)
         try:
             run(lesson, page)

@@ -124,27 +124,29 @@ class LessonWindow {
 public:
     LessonWindow(Server const& server, int width, int height)
         : m_xdotool("DISPLAY=" + server.display() + " timeout 20 xdotool ") {
-        std::string const lesson = std::string(PL_BINARY_DIR) + "/projectile-lesson";
-        m_pid = fork();
-        if (m_pid == 0) {
-            setenv("DISPLAY", server.display().c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            int const devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            execl(lesson.c_str(), lesson.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 150 && m_window.empty(); ++i) {
-            m_window = run(m_xdotool + "search --onlyvisible --class projectile-lesson 2>/dev/null");
-            m_window = m_window.substr(0, m_window.find('\n'));
-            if (m_window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // An X server starved of the processor refuses a new client now and
+        // then ("x11 not available"): the lesson then ends at once, and is
+        // started again, as a person would.
+        for (int attempt = 0; attempt < 10 && m_window.empty(); ++attempt) {
+            start(server);
+            for (int i = 0; i < 150 && m_window.empty(); ++i) {
+                m_window = run(m_xdotool + "search --onlyvisible --class projectile-lesson 2>/dev/null");
+                m_window = m_window.substr(0, m_window.find('\n'));
+                if (!m_window.empty()) break;
+                if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {  // it ended without a window
+                    m_pid = -1;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
         }
         if (m_window.empty()) return;
         run(m_xdotool + "windowmove --sync " + m_window + " 0 0 windowsize --sync " + m_window + " " +
             std::to_string(width) + " " + std::to_string(height));
     }
     ~LessonWindow() {
+        if (m_pid <= 0) return;
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
     }
@@ -155,6 +157,21 @@ public:
     }
 
 private:
+    void start(Server const& server) {
+        std::string const lesson = std::string(PL_BINARY_DIR) + "/projectile-lesson";
+        m_pid = fork();
+        if (m_pid == 0) {
+            setenv("DISPLAY", server.display().c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            int const devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execl(lesson.c_str(), lesson.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
     std::string m_xdotool;
     pid_t m_pid = -1;
     std::string m_window;

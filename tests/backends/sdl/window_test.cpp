@@ -33,7 +33,7 @@
 #include "backends/sdl/picture_fit.hpp"
 #include "backends/sdl/sdl_backend.hpp"
 #include "backends/sdl/video.hpp"
-#include "sdl/sdl_events.hpp"
+#include "backends/sdl/sdl_events.hpp"
 
 namespace pl::sdl {
 namespace {
@@ -258,6 +258,34 @@ TEST_F(DummyWindow, FillingBlendsOnlyBlockEdgesAndRedrawingChangedRowsGivesTheWh
         // Every pixel has its page pixel's colour, or lies where two blocks meet and
         // mixes the colours around it; the bars are black.
         EXPECT_EQ(unlikeScaledPage(w, h, [&](int x, int y) { return whole[static_cast<std::size_t>(y * w + x)]; }, after), 0);
+    }
+}
+
+// The badge's letters grow with the picture, never smaller than the lesson's
+// own text (its glyphs at the picture's scale), at whole and in-between sizes.
+TEST_F(DummyWindow, TheBadgesLettersAreAtLeastAsTallAsTheLessonsAtEverySize) {
+    FrameBuffer page;
+    page.pixels.fill(2);
+    Video video("test", false);
+    int inkAtOne = 0;
+    for (auto const& [width, height] : {std::pair{640, 480}, {800, 600}, {1024, 768}, {1280, 960}, {1400, 1050}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        resize(video, width, height);
+        ASSERT_TRUE(video.present(page, {true, 0, false}));
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> const out = readOutput(video, w, h);
+        int top = h, bottom = -1;  // the rows holding the letters' white ink
+        for (int y = 0; y < h; ++y)
+            for (int x = w / 2; x < w; ++x)
+                if (out[static_cast<std::size_t>(y * w + x)] == rgb(15)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        int const ink = bottom - top + 1;
+        ASSERT_GT(ink, 0);
+        if (width == 640) inkAtOne = ink;
+        double const scale = video.fit().height / 480.0;
+        EXPECT_GE(ink, inkAtOne * scale - 0.01) << "at " << scale << " page pixels a page pixel";
     }
 }
 
@@ -947,9 +975,13 @@ TEST(WindowUnderXvfb, OpenGlOnTheProcessorOrNoneGivesTheSoftwareRendererAndTheEn
 
 // In this process: the window on the private X server, unmapped as a desktop
 // unmaps a minimised window.
-TEST(WindowUnderXvfb, NothingIsPresentedWhileHiddenAndProgramTimeGoesOn) {
+// A window minimised (under a window manager; hidden without one) in the
+// middle of a flight shows nothing and holds program time, as a hidden tab
+// does: shown again, the lesson goes on where it stood.
+TEST(WindowUnderXvfb, AMinimisedWindowHoldsProgramTimeUntilItIsShownAgain) {
     Xvfb xvfb;
     REQUIRE_XVFB(xvfb);
+    WindowManager const manager(xvfb.display());
     setenv("DISPLAY", xvfb.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -974,19 +1006,25 @@ TEST(WindowUnderXvfb, NothingIsPresentedWhileHiddenAndProgramTimeGoesOn) {
     };
     runFor(0.5);
     EXPECT_GT(backend.framesShown(), 5u);
-    run(xdotool + "windowunmap --sync " + id);
-    runFor(0.3);  // the desktop's word that the window is gone arrives
-    std::uint64_t const hiddenFrames = backend.framesShown();
+    std::uint64_t const shownBefore = backend.framesShown();
+    run(xdotool + (manager.running() ? "windowminimize --sync " : "windowunmap --sync ") + id);
     ProgramTime const hiddenAt = p.machine().now();
     auto const wallStart = std::chrono::steady_clock::now();
-    runFor(1.0);
+    // Shown again 1.5 s later, by the desktop, while the program waits in its flight.
+    std::thread restore([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        run(xdotool + (manager.running() ? "windowactivate --sync " : "windowmap --sync ") + id);
+    });
+    runFor(0.3);
     double const wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    EXPECT_EQ(backend.framesShown(), hiddenFrames) << "frames were shown while hidden";
-    EXPECT_GE(toSeconds(p.machine().now() - hiddenAt), 1.0);
-    EXPECT_GE(wallSeconds, 0.9) << "program time ran ahead of real time";
-    run(xdotool + "windowmap --sync " + id);
+    restore.join();
+    double const programSeconds = toSeconds(p.machine().now() - hiddenAt);
+    EXPECT_GE(wallSeconds, 1.4) << "the flight went on while the window was hidden";
+    EXPECT_LT(programSeconds, wallSeconds - 1.0)
+        << "program time moved while hidden: " << programSeconds << " s in " << wallSeconds << " s";
     runFor(0.5);
-    EXPECT_GT(backend.framesShown(), hiddenFrames) << "no frames once shown again";
+    EXPECT_GT(backend.framesShown(), shownBefore) << "no frames once shown again";
+    EXPECT_FALSE(backend.teacherState().paused) << "the lesson stays held after it was shown again";
 }
 
 // --- The class: the record of tries --------------------------------------------

@@ -1,0 +1,213 @@
+#!/usr/bin/python3
+"""The web page for a whole class, in headless Chromium.
+
+- the state line and the badge tell the truth before the first key (the
+  browser has not allowed sound yet), and after it;
+- "Ещё попытка" (F2 and its button) at a try's end brings the speed entry,
+  pixel for pixel what Esc, Down and Enter make; in the menu it changes nothing;
+- the record of tries: a hit and an odd entry ("..5"), counted, kept across a
+  reload, its CSV, cleared;
+- full screen at 1024x768: the picture fills the screen's height once the bar
+  has hidden itself; the badge stands over the picture when paused, at least
+  as tall as the lesson's text, and is gone at normal pace;
+- with JavaScript off the page shows its message and no button.
+Screenshots go to SHOTS (the record panel, full screen with the bar hidden,
+the badge over the picture).
+
+usage: class_check.py PAGE.html PROJECTILE_REPLAY SHOTS
+"""
+
+import base64
+import os
+import re
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser_check import Lesson  # noqa: E402
+
+F2, F4, F11, PAUSE = Keys.F2, Keys.F4, Keys.F11, Keys.PAUSE
+
+
+def press(lesson, key, settle=True):
+    """A teacher's key: it reaches no wait of the lesson, so only what it queues settles."""
+    before = lesson.settled_count()
+    ActionChains(lesson.driver).send_keys(key).perform()
+    time.sleep(0.3)
+    if settle:
+        lesson.wait_settled(before)
+
+
+def state(lesson):
+    return lesson.js("return document.getElementById('state').textContent")
+
+
+def badge(lesson):
+    return lesson.js("var b = document.getElementById('badge'); if (b.hidden) return null;"
+                     "var r = b.getBoundingClientRect();"
+                     "return {text: b.textContent, top: r.top, left: r.left, right: r.right, bottom: r.bottom,"
+                     " size: parseFloat(getComputedStyle(b).fontSize)}")
+
+
+def canvas_rect(lesson):
+    return lesson.js("var r = document.getElementById('screen').getBoundingClientRect();"
+                     "return {top: r.top, left: r.left, width: r.width, height: r.height}")
+
+
+def tries_and_next_try(lesson, shots):
+    lesson.check('Звук: нажмите любую клавишу' in state(lesson),
+                 'before the first key the state line says the sound waits for a key: ' + state(lesson))
+    first = badge(lesson)
+    lesson.check(first is not None and 'нажмите любую клавишу' in first['text'],
+                 'before the first key the badge says so too: %s' % first)
+    lesson.js("localStorage.removeItem('projectile-lesson.tries')")
+    lesson.js("plClass.load(); plClass.renderTries()")
+
+    lesson.type('space')
+    lesson.check('Звук включён' in state(lesson), 'after the first key the sound is on: ' + state(lesson))
+    lesson.check(badge(lesson) is None, 'at normal pace with sound there is no badge')
+    press(lesson, F2, settle=False)
+    lesson.compare('menu-after-next-try')  # nothing changed in the menu
+    lesson.type('down', 'enter', '2', '0', '0', 'enter')
+    lesson.check(lesson.js("return !document.getElementById('nexttry').disabled"),
+                 'at the try\'s end the "Ещё попытка" button is live')
+    press(lesson, F2)
+    lesson.typed += ['esc', 'down', 'enter']
+    lesson.compare('speed-entry-after-next-try')
+    lesson.check(lesson.js("return document.getElementById('nexttry').disabled"),
+                 'in the speed entry the "Ещё попытка" button is off')
+    lesson.js("plTouch.toggle()")  # the on-screen keys, as after a first tap
+    lesson.type('.', '.', '5', 'enter')
+    lesson.check(lesson.js("var k = document.querySelector('#keys [data-key=\"100\"]');"
+                           "return !!k && !k.disabled && k.textContent === 'Ещё попытка'"),
+                 'at the try\'s end the on-screen keys hold "Ещё попытка"')
+    lesson.js("plTouch.toggle()")
+    lesson.js("document.getElementById('nexttry').click()")
+    lesson.wait_settled(lesson.settled_count() - 1)
+    time.sleep(0.5)
+    lesson.typed += ['esc', 'down', 'enter']
+    lesson.compare('speed-entry-after-the-button')
+
+    press(lesson, F4, settle=False)
+    count = lesson.js("return document.getElementById('tries-count').textContent")
+    rows = lesson.js("return Array.from(document.querySelectorAll('#tries-rows tr')).map(r => r.innerText)")
+    lesson.check(count == 'Попытки: 2, попали 1, не попали 1', 'the record counts: ' + count)
+    lesson.check(len(rows) == 2 and rows[0].split('\t')[:4] == ['1', '200', '200', 'попал']
+                 and rows[1].split('\t')[:4] == ['2', '..5', '0', 'не попал'], 'the record\'s rows: %s' % rows)
+    lesson.driver.save_screenshot(os.path.join(shots, 'record-panel.png'))
+    csv = lesson.js("return plClass.csv()")
+    lesson.check(re.fullmatch('номер,введено,скорость,итог,время,вариант\r\n'
+                              '1,200,200,попал,\\d\\d:\\d\\d:\\d\\d,\r\n'
+                              '2,..5,0,не попал,\\d\\d:\\d\\d:\\d\\d,\r\n', csv) is not None,
+                 'the CSV is the record: %r' % csv)
+
+    lesson.driver.refresh()
+    lesson.wait_until(lambda: lesson.js("return plPage.ready && plClass.ready === true"), 'the page again')
+    kept = lesson.js("return plClass.tries.map(t => [t.number, t.typed, t.hit])")
+    lesson.check(kept == [[1, '200', True], [2, '..5', False]], 'the record outlasts a reload: %s' % kept)
+    lesson.js("plClass.toggleTries(); document.getElementById('tries-clear').click()")
+    lesson.check(lesson.js("return plClass.tries.length + JSON.parse(localStorage.getItem('projectile-lesson.tries')).length") == 0,
+                 'cleared, in the page and in the storage')
+
+
+def projector(lesson, shots):
+    lesson.type('space')
+    press(lesson, F11, settle=False)
+    lesson.wait_until(lambda: lesson.js("return !!document.fullscreenElement"), 'full screen', timeout=20)
+    time.sleep(plClassBarSeconds(lesson) + 1.0)
+    size = lesson.js("return [window.innerWidth, window.innerHeight]")
+    rect = canvas_rect(lesson)
+    hidden = lesson.js("return document.body.classList.contains('bar-hidden') &&"
+                       " getComputedStyle(document.getElementById('controls')).opacity === '0'")
+    lesson.check(hidden, 'in full screen the bar has hidden itself')
+    lesson.check(size == [1024, 768] and abs(rect['height'] - 768) < 1 and abs(rect['width'] - 1024) < 1,
+                 'the picture fills the screen\'s height at 4:3: %s in %s' % (rect, size))
+    lesson.driver.save_screenshot(os.path.join(shots, 'full-screen-bar-hidden.png'))
+    lesson.check(badge(lesson) is None, 'at normal pace no badge')
+
+    press(lesson, PAUSE, settle=False)
+    b = badge(lesson)
+    scale = rect['height'] / 480
+    lesson.check(b is not None and 'ПАУЗА' in b['text'], 'paused, the badge says so: %s' % b)
+    if b:
+        lesson.check(rect['left'] <= b['left'] and b['right'] <= rect['left'] + rect['width'] and
+                     rect['top'] <= b['top'] and b['bottom'] <= rect['top'] + rect['height'],
+                     'the badge stands over the picture')
+        lesson.check(b['size'] >= 16 * scale - 0.5, 'its letters are at least as tall as the lesson\'s text '
+                     '(%.1f px at %.2f CSS px a page pixel)' % (b['size'], scale))
+    lesson.check(not lesson.js("return document.body.classList.contains('bar-hidden')"),
+                 'a teacher\'s key brings the bar up')
+    time.sleep(plClassBarSeconds(lesson) + 1.0)
+    lesson.driver.save_screenshot(os.path.join(shots, 'badge-over-picture.png'))
+    press(lesson, PAUSE, settle=False)
+    time.sleep(0.3)
+    lesson.check(badge(lesson) is None, 'at normal pace again the badge is gone')
+    ActionChains(lesson.driver).move_by_offset(10, 10).perform()
+    time.sleep(0.3)
+    lesson.check(not lesson.js("return document.body.classList.contains('bar-hidden')"),
+                 'moving the pointer brings the bar up')
+
+
+def plClassBarSeconds(lesson):
+    return lesson.js("return plClass.kBarMs") / 1000.0
+
+
+def without_javascript(page):
+    options = webdriver.ChromeOptions()
+    options.binary_location = '/usr/bin/chromium'
+    for argument in ['--headless=new', '--disable-gpu', '--window-size=1000,800', '--no-first-run']:
+        options.add_argument(argument)
+    if os.geteuid() == 0:
+        options.add_argument('--no-sandbox')
+    options.add_experimental_option('prefs', {'profile.managed_default_content_settings.javascript': 2})
+    driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+    failures = 0
+    try:
+        driver.get('file://' + os.path.abspath(page))
+        text = driver.find_element('tag name', 'body').text
+        buttons = [b for b in driver.find_elements('tag name', 'button') if b.is_displayed()]
+        canvas = driver.find_element('id', 'screen').is_displayed()
+        ok = 'нужен включённый JavaScript' in text and not buttons and not canvas
+        print(('ok   ' if ok else 'FAIL ') + 'with JavaScript off: the message, no button, no blank picture '
+              '(%d buttons shown, picture %s): %s' % (len(buttons), 'shown' if canvas else 'not shown', ' '.join(text.split())))
+        failures += not ok
+    finally:
+        driver.quit()
+    return failures
+
+
+def main():
+    page, replay, shots = sys.argv[1], sys.argv[2], sys.argv[3]
+    os.makedirs(shots, exist_ok=True)
+    failures = 0
+    with tempfile.TemporaryDirectory() as work:
+        for run in (tries_and_next_try, projector):
+            lesson = Lesson(page, replay, work)
+            if run is projector:  # a projector's screen of 1024x768
+                lesson.driver.set_window_size(1024, 768)
+                lesson.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                    'width': 1024, 'height': 768, 'deviceScaleFactor': 1, 'mobile': False,
+                    'screenWidth': 1024, 'screenHeight': 768})
+            try:
+                lesson.wait_until(lambda: lesson.js("return typeof plPage !== 'undefined' && plPage.ready"),
+                                  'the page to start', timeout=60)
+                lesson.wait_settled(0)
+                run(lesson, shots)
+            except AssertionError as error:
+                lesson.check(False, '%s: %s' % (run.__name__, error))
+            finally:
+                failures += lesson.failures
+                lesson.close()
+    failures += without_javascript(page)
+    print('%d failures' % failures)
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
