@@ -58,7 +58,7 @@ package: deps-package
 	@$(MAKE) web
 	@$(MAKE) CMAKE_FLAGS="$(CMAKE_FLAGS) -DPL_WEB_PAGE=$(abspath $(WEB_BUILD))/projectile-lesson.html" configure
 	@$(MAKE) compile
-	@cd $(BUILD) && cpack -G DEB >/dev/null && ls $(CURDIR)/$(BUILD)/*.deb
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls $(abspath $(BUILD))/*.deb
 
 # The lesson as one web page: build-web/projectile-lesson.html (see backends/web/).
 WEB_BUILD ?= build-web

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The lesson's web page worked by touch alone in headless Chromium, and its
-# on-screen keys' layouts at three screen sizes (see tests/web/touch_check.py).
+# on-screen keys' layouts at three screen sizes (see tests/backends/web/touch_check.py).
 # Skips (77) only where emscripten, Chromium or its driver is not installed.
 set -u
 build=${1:?usage: web_touch.sh BUILD_DIR}
@@ -13,5 +13,5 @@ done
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 web=$build/web
 [ -f "$web/projectile-lesson.html" ] || { echo "FAIL: the web page was not built (see the web_page test)"; exit 1; }
-exec "$python" "$source_dir/tests/web/touch_check.py" "$web/projectile-lesson.html" "$build/projectile-replay" \
+exec "$python" "$source_dir/tests/backends/web/touch_check.py" "$web/projectile-lesson.html" "$build/projectile-replay" \
     "$build/touch-screenshots"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "backends/sdl/sdl_keys.hpp"
-#include "sdl/sdl_events.hpp"
+#include "backends/sdl/sdl_events.hpp"
 
 namespace pl::sdl {
 namespace {

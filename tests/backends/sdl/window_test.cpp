@@ -33,7 +33,7 @@
 #include "backends/sdl/picture_fit.hpp"
 #include "backends/sdl/sdl_backend.hpp"
 #include "backends/sdl/video.hpp"
-#include "sdl/sdl_events.hpp"
+#include "backends/sdl/sdl_events.hpp"
 
 namespace pl::sdl {
 namespace {
@@ -258,6 +258,34 @@ TEST_F(DummyWindow, FillingBlendsOnlyBlockEdgesAndRedrawingChangedRowsGivesTheWh
         // Every pixel has its page pixel's colour, or lies where two blocks meet and
         // mixes the colours around it; the bars are black.
         EXPECT_EQ(unlikeScaledPage(w, h, [&](int x, int y) { return whole[static_cast<std::size_t>(y * w + x)]; }, after), 0);
+    }
+}
+
+// The badge's letters grow with the picture, never smaller than the lesson's
+// own text (its glyphs at the picture's scale), at whole and in-between sizes.
+TEST_F(DummyWindow, TheBadgesLettersAreAtLeastAsTallAsTheLessonsAtEverySize) {
+    FrameBuffer page;
+    page.pixels.fill(2);
+    Video video("test", false);
+    int inkAtOne = 0;
+    for (auto const& [width, height] : {std::pair{640, 480}, {800, 600}, {1024, 768}, {1280, 960}, {1400, 1050}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        resize(video, width, height);
+        ASSERT_TRUE(video.present(page, {true, 0, false}));
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> const out = readOutput(video, w, h);
+        int top = h, bottom = -1;  // the rows holding the letters' white ink
+        for (int y = 0; y < h; ++y)
+            for (int x = w / 2; x < w; ++x)
+                if (out[static_cast<std::size_t>(y * w + x)] == rgb(15)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        int const ink = bottom - top + 1;
+        ASSERT_GT(ink, 0);
+        if (width == 640) inkAtOne = ink;
+        double const scale = video.fit().height / 480.0;
+        EXPECT_GE(ink, inkAtOne * scale - 0.01) << "at " << scale << " page pixels a page pixel";
     }
 }
 
