@@ -90,10 +90,16 @@ int main(int argc, char** argv) {
     std::string const phase = argc == 3 && std::strcmp(argv[1], "--phase") == 0 ? argv[2] : "";
     std::string keys;
     double seconds = 0;
-    if (phase == "trace") keys = "space enter", seconds = 3.0;
-    else if (phase == "demonstration") keys = "space down down down enter", seconds = 5.5;
-    else if (phase == "miss") keys = "space down enter 1 6 5 enter", seconds = 4.0;
-    else {
+    if (phase == "trace") {
+        keys = "space enter";
+        seconds = 3.0;
+    } else if (phase == "demonstration") {
+        keys = "space down down down enter";
+        seconds = 5.5;
+    } else if (phase == "miss") {
+        keys = "space down enter 1 6 5 enter";
+        seconds = 4.0;
+    } else {
         std::fprintf(stderr, "usage: web_floor_frames --phase trace|demonstration|miss\n");
         return 2;
     }

@@ -2,7 +2,7 @@
 # The lesson's web page for a whole class in headless Chromium: the record of
 # tries, "Ещё попытка", full screen on a 1024x768 projector, the badge, the
 # state before the first key and the page without JavaScript (see
-# tests/web/class_check.py).
+# tests/backends/web/class_check.py).
 # Skips (77) only where emscripten, Chromium or its driver is not installed.
 set -u
 build=${1:?usage: web_class.sh BUILD_DIR}
@@ -15,5 +15,5 @@ done
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 web=$build/web
 [ -f "$web/projectile-lesson.html" ] || { echo "FAIL: the web page was not built (see the web_page test)"; exit 1; }
-exec "$python" "$source_dir/tests/web/class_check.py" "$web/projectile-lesson.html" "$build/projectile-replay" \
+exec "$python" "$source_dir/tests/backends/web/class_check.py" "$web/projectile-lesson.html" "$build/projectile-replay" \
     "$build/class-screenshots"
