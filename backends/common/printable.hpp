@@ -1,35 +1,69 @@
 // printable.hpp -- text from outside (a key name, a file name) as it may be
-// shown on a terminal: control bytes and other bytes outside printable ASCII,
-// and the backslash, become \xNN escapes, so nothing typed can move the
-// cursor or change the terminal's colours.
+// shown on a terminal. Letters of any script stand as they are, so a teacher's
+// "рисунок.png" reads as itself; control bytes (C0 and C1), the characters that
+// reorder or hide text (bidirectional and invisible format marks), bytes that
+// are not well-formed UTF-8 and the backslash become \xNN escapes, one per
+// byte, so nothing typed can move the cursor, change the terminal's colours or
+// make a name look like another.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.hpp"
+
 namespace pl {
+
+namespace detail {
+
+// The shortest encoding of u takes this many bytes; a longer one is malformed.
+constexpr std::size_t utf8Length(char32_t u) { return u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4; }
+
+// Characters a terminal shows as they are: not a control, not a surrogate,
+// not a mark that reorders, joins or hides the text around it.
+constexpr bool showsAsItself(char32_t u) {
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == '\\') return false;
+    if (u >= 0xD800 && u <= 0xDFFF) return false;
+    if (u > 0x10FFFF) return false;
+    if (u == 0xAD || u == 0x061C || u == 0x180E || u == 0xFEFF) return false;
+    if (u >= 0x200B && u <= 0x200F) return false;
+    if (u >= 0x2028 && u <= 0x202E) return false;
+    if (u >= 0x2060 && u <= 0x206F) return false;
+    if (u >= 0xFFF9 && u <= 0xFFFB) return false;
+    return true;
+}
+
+}  // namespace detail
 
 inline std::string printable(std::string_view text) {
     std::string out;
-    for (char c : text) {
-        auto const byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            out += c;
-        } else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            out += escape;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t const start = at;
+        auto const u = decodeUtf8(text, at);
+        if (u && at - start == detail::utf8Length(*u) && detail::showsAsItself(*u)) {
+            out.append(text.substr(start, at - start));
+            continue;
         }
+        // Escape the first byte alone and look again after it, so that a
+        // sequence cut short does not swallow the character that follows.
+        at = start + 1;
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[start]));
+        out += escape;
     }
     return out;
 }
 
 // A word from outside echoed in a message: printable, and cut after `most`
-// bytes with "…", so a megabyte of garbage gives a line of its first bytes.
+// bytes (never inside a character) with "…", so a megabyte of garbage gives a
+// line of its first bytes.
 inline std::string printableCut(std::string_view text, std::size_t most = 40) {
     if (text.size() <= most) return printable(text);
-    return printable(text.substr(0, most)) + "\u2026";
+    std::size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80 && most - cut < 3) --cut;
+    return printable(text.substr(0, cut)) + "\u2026";
 }
 
 }  // namespace pl

@@ -582,7 +582,7 @@ struct Shot {
 
 // A window's contents (or the whole screen's: "root"), or an empty shot.
 Shot screenshot(std::string const& display, std::string const& window) {
-    std::string const ppm = run("DISPLAY=" + display + " timeout 20 import -window " + window + " -depth 8 ppm:- 2>/dev/null");
+    std::string const ppm = run("DISPLAY=" + display + " timeout -s KILL 20 import -window " + window + " -depth 8 ppm:- 2>/dev/null");
     Shot shot;
     std::istringstream in(ppm);
     std::string magic;

@@ -156,7 +156,10 @@ class Lesson:
         return None
 
     def full_screen(self, at):
-        """Whether the full-screen button shows full screen on."""
+        """Whether the full-screen button shows full screen on. In full screen the
+        controls go a few seconds after the mouse last moved: it moves first."""
+        self.screen.tool('xdotool', 'mousemove_relative', '--', '1', '0')
+        time.sleep(0.5)
         shot = self.screen.shot()
         return shot is not None and pixel(shot, at[0], at[1]) == PRESSED
 
