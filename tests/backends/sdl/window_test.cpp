@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -594,9 +595,9 @@ Shot screenshot(std::string const& display, std::string const& window) {
 }
 
 // The page as the replay draws it after `keys`.
-FrameBuffer replayPage(std::string const& keys) {
+FrameBuffer replayPage(std::string const& keys, LessonSettings settings = {}) {
     HeadlessBackend headless(parseKeyScript(keys));
-    Platform reference(headless);
+    Platform reference(headless, settings);
     EXPECT_THROW(runProgram(reference), ProgramStop);
     return reference.machine().page();
 }
@@ -682,6 +683,58 @@ TEST(LessonUnderXvfb, ShowsThePageExactlyAndAltF4EndsIt) {
     EXPECT_TRUE(shot.rgb == expected) << "the window does not show the title picture pixel for pixel";
     lesson.keys("alt+F4");
     EXPECT_EQ(lesson.endsWith(), 0) << lesson.said();
+}
+
+// The lesson typed at as a person types, a key at a time once the screen has
+// drawn, shows the replay tool's page for the same keys, pixel for pixel. With
+// a variant the title names it, and the corner its badge covers is left out.
+TEST(LessonUnderXvfb, EachRunShowsTheReplaysPagePixelForPixel) {
+    Xvfb xvfb;
+    REQUIRE_XVFB(xvfb);
+    struct Run {
+        char const* name;
+        char const* script;                // for the replay
+        std::vector<char const*> typed;    // xdotool's names of the same keys
+        std::vector<std::string> options;  // the same for the window and the replay
+        LessonSettings settings;
+    };
+    std::vector<Run> const runs = {
+        {"the menu", "space", {"space"}, {}, {}},
+        {"the demonstration", "space down down down enter", {"space", "Down", "Down", "Down", "Return"}, {}, {}},
+        {"a try at 200 m/s", "space down enter 2 0 0 enter", {"space", "Down", "Return", "2", "0", "0", "Return"}, {}, {}},
+        {"variant 7, neutral story, corrected model", "space enter", {"space", "Return"},
+         {"--variant", "7", "--story", "neutral", "--model", "corrected"},
+         {.variant = 7, .story = Story::neutral, .formulas = Formulas::corrected}},
+        {"a hit of variant 7", "space down enter 2 1 0 enter", {"space", "Down", "Return", "2", "1", "0", "Return"},
+         {"--variant", "7"}, {.variant = 7}},
+    };
+    auto const withoutBadge = [](std::string rgb) {
+        for (int y = 0; y < 40; ++y) std::fill_n(rgb.begin() + (y * kScreenWidth + 520) * 3, 120 * 3, '\0');
+        return rgb;
+    };
+    for (Run const& r : runs) {
+        SCOPED_TRACE(r.name);
+        bool const variant = r.settings.variant != 0;
+        std::string expected = rgbOf(replayPage(r.script, r.settings));
+        if (variant) expected = withoutBadge(expected);
+        LessonOnScreen lesson(xvfb, r.options);
+        ASSERT_FALSE(lesson.window().empty()) << "no window appeared; the program said: " << lesson.said();
+        if (variant) {
+            EXPECT_EQ(lesson.title(), "Полёт снаряда — вариант 7\n");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (char const* key : r.typed) {
+            lesson.keys(key);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        auto const shows = [&](Shot const& s) {
+            return s.width == kScreenWidth && s.height == kScreenHeight &&
+                   (variant ? withoutBadge(s.rgb) : s.rgb) == expected;
+        };
+        Shot const shot = lesson.shotWhen("window", shows);
+        EXPECT_EQ(shot.width, kScreenWidth);
+        EXPECT_TRUE(shows(shot)) << "the window does not show the replay's page";
+    }
 }
 
 TEST(LessonUnderXvfb, At1280x960ThePictureIsThePageTwiceItsSizePixelForPixel) {
@@ -1010,12 +1063,18 @@ TEST(WindowUnderXvfb, AMinimisedWindowHoldsProgramTimeUntilItIsShownAgain) {
     run(xdotool + (manager.running() ? "windowminimize --sync " : "windowunmap --sync ") + id);
     ProgramTime const hiddenAt = p.machine().now();
     auto const wallStart = std::chrono::steady_clock::now();
-    // Shown again 1.5 s later, by the desktop, while the program waits in its flight.
+    // Shown again 1.5 s later, by the desktop, while the program waits in its
+    // flight; asked again each second, as a loaded desktop may miss the first word.
+    std::atomic<bool> restored{false};
     std::thread restore([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        run(xdotool + (manager.running() ? "windowactivate --sync " : "windowmap --sync ") + id);
+        for (int i = 0; i < 30 && !restored; ++i) {
+            run(xdotool + (manager.running() ? "windowactivate --sync " : "windowmap --sync ") + id);
+            for (int j = 0; j < 10 && !restored; ++j) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     });
     runFor(0.3);
+    restored = true;
     double const wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     restore.join();
     double const programSeconds = toSeconds(p.machine().now() - hiddenAt);
