@@ -1,10 +1,11 @@
 // printable.hpp -- text from outside (a key name, a file name) as it may be
 // shown on a terminal. Letters of any script stand as they are, so a teacher's
-// "рисунок.png" reads as itself; control bytes (C0 and C1), the characters that
-// reorder or hide text (bidirectional and invisible format marks), bytes that
-// are not well-formed UTF-8 and the backslash become \xNN escapes, one per
-// byte, so nothing typed can move the cursor, change the terminal's colours or
-// make a name look like another.
+// "рисунок.png" reads as itself, and so does a path with backslashes
+// ("C:\Users\..."); control bytes (C0 and C1), the characters that reorder or
+// hide text (bidirectional and invisible format marks) and bytes that are not
+// well-formed UTF-8 become \xNN escapes, one per byte, so nothing typed can
+// move the cursor, change the terminal's colours or make a name look like
+// another.
 #pragma once
 
 #include <cstdio>
@@ -23,7 +24,7 @@ constexpr std::size_t utf8Length(char32_t u) { return u < 0x80 ? 1 : u < 0x800 ?
 // Characters a terminal shows as they are: not a control, not a surrogate,
 // not a mark that reorders, joins or hides the text around it.
 constexpr bool showsAsItself(char32_t u) {
-    if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == '\\') return false;
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0)) return false;
     if (u >= 0xD800 && u <= 0xDFFF) return false;
     if (u > 0x10FFFF) return false;
     if (u == 0xAD || u == 0x061C || u == 0x180E || u == 0xFEFF) return false;

@@ -16,7 +16,7 @@ TEST(Printable, LettersStandControlsAndMalformedBytesAreEscaped) {
         {"pictures/title.png", "pictures/title.png"},
         {"рисунок.png", "рисунок.png"},                     // a Russian teacher's file name
         {"полёт — 1.gif", "полёт — 1.gif"},
-        {"a\\b", "a\\x5cb"},                                  // the escape character itself
+        {"C:\\Users\\Учитель\\a.png", "C:\\Users\\Учитель\\a.png"},  // a Windows path
         {"\x1b[31mred\x07", "\\x1b[31mred\\x07"},              // C0 controls
         {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},                     // C1's CSI, encoded as UTF-8
         {"evil\xe2\x80\xaegnp.exe", "evil\\xe2\\x80\\xaegnp.exe"},  // right-to-left override
