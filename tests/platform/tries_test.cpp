@@ -10,6 +10,7 @@
 #include "backends/common/printable.hpp"
 #include "platform/tries.hpp"
 #include "support/files.hpp"
+#include "support/replay_run.hpp"
 #include "tools/replay/replay.hpp"
 
 namespace pl {
@@ -17,16 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ReplayRun {
-    int status;
-    std::string out, err;
-};
-
-ReplayRun replay(std::vector<std::string> const& args) {
-    std::ostringstream out, err;
-    int const status = replayMain(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using testing::replay;
+using testing::ReplayRun;
 
 std::string tempPath(std::string const& name) {
     return (fs::temp_directory_path() / ("pl-tries-" + std::to_string(::getpid()) + "-" + name)).string();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/files.hpp"
+#include "support/temp_folder.hpp"
 
 namespace pl {
 namespace {
@@ -43,16 +44,9 @@ constexpr bool kAddressSanitizer = false;
 // The demonstration from the menu: a tune and a flight.
 constexpr char kDemonstration[] = "space down down down enter";
 
-class AllOrNothing : public ::testing::Test {
+class AllOrNothing : public testing::FolderTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("pl-all-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string path(std::string const& name) const { return (dir / name).string(); }
+    AllOrNothing() : FolderTest("pl-all-") {}
     // The tool with these arguments; standard error to the file "err".
     int run(std::string const& args, std::string const& out = "/dev/null") const {
         return shell(std::string(PL_REPLAY) + " " + args + " >" + out + " 2>" + path("err"));
@@ -72,7 +66,6 @@ protected:
         EXPECT_EQ(contents(path(name)), "old " + name) << what;
         EXPECT_EQ(fs::status(path(name)).permissions(), mode) << what;
     }
-    fs::path dir;
 };
 
 TEST_F(AllOrNothing, AFailingOutputAmongGoodOnesReplacesNoFile) {

@@ -18,6 +18,8 @@
 #include <string_view>
 
 #include "support/files.hpp"
+#include "support/replay_run.hpp"
+#include "support/temp_folder.hpp"
 #include "platform/platform.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "platform/service_call.hpp"
@@ -31,20 +33,8 @@ namespace fs = std::filesystem;
 using testing::contents;
 using testing::shell;
 
-struct ReplayRun {
-    int status;
-    std::string out, err;
-    double seconds() const {  // the program time the result line gives
-        std::size_t const after = out.find(" after ");
-        return after == std::string::npos ? -1 : std::stod(out.substr(after + 7));
-    }
-};
-
-ReplayRun replay(std::vector<std::string> const& args) {
-    std::ostringstream out, err;
-    int const status = replayMain(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using testing::replay;
+using testing::ReplayRun;
 
 // A GIF as a viewer shows it: each frame composed over the ones before.
 struct Gif {
@@ -162,16 +152,9 @@ public:
 
 ProgramTime hundredths(double h) { return static_cast<ProgramTime>(std::max(0.0, h) * (kTimeUnitsPerSecond / 100.0)); }
 
-class Animation : public ::testing::Test {
+class Animation : public testing::FolderTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("pl-animation-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string path(std::string const& name) const { return (dir / name).string(); }
+    Animation() : FolderTest("pl-animation-") {}
     // Checks that each frame shows a page that stood at its moment: from half a
     // hundredth before its start (the count rounds) to 2.5 after (a frame too
     // short to be seen gives way to the next page). The last frame, which
@@ -188,7 +171,6 @@ protected:
             start += gif.delays[k];
         }
     }
-    fs::path dir;
 };
 
 constexpr char kDemonstration[] = "space down down down enter";

@@ -18,6 +18,8 @@
 #include "support/files.hpp"
 #include "support/golden.hpp"
 #include "support/page_fixture.hpp"
+#include "support/replay_run.hpp"
+#include "support/temp_folder.hpp"
 #include "screens/screen_run.hpp"
 #include "tools/replay/files.hpp"
 #include "tools/replay/replay.hpp"
@@ -27,30 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ReplayRun {
-    int status;
-    std::string out, err;
-};
+using testing::replay;
+using testing::ReplayRun;
 
-ReplayRun replay(std::vector<std::string> const& args) {
-    std::ostringstream out, err;
-    int const status = replayMain(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-class Folder {
-public:
-    Folder() : m_dir(fs::temp_directory_path() / ("pl-versions-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    ~Folder() { fs::remove_all(m_dir); }
-    std::string path(std::string const& name) const { return (m_dir / name).string(); }
-    std::string str() const { return m_dir.string(); }
-
-private:
-    fs::path m_dir;
+struct Folder : testing::TempFolder {
+    Folder() : TempFolder("pl-versions-") {}
 };
 
 // The keys of a typed speed, "1 2 4" for 124.

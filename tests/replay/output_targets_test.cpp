@@ -15,6 +15,7 @@
 #include <string>
 
 #include "support/files.hpp"
+#include "support/temp_folder.hpp"
 #include "platform/platform.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "backends/common/square_wave.hpp"
@@ -33,23 +34,18 @@ mode_t modeOf(std::string const& path) {
     return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
 }
 
-class OutputTargets : public ::testing::Test {
+class OutputTargets : public testing::FolderTest {
 protected:
+    OutputTargets() : FolderTest("pl-targets-") {}
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("pl-targets-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        FolderTest::SetUp();
         // Open to every user, so that a run as another user can work in it.
         fs::permissions(dir, fs::perms::all);
         ASSERT_EQ(shell(tool() + " --png " + path("reference.png") + " >/dev/null"), 0);
         reference = contents(path("reference.png"));
     }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string path(std::string const& name) const { return (dir / name).string(); }
     // The tool as a shell command, with the umask every new file's mode follows.
     static std::string tool() { return std::string("umask 022; ") + PL_REPLAY; }
-    fs::path dir;
     std::string reference;  // the title page's PNG
 };
 

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 
 #include "support/files.hpp"
+#include "support/replay_run.hpp"
+#include "support/temp_folder.hpp"
 #include "tools/replay/files.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "tools/replay/replay.hpp"
@@ -21,28 +23,12 @@ namespace fs = std::filesystem;
 using testing::contents;
 using testing::shell;
 
-struct ReplayRun {
-    int status;
-    std::string out, err;
-};
+using testing::replay;
+using testing::ReplayRun;
 
-ReplayRun replay(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int const status = replayMain(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-class ReplayTest : public ::testing::Test {
+class ReplayTest : public testing::FolderTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("pl-replay-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string path(std::string const& name) const { return (dir / name).string(); }
-    fs::path dir;
+    ReplayTest() : FolderTest("pl-replay-") {}
 };
 
 TEST(KeyScript, NamesEveryKeyAndSnapshot) {

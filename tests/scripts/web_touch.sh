@@ -4,14 +4,9 @@
 # Skips (77) only where emscripten, Chromium or its driver is not installed.
 set -u
 build=${1:?usage: web_touch.sh BUILD_DIR}
-python=/usr/bin/python3  # Debian's, with Debian's selenium
-for tool in emcmake chromium chromedriver; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-"$python" -c 'import selenium' 2>/dev/null || { echo "SKIP: python3-selenium is not installed"; exit 77; }
-
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-web=$build/web
-[ -f "$web/projectile-lesson.html" ] || { echo "FAIL: the web page was not built (see the web_page test)"; exit 1; }
+source "$(dirname "$0")/web_common.sh"
+need_tools emcmake chromium chromedriver
+need_selenium
+need_page
 exec "$python" "$source_dir/tests/backends/web/touch_check.py" "$web/projectile-lesson.html" "$build/projectile-replay" \
     "$build/touch-screenshots"

@@ -26,6 +26,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Sets `window` to the lesson's window once it shows (empty if the lesson
+# ended first, or after 30 s).
+wait_for_window() {
+    window=""
+    for _ in $(seq 300); do
+        window=$(xdotool search --onlyvisible --classname 'projectile-lesson' 2>/dev/null | head -n1)
+        [ -n "$window" ] && break
+        kill -0 "$lesson_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+}
+
 exec 3>"$work/displayfd"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
@@ -50,13 +62,7 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
 
 "$lesson" >"$work/lesson.log" 2>&1 &
 lesson_pid=$!
-window=""
-for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --classname 'projectile-lesson' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    kill -0 "$lesson_pid" 2>/dev/null || break
-    sleep 0.1
-done
+wait_for_window
 [ -n "$window" ] || { echo "FAIL: no window appeared: $(cat "$work/lesson.log")"; exit 1; }
 
 for round in $(seq "$rounds"); do
@@ -116,13 +122,7 @@ fi
     SDL_RENDER_DRIVER=opengl exec "$lesson" >"$work/limited.log" 2>&1
 ) &
 lesson_pid=$!
-window=""
-for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --classname 'projectile-lesson' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    kill -0 "$lesson_pid" 2>/dev/null || break
-    sleep 0.1
-done
+wait_for_window
 [ -n "$window" ] || { wait "$lesson_pid"; echo "FAIL: no window under a 1 GB limit (status $?): $(cat "$work/limited.log")"; lesson_pid=""; exit 1; }
 sleep 1
 kill -TERM "$lesson_pid"

@@ -21,87 +21,16 @@
 #include "backends/sdl/picture_fit.hpp"
 #include "backends/sdl/screen_keys.hpp"
 #include "platform/platform.hpp"
+#include "support/x_server.hpp"
 
 namespace pl::sdl {
 namespace {
 
-std::string run(std::string const& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[65536];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-// A private X server on a display number it chose itself.
-class Server {
-public:
-    Server() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            int const devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            std::string const fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        pollfd wait{fds[0], POLLIN, 0};
-        char number[16] = {};
-        if (poll(&wait, 1, 20000) == 1 && read(fds[0], number, sizeof number - 1) > 0)
-            m_display = ":" + std::to_string(std::atoi(number));
-        close(fds[0]);
-    }
-    ~Server() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    std::string const& display() const { return m_display; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
-
-struct Shot {
-    int width = 0, height = 0;
-    std::string rgb;
-    std::uint32_t at(int x, int y) const {
-        std::size_t const i = static_cast<std::size_t>(y * width + x) * 3;
-        return std::uint32_t{static_cast<unsigned char>(rgb[i])} << 16 |
-               std::uint32_t{static_cast<unsigned char>(rgb[i + 1])} << 8 | static_cast<unsigned char>(rgb[i + 2]);
-    }
-};
-
-Shot screenshot(std::string const& display, std::string const& window) {
-    std::string const ppm = run("DISPLAY=" + display + " timeout -s KILL 20 import -window " + window + " -depth 8 ppm:- 2>/dev/null");
-    Shot shot;
-    std::istringstream in(ppm);
-    std::string magic;
-    int maximum = 0;
-    if (!(in >> magic >> shot.width >> shot.height >> maximum) || magic != "P6" || maximum != 255) return {};
-    in.get();
-    shot.rgb = ppm.substr(static_cast<std::size_t>(in.tellg()));
-    if (shot.rgb.size() != static_cast<std::size_t>(shot.width * shot.height) * 3) return {};
-    return shot;
-}
-
-FrameBuffer replayPage(std::string const& keys) {
-    HeadlessBackend headless(parseKeyScript(keys));
-    Platform reference(headless);
-    EXPECT_THROW(runProgram(reference), ProgramStop);
-    return reference.machine().page();
-}
+using pl::testing::replayPage;
+using pl::testing::run;
+using pl::testing::screenshot;
+using pl::testing::Shot;
+using Server = pl::testing::XServer;
 
 std::uint32_t rgbOf(std::uint8_t colour) {
     Rgb const c = kPalette[colour & 15];
@@ -117,7 +46,7 @@ int unlike(Shot const& shot, int left, FrameBuffer const& page) {
     return n;
 }
 
-bool haveXTools() { return std::system("command -v Xvfb xdotool import >/dev/null 2>&1") == 0; }
+using pl::testing::haveXTools;
 
 // The lesson's window on the server, moved to its top left corner and sized.
 class LessonWindow {
