@@ -21,7 +21,6 @@ lesson=${1:?usage: window_cpu.sh LESSON [SCREEN] [window|full] [FLOOR]}
 screen=${2:-1920x1080}
 mode=${3:-window}
 floor=${4:-}
-hz=$(getconf CLK_TCK)
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -46,11 +45,13 @@ done
 export DISPLAY=:$display
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# Processor time so far, in ns, of all of a process's threads: the scheduler's
+# own count (schedstat), far finer than the clock ticks of /proc/PID/stat.
+ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%d", n }'; }
 now() { date +%s.%N; }
-# ms of processor time per s of wall time between two samples "ticks wall".
-rate() { awk -v t0="$1" -v w0="$2" -v t1="$3" -v w1="$4" -v hz="$hz" \
-    'BEGIN { printf "%6.1f", (t1 - t0) * 1000 / hz / (w1 - w0) }'; }
+# ms of processor time per s of wall time between two samples "ns wall".
+rate() { awk -v t0="$1" -v w0="$2" -v t1="$3" -v w1="$4" \
+    'BEGIN { printf "%6.1f", (t1 - t0) / 1e6 / (w1 - w0) }'; }
 
 start() {  # PROGRAM [ARGS...]: starts it and waits for its window
     "$@" >"$work/app.log" 2>&1 &

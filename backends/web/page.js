@@ -15,8 +15,10 @@ var plPage = {
   direct: false,
   page: null,      // the lesson's 640x480 page, one canvas pixel a page pixel, while not direct
   context: null,   // its 2D context
-  frameDue: false,
-  framePending: false,
+  frameDue: false,      // an animation frame began since the page was last shown
+  framePending: false,  // an animation frame is asked for
+  frameAt: 0,           // page time (ms) of the last animation frame
+  frameInterval: 1000 / 60,
   resolveWait: null,
   waitTimer: 0,
   wakeSoon: false,
@@ -58,11 +60,38 @@ var plPage = {
     if (this.framePending) return;
     this.framePending = true;
     var page = this;
-    requestAnimationFrame(function () {
+    requestAnimationFrame(function (at) {
       page.framePending = false;
       page.frameDue = true;
+      page.frameSeen(at);
       page.wake(1);
     });
+  },
+  // The display's frame interval, from the frames seen: two frames asked for
+  // one after the other are some whole number of display frames apart.
+  frameSeen: function (at) {
+    var gap = at - this.frameAt;
+    var frames = Math.round(gap / this.frameInterval);
+    if (frames >= 1 && frames <= 4) {
+      var interval = this.frameInterval + (gap / frames - this.frameInterval) / 8;
+      this.frameInterval = Math.min(50, Math.max(4, interval));
+    }
+    this.frameAt = at;
+  },
+  // Whether a frame may be shown at page time `ms`: now, when the browser has
+  // begun one since the page was last shown; at a moment still to come, when
+  // the display's next frame will have begun by then, as the frames seen so
+  // far foretell.
+  frameDueAt: function (ms) {
+    if (this.frameDue) return true;
+    var now = performance.now();
+    if (ms <= now) return false;
+    var next = this.frameAt + this.frameInterval;
+    if (next <= now) {
+      if (this.framePending) return true;  // late: it may begin at any moment
+      next = this.frameAt + this.frameInterval * Math.ceil((now - this.frameAt) / this.frameInterval);
+    }
+    return ms >= next;
   },
 
   // The rows firstRow .. firstRow + rows - 1 of the page, already expanded to RGBA.

@@ -30,7 +30,7 @@ double programMs(ProgramTime t) { return toSeconds(t) * 1000.0; }
 EM_ASYNC_JS(int, plWait, (int timeoutMs, int wantFrame), {
     return await plPage.wait(timeoutMs, wantFrame !== 0);
 });
-EM_JS(int, plFrameDue, (), { return plPage.frameDue ? 1 : 0; });
+EM_JS(int, plFrameDueAt, (double ms), { return plPage.frameDueAt(ms) ? 1 : 0; });
 EM_JS(void, plFrameTaken, (), { plPage.frameDue = false; });
 EM_JS(void, plFramePresented, (), { plPage.presented(); });
 EM_JS(void, plPresent, (std::uint32_t const* rgba, int firstRow, int rows), {
@@ -111,7 +111,7 @@ void WebBackend::wait(int timeoutMs, bool frameWanted) {
     m_lastYield = wallNow();
 }
 
-bool WebBackend::frameDue(WallTime) { return plFrameDue() != 0; }
+bool WebBackend::frameDue(WallTime wall) { return plFrameDueAt(static_cast<double>(wall) / 1e6) != 0; }
 
 void WebBackend::feedSound(ProgramTime now) {
     if (m_pacer.held()) return;
