@@ -100,7 +100,9 @@ void LivePacer::pace(Machine& machine) {
         WallTime const wall = m_host->wallNow();
         WallTime const due = m_clock.wallTimeOf(machine.now());
         WallTime const slack = m_framesShown != framesBefore ? kRunAhead / 2 : kMillisecond;
-        bool const frameComing = due != PaceClock::kNever && frameWanted() && m_host->frameDue(due);
+        // A frame whose moment is still to come is waited for; one that could
+        // not be shown at its moment is not waited for again.
+        bool const frameComing = due != PaceClock::kNever && due > wall && frameWanted() && m_host->frameDue(due);
         if (due != PaceClock::kNever && due < wall + slack && !frameComing) break;
         int timeout = due == PaceClock::kNever ? kLongestWaitMs : clampMs(due - wall, kLongestWaitMs);
         if (m_host->sounding() && !m_clock.paused()) timeout = std::min(timeout, m_timing.soundFeedMs);

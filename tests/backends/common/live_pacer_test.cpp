@@ -59,14 +59,16 @@ public:
     void wait(int timeoutMs, bool frameWanted) override {
         ++waits;
         WallTime until = wall + timeoutMs * kMs;
-        if (frameWanted) until = std::min(until, std::max(wall, nextFrame));
+        if (frameWanted) until = std::min(until, std::max(wall + kMs, nextFrame));  // as the window: 1 ms at least
         if (!events.empty()) until = std::min(until, std::max(wall, events.begin()->first));
         wall = until;
         fire();
     }
     bool visible() override { return shown; }
     bool frameDue(WallTime now) override { return now >= nextFrame; }
+    bool presentFails = false;  // the picture is lost: nothing can be shown
     bool present(Machine const& m, WallTime now, bool whole) override {
+        if (presentFails) return false;
         frames.push_back({now, m.pageVersion(), whole, m.now()});
         nextFrame = now + kFrame;
         return true;
@@ -236,6 +238,13 @@ TEST(LivePacer, AnAnimationWakesTheHostAboutOnceAFrameAndEachFrameShowsThePageOf
     int const everyRunAhead = static_cast<int>(kSecond / LivePacer::kRunAhead);
     EXPECT_GE(wakes, everyRunAhead * 3 / 4);
     EXPECT_LE(wakes, everyRunAhead + 2);
+
+    // Frames that cannot be shown hold nothing up: the program goes on at
+    // about real time (trying again at every look).
+    host.presentFails = true;
+    WallTime const start = host.wall;
+    host.work(kTimeUnitsPerSecond / 2, true);
+    EXPECT_NEAR(static_cast<double>(host.wall - start) / kSecond, 0.5, 0.025);
 }
 
 TEST(LivePacer, AProgramWaitingForAKeyWaitsInTheHostAndTakesTheKeyTypedMeanwhile) {
