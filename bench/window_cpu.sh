@@ -121,7 +121,7 @@ run_floor() {  # WAY: the same phases of the floor program, which replays them
     local phase way=$1 highest=0
     for phase in flight explosion trace; do
         start "$floor" --phase "$phase" --way "$way"
-        measure "$phase" 0.4 1.6 "$way-$phase"
+        measure "$phase" 0.4 3.0 "$way-$phase"
         stop
         [ "$peak" -gt "$highest" ] && highest=$peak
     done
