@@ -94,15 +94,16 @@ var plPage = {
     return ms >= next;
   },
 
-  // The rows firstRow .. firstRow + rows - 1 of the page, already expanded to RGBA.
-  present: function (rgba, firstRow, rows) {
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + firstRow * 640 * 4, rows * 640 * 4);
+  // The box of the page from column `left` and row `top`, `width` by `rows`
+  // pixels, already expanded to RGBA in the page-wide rows at `rgba`.
+  present: function (rgba, left, top, width, rows) {
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + top * 640 * 4, rows * 640 * 4);
     var image = new ImageData(bytes, 640, rows);
     if (this.direct) {
-      this.screen.putImageData(image, 0, firstRow);
+      this.screen.putImageData(image, 0, top, left, 0, width, rows);
     } else {
-      this.context.putImageData(image, 0, firstRow);
-      this.enlarge(firstRow, rows);
+      this.context.putImageData(image, 0, top, left, 0, width, rows);
+      this.enlarge(left, top, width, rows);
     }
     this.rowsPresented += rows;
   },
@@ -185,10 +186,10 @@ var plPage = {
   },
 
   // Page rows onto the seen canvas, each pixel a square of factor x factor.
-  enlarge: function (firstRow, rows) {
+  enlarge: function (left, top, width, rows) {
     var k = this.factor;
     this.screen.imageSmoothingEnabled = false;
-    this.screen.drawImage(this.page, 0, firstRow, 640, rows, 0, firstRow * k, 640 * k, rows * k);
+    this.screen.drawImage(this.page, left, top, width, rows, left * k, top * k, width * k, rows * k);
   },
 
   // The picture fills the largest 4:3 area of the window, sharply: the page is
@@ -228,7 +229,7 @@ var plPage = {
       this.screen.imageSmoothingEnabled = false;
       this.screen.drawImage(this.page, 0, 0);
     } else {
-      this.enlarge(0, 480);
+      this.enlarge(0, 0, 640, 480);
     }
   },
 
