@@ -86,11 +86,11 @@ measure() {  # NAME OFFSET LENGTH [KEY]: prints "NAME lesson xserver (sound thre
     a0=$(ticks "$app_pid"); x0=$(ticks "$xvfb_pid"); s0=$(sound_ticks "$app_pid"); w0=$(now)
     sleep "$length"
     a1=$(ticks "$app_pid"); x1=$(ticks "$xvfb_pid"); s1=$(sound_ticks "$app_pid"); w1=$(now)
-    local app xs sound
-    app=$(rate "$a0" "$w0" "$a1" "$w1"); xs=$(rate "$x0" "$w0" "$x1" "$w1"); sound=$(rate "$s0" "$w0" "$s1" "$w1")
+    local app xs audio
+    app=$(rate "$a0" "$w0" "$a1" "$w1"); xs=$(rate "$x0" "$w0" "$x1" "$w1"); audio=$(rate "$s0" "$w0" "$s1" "$w1")
     total[$key]=$(awk -v a="$app" -v b="$xs" 'BEGIN { printf "%.1f", a + b }')
-    sound[$key]=$sound
-    printf '%-10s %s %s  (sound thread %s)\n' "$name" "$app" "$xs" "$sound"
+    sound[$key]=$audio
+    printf '%-10s %s %s  (sound thread %s)\n' "$name" "$app" "$xs" "$audio"
 }
 
 stop() {
