@@ -7,7 +7,9 @@ browser's processor time measured while the phase runs; then the floors
 (bench/web/floor.html) put the same rows on their canvases for as long, through
 two canvases (#two) and through one enlarged by the browser (#one). Prints
 milliseconds of processor time per second (all of the browser's processes) and
-the ratios, min/median/max over the rounds, with the load average.
+the ratios, min/median/max over the rounds, with the load average; and the
+ratios again without the browser's audio service, which plays the lesson's
+sound (the floors play none).
 
 usage: web_cpu.py PAGE.html BUILD [ROUNDS] [WIDTHxHEIGHT]
 (BUILD holds bench/web_floor_frames; the window is 1000x800 by default, where
@@ -32,6 +34,14 @@ KEYS = {'space': Keys.SPACE, 'enter': Keys.ENTER, 'down': Keys.ARROW_DOWN}
 PHASES = [('trace', 'space enter', 0.4, 2.6),
           ('demonstration', 'space down down down enter', 0.4, 4.6),
           ('miss', 'space down enter 1 6 5 enter', 0.4, 3.2)]
+
+
+def is_audio_service(pid):
+    """Whether the process is the browser's audio service (the floors play no sound)."""
+    try:
+        return b'AudioService' in open('/proc/%d/cmdline' % pid, 'rb').read()
+    except OSError:
+        return False
 
 
 def processor_ticks(root_pid):
@@ -66,13 +76,18 @@ def browser(size):
     return driver, service
 
 
-def measure(service, length):
-    """ms of processor time per s of wall time of the browser's processes over `length` seconds."""
+def measure(service, length, sound=None):
+    """ms of processor time per s of wall time of the browser's processes over `length` seconds;
+    that of its audio service alone is appended to `sound`, when given."""
     before, wall = processor_ticks(service.process.pid), time.monotonic()
     time.sleep(length)
     after = processor_ticks(service.process.pid)
-    used = sum(max(0, t - before.get(pid, 0)) for pid, t in after.items())
-    return 1000.0 * used / os.sysconf('SC_CLK_TCK') / (time.monotonic() - wall)
+    seconds = time.monotonic() - wall
+    rate = lambda used: 1000.0 * used / os.sysconf('SC_CLK_TCK') / seconds
+    used = {pid: max(0, t - before.get(pid, 0)) for pid, t in after.items()}
+    if sound is not None:
+        sound.append(rate(sum(u for pid, u in used.items() if is_audio_service(pid))))
+    return rate(sum(used.values()))
 
 
 def wait_for(driver, condition, timeout=60):
@@ -84,7 +99,7 @@ def wait_for(driver, condition, timeout=60):
     raise AssertionError('timed out: ' + condition)
 
 
-def lesson(page, size, keys, offset, length):
+def lesson(page, size, keys, offset, length, sound):
     driver, service = browser(size)
     try:
         driver.get('file://' + os.path.abspath(page))
@@ -96,7 +111,7 @@ def lesson(page, size, keys, offset, length):
             wait_for(driver, 'return plPage.settledLog.length > %d && _pl_web_settled() == 1' % before)
         ActionChains(driver).send_keys(KEYS.get(typed[-1], typed[-1])).perform()
         time.sleep(offset)
-        return measure(service, length)
+        return measure(service, length, sound)
     finally:
         driver.quit()
 
@@ -116,7 +131,7 @@ def main():
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     size = sys.argv[4] if len(sys.argv) > 4 else '1000x800'
     here = os.path.dirname(os.path.abspath(__file__))
-    results = {}
+    results, sounds = {}, {}
     with tempfile.TemporaryDirectory() as work:
         for name, keys, offset, length in PHASES:
             folder = os.path.join(work, name)
@@ -129,11 +144,13 @@ def main():
             load = open('/proc/loadavg').read().split()[:3]
             for name, keys, offset, length in PHASES:
                 folder = os.path.join(work, name)
-                got = (lesson(page, size, keys, offset, length), floor(folder, size, 'two', length),
+                sound = sounds.setdefault(name, [])
+                got = (lesson(page, size, keys, offset, length, sound), floor(folder, size, 'two', length),
                        floor(folder, size, 'one', length))
                 results.setdefault(name, []).append(got)
-                print('round %d %-13s lesson %6.1f  two canvases %6.1f  one canvas %6.1f  (ms/s; load %s)'
-                      % (r + 1, name, got[0], got[1], got[2], ' '.join(load)), flush=True)
+                print('round %d %-13s lesson %6.1f (its audio service %5.1f)  two canvases %6.1f  one canvas %6.1f'
+                      '  (ms/s; load %s)' % (r + 1, name, got[0], sound[-1], got[1], got[2], ' '.join(load)),
+                      flush=True)
     print('window %s; ms of processor time per s, min/median/max; ratios of the medians' % size)
     for name, _, _, _ in PHASES:
         rows = results[name]
@@ -142,8 +159,10 @@ def main():
             values = sorted(v[i] for v in rows)
             parts.append('%s %.1f/%.1f/%.1f' % (what, values[0], statistics.median(values), values[-1]))
         medians = [statistics.median(v[i] for v in rows) for i in range(3)]
-        print('%-13s %s; %.2fx two canvases, %.2fx one canvas'
-              % (name, ', '.join(parts), medians[0] / medians[1], medians[0] / medians[2]))
+        silent = statistics.median(v[0] - a for v, a in zip(rows, sounds[name]))
+        print('%-13s %s; %.2fx two canvases, %.2fx one canvas; without the audio service %.2fx, %.2fx'
+              % (name, ', '.join(parts), medians[0] / medians[1], medians[0] / medians[2],
+                 silent / medians[1], silent / medians[2]))
     print('load average at the end: %s' % ' '.join(open('/proc/loadavg').read().split()[:3]))
     return 0
 

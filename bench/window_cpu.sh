@@ -15,13 +15,13 @@
 # each phase's cost (lesson plus X server) then reads as a ratio to both.
 # Environment variables (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION, ...)
 # pass through to the programs. Figures are milliseconds of processor time per
-# second of wall time (10 = 1 % of a core).
+# second of wall time (10 = 1 % of a core); the lesson's figure includes the
+# thread SDL plays its sound on, shown apart, which the floors do not have.
 set -u
 lesson=${1:?usage: window_cpu.sh LESSON [SCREEN] [window|full] [FLOOR]}
 screen=${2:-1920x1080}
 mode=${3:-window}
 floor=${4:-}
-hz=$(getconf CLK_TCK)
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -46,11 +46,21 @@ done
 export DISPLAY=:$display
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# Processor time so far, in ns, of all of a process's threads: the scheduler's
+# own count (schedstat), far finer than the clock ticks of /proc/PID/stat.
+ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%d", n }'; }
+# The same of the threads SDL plays the sound on (the floors have none).
+sound_ticks() {
+    local t n=0
+    for t in /proc/"$1"/task/*; do
+        case $(cat "$t/comm" 2>/dev/null) in SDLAudio*) n=$((n + $(cut -d' ' -f1 "$t/schedstat"))) ;; esac
+    done
+    echo "$n"
+}
 now() { date +%s.%N; }
-# ms of processor time per s of wall time between two samples "ticks wall".
-rate() { awk -v t0="$1" -v w0="$2" -v t1="$3" -v w1="$4" -v hz="$hz" \
-    'BEGIN { printf "%6.1f", (t1 - t0) * 1000 / hz / (w1 - w0) }'; }
+# ms of processor time per s of wall time between two samples "ns wall".
+rate() { awk -v t0="$1" -v w0="$2" -v t1="$3" -v w1="$4" \
+    'BEGIN { printf "%6.1f", (t1 - t0) / 1e6 / (w1 - w0) }'; }
 
 start() {  # PROGRAM [ARGS...]: starts it and waits for its window
     "$@" >"$work/app.log" 2>&1 &
@@ -68,18 +78,19 @@ start() {  # PROGRAM [ARGS...]: starts it and waits for its window
 }
 
 # One phase: SECONDS after the moment the keys were typed, measured from OFFSET.
-declare -A total
-measure() {  # NAME OFFSET LENGTH [KEY]: prints "NAME lesson xserver", keeps their sum as total[KEY]
+declare -A total sound
+measure() {  # NAME OFFSET LENGTH [KEY]: prints "NAME lesson xserver (sound thread)", keeps lesson + X as total[KEY]
     local name=$1 offset=$2 length=$3 key=${4:-$1}
     sleep "$offset"
-    local a0 x0 w0 a1 x1 w1
-    a0=$(ticks "$app_pid"); x0=$(ticks "$xvfb_pid"); w0=$(now)
+    local a0 x0 s0 w0 a1 x1 s1 w1
+    a0=$(ticks "$app_pid"); x0=$(ticks "$xvfb_pid"); s0=$(sound_ticks "$app_pid"); w0=$(now)
     sleep "$length"
-    a1=$(ticks "$app_pid"); x1=$(ticks "$xvfb_pid"); w1=$(now)
-    local app xs
-    app=$(rate "$a0" "$w0" "$a1" "$w1"); xs=$(rate "$x0" "$w0" "$x1" "$w1")
+    a1=$(ticks "$app_pid"); x1=$(ticks "$xvfb_pid"); s1=$(sound_ticks "$app_pid"); w1=$(now)
+    local app xs audio
+    app=$(rate "$a0" "$w0" "$a1" "$w1"); xs=$(rate "$x0" "$w0" "$x1" "$w1"); audio=$(rate "$s0" "$w0" "$s1" "$w1")
     total[$key]=$(awk -v a="$app" -v b="$xs" 'BEGIN { printf "%.1f", a + b }')
-    printf '%-10s %s %s\n' "$name" "$app" "$xs"
+    sound[$key]=$audio
+    printf '%-10s %s %s  (sound thread %s)\n' "$name" "$app" "$xs" "$audio"
 }
 
 stop() {
@@ -120,7 +131,7 @@ run_floor() {  # WAY: the same phases of the floor program, which replays them
     local phase way=$1 highest=0
     for phase in flight explosion trace; do
         start "$floor" --phase "$phase" --way "$way"
-        measure "$phase" 0.4 1.6 "$way-$phase"
+        measure "$phase" 0.4 3.0 "$way-$phase"
         stop
         [ "$peak" -gt "$highest" ] && highest=$peak
     done
@@ -142,7 +153,8 @@ if [ -n "$floor" ]; then
     echo "peak memory: $peak kB"
     echo "-- lesson + X server against the floors"
     for phase in flight explosion trace; do
-        awk -v n="$phase" -v l="${total[$phase]}" -v p="${total[plain-$phase]}" -v r="${total[rows-$phase]}" \
-            'BEGIN { printf "%-10s %.2fx plain, %.2fx least-work\n", n, l / p, l / r }'
+        awk -v n="$phase" -v l="${total[$phase]}" -v s="${sound[$phase]}" -v p="${total[plain-$phase]}" \
+            -v r="${total[rows-$phase]}" \
+            'BEGIN { printf "%-10s %.2fx plain, %.2fx least-work (without the sound thread %.2fx)\n", n, l / p, l / r, (l - s) / r }'
     done
 fi

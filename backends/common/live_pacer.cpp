@@ -9,9 +9,11 @@ namespace {
 
 constexpr WallTime kMillisecond = 1'000'000;
 
+// Whole milliseconds, rounded up: a wait that ends a little late costs nothing,
+// one that ends a little early costs another wait.
 int clampMs(WallTime ns, int longest) {
     if (ns <= 0) return 0;
-    return static_cast<int>(std::min<WallTime>(ns / kMillisecond, longest));
+    return static_cast<int>(std::min<WallTime>((ns + kMillisecond - 1) / kMillisecond, longest));
 }
 
 }  // namespace
@@ -44,17 +46,42 @@ void LivePacer::keyboardPolled(Machine& machine) {
         m_emptyPolls = 0;
         m_settledNoted = false;
     }
-    m_host->takeEvents();
+    if (m_host->wallNow() - m_eventsTaken >= kPollEventsInterval) takeEvents();
     if (!machine.keys().empty() || ++m_emptyPolls < kBusyPolls) return;
     idleWait(machine);
 }
 
 void LivePacer::service(Machine& machine) {
-    m_host->takeEvents();
-    pace(machine);
-    m_host->feedSound(machine.now());
-    presentIfDue(machine);
+    if (!runOn(machine)) {
+        WallTime const taken = m_eventsTaken;
+        pace(machine);
+        if (m_eventsTaken == taken) takeEvents();  // pace did not wait, which takes them
+        m_host->feedSound(machine.now());
+        presentIfDue(machine);
+    }
     setNextDeadline(machine);
+}
+
+// Whether the program may run on from this look without waking the host: it
+// is less than kRunAhead ahead of real time, no frame falls due for a changed
+// page by the moment it has reached, and the events are fresh. The sound is
+// fed here while a tune plays, which takes no wait.
+bool LivePacer::runOn(Machine& machine) {
+    if (m_clock.paused()) return false;
+    WallTime const wall = m_host->wallNow();
+    WallTime const moment = m_clock.wallTimeOf(machine.now());
+    if (moment >= wall + kRunAhead || wall - m_eventsTaken >= kRunAhead) return false;
+    if (frameWanted() && m_host->frameDue(std::max(moment, wall))) return false;
+    if (m_host->sounding() && wall - m_soundFed >= m_timing.soundFeedMs * kMillisecond) {
+        m_host->feedSound(machine.now());
+        m_soundFed = wall;
+    }
+    return true;
+}
+
+void LivePacer::takeEvents() {
+    m_eventsTaken = m_host->wallNow();
+    m_host->takeEvents();
 }
 
 void LivePacer::setNextDeadline(Machine& machine) {
@@ -63,17 +90,25 @@ void LivePacer::setNextDeadline(Machine& machine) {
 }
 
 // Waits while the program is ahead of real time, or held, showing the page and
-// taking events meanwhile.
+// taking events meanwhile; and while a frame of a changed page falls due by
+// the program's present moment, until it has been shown. Once a frame has been
+// shown the program need not catch up to the last millisecond: it runs on from there.
 void LivePacer::pace(Machine& machine) {
+    std::uint64_t const framesBefore = m_framesShown;
     for (;;) {
+        presentIfDue(machine);
         WallTime const wall = m_host->wallNow();
         WallTime const due = m_clock.wallTimeOf(machine.now());
-        if (due != PaceClock::kNever && due < wall + kMillisecond) break;
-        presentIfDue(machine);
+        WallTime const slack = m_framesShown != framesBefore ? kRunAhead / 2 : kMillisecond;
+        // A frame whose moment is still to come is waited for; one that could
+        // not be shown at its moment is not waited for again.
+        bool const frameComing = due != PaceClock::kNever && due > wall && frameWanted() && m_host->frameDue(due);
+        if (due != PaceClock::kNever && due < wall + slack && !frameComing) break;
         int timeout = due == PaceClock::kNever ? kLongestWaitMs : clampMs(due - wall, kLongestWaitMs);
         if (m_host->sounding() && !m_clock.paused()) timeout = std::min(timeout, m_timing.soundFeedMs);
         waitInHost(machine, timeout);
         m_host->feedSound(machine.now());
+        m_soundFed = m_host->wallNow();
     }
     m_clock.resyncIfBehind(machine.now(), m_host->wallNow(), kFallBehindLimit);
 }
@@ -94,6 +129,7 @@ void LivePacer::idleWait(Machine& machine) {
 
 void LivePacer::waitInHost(Machine& machine, int timeoutMs) {
     m_host->wait(std::max(timeoutMs, 1), frameWanted());
+    m_eventsTaken = m_host->wallNow();  // a wait takes the events that came
     presentIfDue(machine);
 }
 
@@ -134,7 +170,9 @@ ProgramTime LivePacer::typedAt() {
 void LivePacer::command(TeacherCommand command) {
     if (m_machine == nullptr || command == TeacherCommand::none) return;
     ProgramTime const now = m_machine->now();
-    WallTime const wall = m_host->wallNow();
+    // A program that has run ahead keeps its lead through a change of pace: the
+    // new pace starts from the moment its present program time is due.
+    WallTime const wall = m_clock.paused() ? m_host->wallNow() : std::max(m_host->wallNow(), m_clock.wallTimeOf(now));
     switch (command) {
     case TeacherCommand::togglePause: hold(!m_teacherPaused, !m_visible); break;
     case TeacherCommand::step:

@@ -3,11 +3,14 @@
 // the tune fed, and the teacher's commands.
 //
 // The program runs on the back end's thread and never waits for it: the pacer
-// gets control at program-time deadlines it sets a little ahead, and at every
-// poll of the keyboard. There it takes the host's events, shows the page when
-// a frame is due and somebody can see it, feeds the sound and, when the
-// program has run ahead of the wall clock, waits in the host until real time
-// catches up. A program that polls an empty keyboard again and again is taken
+// gets control at program-time deadlines it sets a little ahead (its looks at
+// the page), and at every poll of the keyboard. A look costs no call into the
+// host's desktop: the program runs on, ahead of the wall clock, until the look
+// at which a frame falls due for a page that changed, or until it is
+// kRunAhead ahead. Only there the pacer wakes the host: it takes the host's
+// events, waits until real time has caught up with the program, shows the page
+// and feeds the sound. So the host wakes about once a frame, and the page a
+// frame shows is the program's page at that frame's moment. A program that polls an empty keyboard again and again is taken
 // to wait for a key: the pacer then waits for an event or the next frame, so
 // waiting costs no processor time, and lets program time catch up afterwards
 // as a fast poll in a busy loop would have.
@@ -41,7 +44,7 @@ public:
     virtual void wait(int timeoutMs, bool frameWanted) = 0;
     // Somebody can see the picture (not minimised, not a hidden tab).
     virtual bool visible() = 0;
-    // A frame may be shown now.
+    // A frame may be shown at `wall` (now, or a moment still to come).
     virtual bool frameDue(WallTime wall) = 0;
     // Shows the page, all of it when `whole` (the picture was lost or the
     // teacher's state changed). False when nothing could be shown.
@@ -74,8 +77,13 @@ struct LiveTiming {
 class LivePacer : public Backend {
 public:
     // How far ahead of the program the next deadline lies, in real time: the
-    // pacer takes events, feeds the sound, checks the pace and looks at the page this often.
+    // pacer looks at the page this often.
     static constexpr WallTime kDeadlineInterval = kPresentationCheckNs;
+    // How far the program may run ahead of real time between two wakes of the
+    // host, and how long it goes at most without the host's events taken.
+    static constexpr WallTime kRunAhead = 20'000'000;
+    // While the program polls the keyboard, the host's events are taken at most this often.
+    static constexpr WallTime kPollEventsInterval = 1'000'000;
     // The same while nobody can see the picture: no frame is due, only the
     // sound (fed well ahead) and the events, so the host wakes less often.
     static constexpr WallTime kHiddenDeadlineInterval = 8'000'000;
@@ -125,6 +133,8 @@ public:
 
 private:
     void service(Machine& machine);
+    bool runOn(Machine& machine);
+    void takeEvents();
     void pace(Machine& machine);
     void idleWait(Machine& machine);
     void waitInHost(Machine& machine, int timeoutMs);
@@ -139,6 +149,8 @@ private:
     PaceClock m_clock;
     bool m_teacherPaused = false;
     bool m_visible = true;
+    WallTime m_eventsTaken = 0;  // when the host's events were last taken
+    WallTime m_soundFed = 0;     // when the sound was last fed
 
     std::uint64_t m_shownVersion = ~std::uint64_t{0};
     bool m_needsRedraw = true;

@@ -4,8 +4,9 @@
 // shows it when it has changed since it was last shown and at least one frame
 // interval has passed since then: a page that keeps changing is shown at the
 // display's rate, and one that changes once is shown at the next look. The
-// window applies the rule in real time; the replay tool applies it in program
-// time, at the window's normal pace, to know which pages an animation shows.
+// window applies the rule in real time, at the moment of real time each look's
+// program time is due; the replay tool applies it in program time, at the
+// window's normal pace, to know which pages an animation shows.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,22 @@ std::vector<RowSpan> mergeRuns(std::vector<RowSpan> runs, int gap) {
     return merged;
 }
 
+std::vector<PixelBox> mergeBoxes(std::vector<PixelBox> boxes, int gap) {
+    std::sort(boxes.begin(), boxes.end(), [](PixelBox const& a, PixelBox const& b) { return a.top < b.top; });
+    std::vector<PixelBox> merged;
+    for (PixelBox const& box : boxes) {
+        if (!merged.empty() && box.top <= merged.back().bottom + 1 + gap) {
+            PixelBox& last = merged.back();
+            last.left = std::min(last.left, box.left);
+            last.right = std::max(last.right, box.right);
+            last.bottom = std::max(last.bottom, box.bottom);
+        } else {
+            merged.push_back(box);
+        }
+    }
+    return merged;
+}
+
 namespace {
 
 // The first and last columns where two rows differ (they do somewhere), eight
@@ -76,6 +92,30 @@ std::vector<RowSpan> const& ShownPage::showRows(FrameBuffer const& page) {
         else m_runs.push_back({y, 1});
     });
     return m_runs;
+}
+
+std::vector<PixelBox> const& ShownPage::showRunBoxes(FrameBuffer const& page) {
+    m_boxes.clear();
+    if (m_wholeDue) {
+        take(page, [](int) {});
+        m_boxes.push_back({0, 0, kScreenWidth - 1, kScreenHeight - 1});
+        return m_boxes;
+    }
+    take(page, [&](int y) {
+        std::uint8_t const* a = page.row(y).data();
+        std::uint8_t const* b = m_shown->row(y).data();
+        int const left = firstDifference(a, b);
+        int const right = lastDifference(a, b);
+        if (!m_boxes.empty() && m_boxes.back().bottom == y - 1) {
+            PixelBox& run = m_boxes.back();
+            run.left = std::min(run.left, left);
+            run.right = std::max(run.right, right);
+            run.bottom = y;
+        } else {
+            m_boxes.push_back({left, y, right, y});
+        }
+    });
+    return m_boxes;
 }
 
 std::optional<PixelBox> ShownPage::showBox(FrameBuffer const& page) {

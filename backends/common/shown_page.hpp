@@ -12,7 +12,9 @@
 // - Answering is showing: the rows (or the box) answered count as shown from
 //   then on, whether or not the back end managed to put them on screen. A back
 //   end that failed calls forget(), and the whole page is due again.
-// - Rows changed are answered as runs of neighbouring rows, top to bottom.
+// - Rows changed are answered as runs of neighbouring rows, top to bottom;
+//   as boxes, each run with the columns from its leftmost to its rightmost
+//   changed pixel.
 // - Pages shown to one tracker must be the same page at later and later
 //   moments, or copies of it taken so; a page from elsewhere is compared whole.
 #pragma once
@@ -43,6 +45,10 @@ struct PixelBox {
     bool operator==(PixelBox const&) const = default;
 };
 
+// Boxes sorted by their top row, and those whose rows are closer than `gap`
+// taken as one box holding both.
+std::vector<PixelBox> mergeBoxes(std::vector<PixelBox> boxes, int gap);
+
 class ShownPage {
 public:
     ShownPage();
@@ -53,6 +59,9 @@ public:
 
     // The rows of `page` that changed, as runs; they count as shown.
     std::vector<RowSpan> const& showRows(FrameBuffer const& page);
+    // The runs of changed rows, each as the smallest box holding its changed
+    // pixels; they count as shown.
+    std::vector<PixelBox> const& showRunBoxes(FrameBuffer const& page);
     // The smallest box holding every pixel of `page` that changed, or nothing
     // when none did; the page counts as shown.
     std::optional<PixelBox> showBox(FrameBuffer const& page);
@@ -68,6 +77,7 @@ private:
     std::unique_ptr<FrameBuffer> m_shown;
     bool m_wholeDue = true;
     std::vector<RowSpan> m_runs;
+    std::vector<PixelBox> m_boxes;
 };
 
 }  // namespace pl

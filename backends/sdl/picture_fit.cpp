@@ -55,6 +55,25 @@ RowSpan reducedFrom(PictureFit const& fit, RowSpan pictureRows) {
     return {pictureRows.first / pictureStep * enlargedStep, pictureRows.count / pictureStep * enlargedStep};
 }
 
+ColumnChunks columnChunks(PictureFit const& fit) {
+    // About this many picture columns a chunk: narrow enough to leave most of
+    // a row alone, wide enough that a whole row takes few reductions.
+    constexpr int kChunkColumns = 96;
+    int const g = std::gcd(fit.width, fit.enlargedWidth());
+    int const pictureStep = fit.width / g;
+    int const enlargedStep = fit.enlargedWidth() / g;
+    int const periods = std::clamp(kChunkColumns / pictureStep, 1, g);
+    return {pictureStep * periods, enlargedStep * periods, ceilDiv(g, periods)};
+}
+
+RowSpan chunksFor(PictureFit const& fit, ColumnChunks const& chunks, int left, int right) {
+    left = std::clamp(left, 0, kScreenWidth - 1);
+    right = std::clamp(right, left, kScreenWidth - 1);
+    int const first = left * fit.factor / chunks.enlarged;
+    int const end = std::min(ceilDiv((right + 1) * fit.factor, chunks.enlarged), chunks.count);
+    return {first, end - first};
+}
+
 Redraw redrawFor(PictureFit const& fit, std::vector<RowSpan> const& pageRows) {
     Redraw out;
     int const enlargedHeight = fit.enlargedHeight();

@@ -46,6 +46,20 @@ struct Redraw {
     std::vector<RowSpan> picture;
 };
 Redraw redrawFor(PictureFit const& fit, std::vector<RowSpan> const& pageRows);
+
+// Across, the picture is reduced in chunks of whole periods, each on its own
+// from its own enlarged columns, from the picture's left edge on: the last
+// chunk may be narrower. So a chunk comes out the same whichever other chunks
+// are drawn with it, and a change of a few page columns redraws only the
+// chunks their enlarged columns fall in.
+struct ColumnChunks {
+    int picture = 0;   // picture columns of a chunk
+    int enlarged = 0;  // the enlarged columns it is reduced from
+    int count = 0;     // chunks across the picture
+};
+ColumnChunks columnChunks(PictureFit const& fit);
+// The chunks [first, first + count) that page columns [left, right] reach.
+RowSpan chunksFor(PictureFit const& fit, ColumnChunks const& chunks, int left, int right);
 // The enlarged rows a run of whole periods of picture rows is reduced from.
 RowSpan reducedFrom(PictureFit const& fit, RowSpan pictureRows);
 

@@ -60,9 +60,17 @@ void SdlBackend::keyboardPolled(Machine& machine) {
 
 WallTime SdlBackend::wallNow() { return sdl::wallNow(); }
 
+// One pump of the desktop's connection, then the queue as it stands: each
+// SDL_PollEvent would pump it again.
 void SdlBackend::takeEvents() {
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event, *m_machine);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, *m_machine);
+    eventsTaken();
+}
+
+// After the events: the window closed, or the on-screen keys changing with time.
+void SdlBackend::eventsTaken() {
     stopIfClosed();
     if (m_screenKeys.needsFrame(m_machine->waitHint(), wallNow())) m_pacer.redrawAll();
 }
@@ -77,9 +85,9 @@ void SdlBackend::wait(int timeoutMs, bool frameWanted) {
     // Always a real event: SDL 2.26 can lose track of a queue waited on with none.
     if (SDL_WaitEventTimeout(&event, timeoutMs)) {
         handle(event, *m_machine);
-        while (SDL_PollEvent(&event)) handle(event, *m_machine);
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, *m_machine);
     }
-    stopIfClosed();
+    eventsTaken();
 }
 
 void SdlBackend::handle(SDL_Event const& event, Machine& machine) {

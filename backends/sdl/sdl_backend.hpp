@@ -80,6 +80,7 @@ private:
     void pointer(Machine& machine, int x, int y);
     int pixelsPerPoint() const;
     void stopIfClosed();
+    void eventsTaken();
     void showTries(bool shown);
 
     // Declared first: the window and SDL itself outlive the sound device.

@@ -23,13 +23,13 @@ std::uint32_t* rowOf(SDL_Surface* surface, int y) {
                                             static_cast<std::ptrdiff_t>(y) * surface->pitch);
 }
 
-// One page row, each pixel `k` times, through the palette.
-void expandRow(PackedPalette const& palette, std::uint8_t const* in, std::uint32_t* out, int k) {
+// `count` pixels of a page row, each `k` times, through the palette.
+void expandRow(PackedPalette const& palette, std::uint8_t const* in, std::uint32_t* out, int count, int k) {
     if (k == 1) {
-        packRow(palette, in, out, kScreenWidth);
+        packRow(palette, in, out, count);
         return;
     }
-    for (int x = 0; x < kScreenWidth; ++x) {
+    for (int x = 0; x < count; ++x) {
         std::uint32_t const colour = palette[in[x] & 15];
         for (int j = 0; j < k; ++j) *out++ = colour;
     }
@@ -91,10 +91,10 @@ bool SurfacePicture::present(FrameBuffer const& page, ScaleMode mode, std::vecto
         fill(surface, {right, m_fit.y, m_width - right, m_fit.height}, m_palette[0]);
     }
     std::vector<SDL_Rect> sent;
-    std::vector<RowSpan> const runs = mergeRuns(m_shown.showRows(page), kRunGap);
+    std::vector<PixelBox> const boxes = mergeBoxes(m_shown.showRunBoxes(page), kRunGap);
     bool drawn = true;
-    if (!runs.empty()) {
-        drawRuns(surface, page, runs, sent);
+    if (!boxes.empty()) {
+        drawBoxes(surface, page, boxes, sent);
         drawn = !sent.empty();
     }
     SDL_Rect const everywhere{0, 0, m_width, m_height};
@@ -127,46 +127,56 @@ void SurfacePicture::fill(SDL_Surface* surface, SDL_Rect const& area, std::uint3
 }
 
 // Leaves `sent` empty when a strip could not be had.
-void SurfacePicture::drawRuns(SDL_Surface* surface, FrameBuffer const& page, std::vector<RowSpan> const& runs,
-                              std::vector<SDL_Rect>& sent) {
-    for (RowSpan const run : runs) m_rowsDrawn += static_cast<std::uint64_t>(run.count);
+void SurfacePicture::drawBoxes(SDL_Surface* surface, FrameBuffer const& page, std::vector<PixelBox> const& boxes,
+                               std::vector<SDL_Rect>& sent) {
+    for (PixelBox const& box : boxes) m_rowsDrawn += static_cast<std::uint64_t>(box.bottom - box.top + 1);
     if (m_fit.exact()) {
         int const k = m_fit.factor;
-        for (RowSpan const run : runs) {
-            drawExactRows(surface, page, run);
-            sent.push_back({m_fit.x, m_fit.y + run.first * k, m_fit.width, run.count * k});
+        for (PixelBox const& box : boxes) {
+            drawExactBox(surface, page, box);
+            sent.push_back({m_fit.x + box.left * k, m_fit.y + box.top * k, (box.right - box.left + 1) * k,
+                            (box.bottom - box.top + 1) * k});
         }
         return;
     }
-    // One period of the reduction at a time: each is then reduced the same way
-    // whichever rows changed, so a frame's rows are exactly the rows drawing
-    // the whole picture would give.
+    // One period of rows and one chunk of columns at a time: each is then
+    // reduced the same way whichever pixels changed, so a frame's pixels are
+    // exactly those drawing the whole picture would give.
+    ColumnChunks const chunks = columnChunks(m_fit);
     int const period = m_fit.height / std::gcd(m_fit.height, m_fit.enlargedHeight());
-    for (RowSpan const span : redrawFor(m_fit, runs).picture) {
-        for (int first = span.first; first < span.end(); first += period) {
-            if (!drawReducedRows(surface, page, {first, period})) {
-                sent.clear();
-                return;
+    for (PixelBox const& box : boxes) {
+        RowSpan const across = chunksFor(m_fit, chunks, box.left, box.right);
+        int const left = across.first * chunks.picture;
+        int const right = std::min(across.end() * chunks.picture, m_fit.width);
+        for (RowSpan const span : redrawFor(m_fit, {{box.top, box.bottom - box.top + 1}}).picture) {
+            for (int first = span.first; first < span.end(); first += period) {
+                if (!drawReducedRows(surface, page, {first, period}, chunks, across)) {
+                    sent.clear();
+                    return;
+                }
             }
+            sent.push_back({m_fit.x + left, m_fit.y + span.first, right - left, span.count});
         }
-        sent.push_back({m_fit.x, m_fit.y + span.first, m_fit.width, span.count});
     }
 }
 
-void SurfacePicture::drawExactRows(SDL_Surface* surface, FrameBuffer const& page, RowSpan run) {
+void SurfacePicture::drawExactBox(SDL_Surface* surface, FrameBuffer const& page, PixelBox const& box) {
     int const k = m_fit.factor;
-    auto const bytes = static_cast<std::size_t>(m_fit.width) * 4;
-    for (int y = run.first; y < run.end(); ++y) {
+    int const count = box.right - box.left + 1;
+    auto const bytes = static_cast<std::size_t>(count) * k * 4;
+    for (int y = box.top; y <= box.bottom; ++y) {
         int const top = m_fit.y + y * k;
-        std::uint32_t* const out = rowOf(surface, top) + m_fit.x;
-        expandRow(m_palette, page.row(y).data(), out, k);
-        for (int j = 1; j < k; ++j) std::memcpy(rowOf(surface, top + j) + m_fit.x, out, bytes);
+        std::uint32_t* const out = rowOf(surface, top) + m_fit.x + box.left * k;
+        expandRow(m_palette, page.row(y).data() + box.left, out, count, k);
+        for (int j = 1; j < k; ++j) std::memcpy(rowOf(surface, top + j) + m_fit.x + box.left * k, out, bytes);
     }
 }
 
-// Picture rows made of whole periods: their enlarged rows into the strip, by
-// nearest neighbour, then reduced linearly onto the surface.
-bool SurfacePicture::drawReducedRows(SDL_Surface* surface, FrameBuffer const& page, RowSpan pictureRows) {
+// Picture rows made of whole periods, in the chunks `across`: their enlarged
+// rows and columns into the strip, by nearest neighbour, then each chunk
+// reduced linearly onto the surface.
+bool SurfacePicture::drawReducedRows(SDL_Surface* surface, FrameBuffer const& page, RowSpan pictureRows,
+                                     ColumnChunks const& chunks, RowSpan across) {
     RowSpan const from = reducedFrom(m_fit, pictureRows);
     int const width = m_fit.enlargedWidth();
     if (m_strip != nullptr && (m_strip->w != width || m_strip->h < from.count ||
@@ -178,16 +188,27 @@ bool SurfacePicture::drawReducedRows(SDL_Surface* surface, FrameBuffer const& pa
         m_strip = SDL_CreateRGBSurfaceWithFormat(0, width, from.count, 32, surface->format->format);
     if (m_strip == nullptr) return false;
     int const k = m_fit.factor;
-    auto const bytes = static_cast<std::size_t>(width) * 4;
+    // The page columns whose enlarged columns the chunks take; the strip holds
+    // the enlarged page at its own columns.
+    int const firstColumn = across.first * chunks.enlarged / k;
+    int const endColumn = std::min((std::min(across.end() * chunks.enlarged, width) + k - 1) / k, kScreenWidth);
+    int const columns = endColumn - firstColumn;
+    auto const bytes = static_cast<std::size_t>(columns) * k * 4;
     for (int r = 0; r < from.count; ++r) {
         int const enlarged = from.first + r;
-        std::uint32_t* const out = rowOf(m_strip, r);
-        if (r > 0 && (enlarged - 1) / k == enlarged / k) std::memcpy(out, rowOf(m_strip, r - 1), bytes);
-        else expandRow(m_palette, page.row(enlarged / k).data(), out, k);
+        std::uint32_t* const out = rowOf(m_strip, r) + firstColumn * k;
+        if (r > 0 && (enlarged - 1) / k == enlarged / k) std::memcpy(out, rowOf(m_strip, r - 1) + firstColumn * k, bytes);
+        else expandRow(m_palette, page.row(enlarged / k).data() + firstColumn, out, columns, k);
     }
-    SDL_Rect const source{0, 0, width, from.count};
-    SDL_Rect target{m_fit.x, m_fit.y + pictureRows.first, m_fit.width, pictureRows.count};
-    return SDL_SoftStretchLinear(m_strip, &source, surface, &target) == 0;
+    for (int chunk = across.first; chunk < across.end(); ++chunk) {
+        int const sourceLeft = chunk * chunks.enlarged;
+        int const targetLeft = chunk * chunks.picture;
+        SDL_Rect const source{sourceLeft, 0, std::min(chunks.enlarged, width - sourceLeft), from.count};
+        SDL_Rect target{m_fit.x + targetLeft, m_fit.y + pictureRows.first,
+                        std::min(chunks.picture, m_fit.width - targetLeft), pictureRows.count};
+        if (SDL_SoftStretchLinear(m_strip, &source, surface, &target) != 0) return false;
+    }
+    return true;
 }
 
 bool SurfacePicture::drawExtra(SDL_Surface* surface, Extra const& extra) {

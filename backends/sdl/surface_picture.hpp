@@ -2,14 +2,16 @@
 // memory (SDL's window surface), where no graphics processor draws it.
 //
 // Only what changed is drawn and sent to the display:
-// - the page rows that changed since the last frame (the shown-page tracker)
-//   are scaled into the surface as they are drawn, and only their part of the
-//   window is sent (SDL_UpdateWindowSurfaceRects);
+// - the pixels that changed since the last frame (the shown-page tracker's
+//   box of each run of changed rows) are scaled into the surface as they are
+//   drawn, and only their part of the window is sent
+//   (SDL_UpdateWindowSurfaceRects);
 // - at a whole factor each page pixel becomes a block of the surface; filling
 //   at another size, the rows are enlarged by the whole factor at or above
 //   the picture's into a strip of one period of the reduction at a time and
-//   reduced from it linearly (see picture_fit.hpp), so no enlarged page is
-//   kept, and each period comes out the same whichever rows changed;
+//   reduced from it linearly, a chunk of columns at a time (see
+//   picture_fit.hpp), so no enlarged page is kept, and each period and chunk
+//   comes out the same whichever pixels changed;
 // - the letterbox bars are drawn black, and everything else drawn again, only
 //   when the layout changes: the window's size, the scaling mode, a new
 //   surface (after a resize or a return from full screen), a changed badge or
@@ -74,10 +76,11 @@ public:
 
 private:
     void drawAll(SDL_Surface* surface, FrameBuffer const& page);
-    void drawRuns(SDL_Surface* surface, FrameBuffer const& page, std::vector<RowSpan> const& runs,
-                  std::vector<SDL_Rect>& sent);
-    void drawExactRows(SDL_Surface* surface, FrameBuffer const& page, RowSpan run);
-    bool drawReducedRows(SDL_Surface* surface, FrameBuffer const& page, RowSpan pictureRows);
+    void drawBoxes(SDL_Surface* surface, FrameBuffer const& page, std::vector<PixelBox> const& boxes,
+                   std::vector<SDL_Rect>& sent);
+    void drawExactBox(SDL_Surface* surface, FrameBuffer const& page, PixelBox const& box);
+    bool drawReducedRows(SDL_Surface* surface, FrameBuffer const& page, RowSpan pictureRows,
+                         ColumnChunks const& chunks, RowSpan across);
     void drawOverlay(SDL_Surface* surface, SurfaceOverlay const& overlay, SDL_Rect const& clip);
     bool drawExtra(SDL_Surface* surface, Extra const& extra);
     void fill(SDL_Surface* surface, SDL_Rect const& area, std::uint32_t colour);

@@ -15,8 +15,10 @@ var plPage = {
   direct: false,
   page: null,      // the lesson's 640x480 page, one canvas pixel a page pixel, while not direct
   context: null,   // its 2D context
-  frameDue: false,
-  framePending: false,
+  frameDue: false,      // an animation frame began since the page was last shown
+  framePending: false,  // an animation frame is asked for
+  frameAt: 0,           // page time (ms) of the last animation frame
+  frameInterval: 1000 / 60,
   resolveWait: null,
   waitTimer: 0,
   wakeSoon: false,
@@ -58,22 +60,50 @@ var plPage = {
     if (this.framePending) return;
     this.framePending = true;
     var page = this;
-    requestAnimationFrame(function () {
+    requestAnimationFrame(function (at) {
       page.framePending = false;
       page.frameDue = true;
+      page.frameSeen(at);
       page.wake(1);
     });
   },
+  // The display's frame interval, from the frames seen: two frames asked for
+  // one after the other are some whole number of display frames apart.
+  frameSeen: function (at) {
+    var gap = at - this.frameAt;
+    var frames = Math.round(gap / this.frameInterval);
+    if (frames >= 1 && frames <= 4) {
+      var interval = this.frameInterval + (gap / frames - this.frameInterval) / 8;
+      this.frameInterval = Math.min(50, Math.max(4, interval));
+    }
+    this.frameAt = at;
+  },
+  // Whether a frame may be shown at page time `ms`: now, when the browser has
+  // begun one since the page was last shown; at a moment still to come, when
+  // the display's next frame will have begun by then, as the frames seen so
+  // far foretell.
+  frameDueAt: function (ms) {
+    if (this.frameDue) return true;
+    var now = performance.now();
+    if (ms <= now) return false;
+    var next = this.frameAt + this.frameInterval;
+    if (next <= now) {
+      if (this.framePending) return true;  // late: it may begin at any moment
+      next = this.frameAt + this.frameInterval * Math.ceil((now - this.frameAt) / this.frameInterval);
+    }
+    return ms >= next;
+  },
 
-  // The rows firstRow .. firstRow + rows - 1 of the page, already expanded to RGBA.
-  present: function (rgba, firstRow, rows) {
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + firstRow * 640 * 4, rows * 640 * 4);
+  // The box of the page from column `left` and row `top`, `width` by `rows`
+  // pixels, already expanded to RGBA in the page-wide rows at `rgba`.
+  present: function (rgba, left, top, width, rows) {
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + top * 640 * 4, rows * 640 * 4);
     var image = new ImageData(bytes, 640, rows);
     if (this.direct) {
-      this.screen.putImageData(image, 0, firstRow);
+      this.screen.putImageData(image, 0, top, left, 0, width, rows);
     } else {
-      this.context.putImageData(image, 0, firstRow);
-      this.enlarge(firstRow, rows);
+      this.context.putImageData(image, 0, top, left, 0, width, rows);
+      this.enlarge(left, top, width, rows);
     }
     this.rowsPresented += rows;
   },
@@ -156,10 +186,10 @@ var plPage = {
   },
 
   // Page rows onto the seen canvas, each pixel a square of factor x factor.
-  enlarge: function (firstRow, rows) {
+  enlarge: function (left, top, width, rows) {
     var k = this.factor;
     this.screen.imageSmoothingEnabled = false;
-    this.screen.drawImage(this.page, 0, firstRow, 640, rows, 0, firstRow * k, 640 * k, rows * k);
+    this.screen.drawImage(this.page, left, top, width, rows, left * k, top * k, width * k, rows * k);
   },
 
   // The picture fills the largest 4:3 area of the window, sharply: the page is
@@ -199,7 +229,7 @@ var plPage = {
       this.screen.imageSmoothingEnabled = false;
       this.screen.drawImage(this.page, 0, 0);
     } else {
-      this.enlarge(0, 480);
+      this.enlarge(0, 0, 640, 480);
     }
   },
 

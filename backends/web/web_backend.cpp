@@ -30,11 +30,11 @@ double programMs(ProgramTime t) { return toSeconds(t) * 1000.0; }
 EM_ASYNC_JS(int, plWait, (int timeoutMs, int wantFrame), {
     return await plPage.wait(timeoutMs, wantFrame !== 0);
 });
-EM_JS(int, plFrameDue, (), { return plPage.frameDue ? 1 : 0; });
+EM_JS(int, plFrameDueAt, (double ms), { return plPage.frameDueAt(ms) ? 1 : 0; });
 EM_JS(void, plFrameTaken, (), { plPage.frameDue = false; });
 EM_JS(void, plFramePresented, (), { plPage.presented(); });
-EM_JS(void, plPresent, (std::uint32_t const* rgba, int firstRow, int rows), {
-    plPage.present(rgba, firstRow, rows);
+EM_JS(void, plPresent, (std::uint32_t const* rgba, int left, int top, int width, int rows), {
+    plPage.present(rgba, left, top, width, rows);
 });
 EM_JS(void, plShowState, (int paused, int paceShift, int hidden), {
     plPage.showState(paused !== 0, paceShift, hidden !== 0);
@@ -111,7 +111,7 @@ void WebBackend::wait(int timeoutMs, bool frameWanted) {
     m_lastYield = wallNow();
 }
 
-bool WebBackend::frameDue(WallTime) { return plFrameDue() != 0; }
+bool WebBackend::frameDue(WallTime wall) { return plFrameDueAt(static_cast<double>(wall) / 1e6) != 0; }
 
 void WebBackend::feedSound(ProgramTime now) {
     if (m_pacer.held()) return;
@@ -122,19 +122,21 @@ void WebBackend::held(bool, ProgramTime now) { m_tones.interrupt(now); }
 
 void WebBackend::stepped(ProgramTime from, ProgramTime until) { m_tones.step(from, until, m_pacer.paceShift()); }
 
-// The rows that changed since the last frame, through the palette onto the
-// canvas, one piece for each run of changed rows (runs a few rows apart as one).
+// The pixels that changed since the last frame, through the palette onto the
+// canvas, one piece for each box of a run of changed rows (runs a few rows
+// apart as one).
 bool WebBackend::present(Machine const& machine, WallTime, bool whole) {
     FrameBuffer const& page = machine.page();
     if (whole) m_shown.forget();
-    std::vector<RowSpan> const runs = mergeRuns(m_shown.showRows(page), kRunGap);
-    for (RowSpan const run : runs) {
-        for (int y = run.first; y < run.end(); ++y)
-            packRow(kImageDataColours, page.row(y).data(), m_rgba.data() + static_cast<std::size_t>(y) * kScreenWidth,
-                    kScreenWidth);
-        plPresent(m_rgba.data(), run.first, run.count);
+    std::vector<PixelBox> const boxes = mergeBoxes(m_shown.showRunBoxes(page), kRunGap);
+    for (PixelBox const& box : boxes) {
+        int const width = box.right - box.left + 1;
+        for (int y = box.top; y <= box.bottom; ++y)
+            packRow(kImageDataColours, page.row(y).data() + box.left,
+                    m_rgba.data() + static_cast<std::size_t>(y) * kScreenWidth + box.left, width);
+        plPresent(m_rgba.data(), box.left, box.top, width, box.bottom - box.top + 1);
     }
-    if (runs.empty()) plFrameTaken();  // drawn over with the same pixels: nothing to put, and the frame is used
+    if (boxes.empty()) plFrameTaken();  // drawn over with the same pixels: nothing to put, and the frame is used
     else plFramePresented();
     return true;
 }

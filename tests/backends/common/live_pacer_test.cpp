@@ -16,6 +16,15 @@ constexpr WallTime kMs = 1'000'000;
 constexpr WallTime kSecond = 1000 * kMs;
 constexpr WallTime kFrame = kSecond / 60;
 constexpr ProgramTime kProgramMs = kTimeUnitsPerSecond / 1000;
+constexpr double kRunAheadSeconds = static_cast<double>(LivePacer::kRunAhead) / kSecond;
+
+// Between wakes the program runs ahead of real time, by at most kRunAhead: a
+// stretch of its work that ought to take `expected` seconds of real time ends
+// up to that much sooner, never later.
+void expectKeptTime(double seconds, double expected, char const* what = "") {
+    EXPECT_LE(seconds, expected + 0.002) << what;
+    EXPECT_GE(seconds, expected - kRunAheadSeconds - 0.002) << what;
+}
 
 class FakeHost : public LiveHost {
 public:
@@ -32,28 +41,35 @@ public:
         WallTime wall;
         std::uint64_t version;
         bool whole;
+        ProgramTime program;  // the program time of the page shown
     };
     std::vector<Frame> frames;
     int waits = 0;
+    int eventsTaken = 0;
     int settledNotes = 0;
     std::vector<bool> holds;
 
     void at(WallTime when, std::function<void()> event) { events.emplace(when, std::move(event)); }
 
     WallTime wallNow() override { return wall; }
-    void takeEvents() override { fire(); }
+    void takeEvents() override {
+        ++eventsTaken;
+        fire();
+    }
     void wait(int timeoutMs, bool frameWanted) override {
         ++waits;
         WallTime until = wall + timeoutMs * kMs;
-        if (frameWanted) until = std::min(until, std::max(wall, nextFrame));
+        if (frameWanted) until = std::min(until, std::max(wall + kMs, nextFrame));  // as the window: 1 ms at least
         if (!events.empty()) until = std::min(until, std::max(wall, events.begin()->first));
         wall = until;
         fire();
     }
     bool visible() override { return shown; }
     bool frameDue(WallTime now) override { return now >= nextFrame; }
+    bool presentFails = false;  // the picture is lost: nothing can be shown
     bool present(Machine const& m, WallTime now, bool whole) override {
-        frames.push_back({now, m.pageVersion(), whole});
+        if (presentFails) return false;
+        frames.push_back({now, m.pageVersion(), whole, m.now()});
         nextFrame = now + kFrame;
         return true;
     }
@@ -92,19 +108,19 @@ TEST(LivePacer, ProgramTimeFollowsTheWallClockAtTheTeachersPace) {
     FakeHost host;
     host.pacer.attach(host.machine);
     host.work(kTimeUnitsPerSecond);
-    EXPECT_NEAR(host.wallSeconds(), 1.0, 0.002);
+    expectKeptTime(host.wallSeconds(), 1.0);
 
     // F8 twice: four times real time; F7 three times from there: half of it.
     host.pacer.command(TeacherCommand::faster);
     host.pacer.command(TeacherCommand::faster);
     WallTime start = host.wall;
     host.work(kTimeUnitsPerSecond);
-    EXPECT_NEAR(static_cast<double>(host.wall - start) / kSecond, 0.25, 0.002);
+    expectKeptTime(static_cast<double>(host.wall - start) / kSecond, 0.25);
     for (int i = 0; i < 3; ++i) host.pacer.command(TeacherCommand::slower);
     EXPECT_EQ(host.pacer.paceShift(), -1);
     start = host.wall;
     host.work(kTimeUnitsPerSecond);
-    EXPECT_NEAR(static_cast<double>(host.wall - start) / kSecond, 2.0, 0.002);
+    expectKeptTime(static_cast<double>(host.wall - start) / kSecond, 2.0);
     host.pacer.command(TeacherCommand::normalPace);
     EXPECT_EQ(host.pacer.paceShift(), 0);
 }
@@ -125,12 +141,13 @@ TEST(LivePacer, PauseStopsProgramTimeAndEachStepLetsOneThirtiethOfASecondRun) {
     });
     host.work(kTimeUnitsPerSecond);
 
-    EXPECT_NEAR(toSeconds(pausedAt), 0.5, 0.002) << "program time ran on while paused";
+    // The pause holds the program where it has run to, a little ahead of the key.
+    expectKeptTime(0.5, toSeconds(pausedAt), "program time ran on while paused");
     // A step is 1/30 s of program time; the call under way when it ends finishes.
     EXPECT_GE(steppedTo - pausedAt, PaceClock::kStep);
     EXPECT_LT(steppedTo - pausedAt, PaceClock::kStep + kProgramMs);
     // Going on starts from where the program stood: the rest of the second after 2.5 s.
-    EXPECT_NEAR(host.wallSeconds(), 2.5 + (1.0 - toSeconds(steppedTo)), 0.003);
+    expectKeptTime(host.wallSeconds(), 2.5 + (1.0 - toSeconds(steppedTo)));
     EXPECT_EQ(host.holds, (std::vector<bool>{true, false}));
 }
 
@@ -142,8 +159,8 @@ TEST(LivePacer, AProgramFarBehindRealTimeStartsAgainFromWhereItIs) {
     host.work(kProgramMs);  // no wait: the program is behind
     WallTime const resumed = host.wall;
     host.work(200 * kProgramMs);
-    EXPECT_NEAR(static_cast<double>(host.wall - resumed) / kSecond, 0.2, 0.003)
-        << "the program raced to catch up instead of keeping real time";
+    expectKeptTime(static_cast<double>(host.wall - resumed) / kSecond, 0.2,
+                   "the program raced to catch up instead of keeping real time");
 
     // A short hold-up is made up for: the program runs on without waiting.
     host.wall += 100 * kMs;
@@ -168,7 +185,7 @@ TEST(LivePacer, FramesAreShownWhenDueWhileSomebodyCanSeeThem) {
     std::size_t const framesBefore = window.frames.size();
     window.work(kTimeUnitsPerSecond, true);
     EXPECT_EQ(window.frames.size(), framesBefore) << "a frame was shown while hidden";
-    EXPECT_NEAR(window.wallSeconds(), 2.0, 0.01) << "program time kept real time while hidden";
+    expectKeptTime(window.wallSeconds(), 2.0, "program time kept real time while hidden");
 
     window.shown = true;
     window.pacer.visibilityChanged();
@@ -192,10 +209,42 @@ TEST(LivePacer, FramesAreShownWhenDueWhileSomebodyCanSeeThem) {
         page.pacer.visibilityChanged();
     });
     page.work(kTimeUnitsPerSecond, true);
-    EXPECT_NEAR(toSeconds(hiddenAt), 0.3, 0.005);
-    EXPECT_NEAR(page.wallSeconds(), 1.3 + (1.0 - toSeconds(hiddenAt)), 0.003);
+    expectKeptTime(0.3, toSeconds(hiddenAt));
+    expectKeptTime(page.wallSeconds(), 1.3 + (1.0 - toSeconds(hiddenAt)));
     EXPECT_EQ(page.holds, (std::vector<bool>{true, false}));
     for (FakeHost::Frame const& f : page.frames) EXPECT_FALSE(f.wall > 300 * kMs && f.wall < 1300 * kMs);
+}
+
+TEST(LivePacer, AnAnimationWakesTheHostAboutOnceAFrameAndEachFrameShowsThePageOfItsMoment) {
+    FakeHost host;
+    host.pacer.attach(host.machine);
+    host.work(kTimeUnitsPerSecond, true);  // a page changed at every millisecond of program time
+    ASSERT_GE(host.frames.size(), 58u);
+    // A wake is a wait, or a take of the events without one.
+    EXPECT_LE(host.waits + host.eventsTaken, static_cast<int>(host.frames.size()) + 3) << "woken between frames";
+    // The program time at which a frame's page was taken is the frame's own
+    // moment, to within one look at the page.
+    for (FakeHost::Frame const& f : host.frames) {
+        WallTime const pageMoment = static_cast<WallTime>(toSeconds(f.program) * kSecond);
+        EXPECT_GE(pageMoment, f.wall - 2 * kMs);
+        EXPECT_LE(pageMoment, f.wall + 2 * kMs);
+    }
+
+    // Nothing drawn: the host is still woken, for its events, about every
+    // kRunAhead (a look at the page falls a little after it).
+    int const wakesBefore = host.waits + host.eventsTaken;
+    host.work(kTimeUnitsPerSecond);
+    int const wakes = host.waits + host.eventsTaken - wakesBefore;
+    int const everyRunAhead = static_cast<int>(kSecond / LivePacer::kRunAhead);
+    EXPECT_GE(wakes, everyRunAhead * 3 / 4);
+    EXPECT_LE(wakes, everyRunAhead + 2);
+
+    // Frames that cannot be shown hold nothing up: the program goes on at
+    // about real time (trying again at every look).
+    host.presentFails = true;
+    WallTime const start = host.wall;
+    host.work(kTimeUnitsPerSecond / 2, true);
+    EXPECT_NEAR(static_cast<double>(host.wall - start) / kSecond, 0.5, 0.025);
 }
 
 TEST(LivePacer, AProgramWaitingForAKeyWaitsInTheHostAndTakesTheKeyTypedMeanwhile) {

@@ -2,6 +2,7 @@
 // page changed since it was last shown, from the services' own drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -76,29 +77,44 @@ TEST(ShownPage, CopiesOfThePageKeepWhatWasWritten) {
 }
 
 // The whole lesson, looked at every millisecond of program time: the tracker's
-// rows are exactly the rows that differ from a copy kept by comparing every
-// pixel, so no drawing the lesson does is missed.
+// rows, and its boxes of runs, are exactly the rows and columns that differ
+// from a copy kept by comparing every pixel, so no drawing the lesson does is missed.
 TEST(ShownPage, ThroughTheWholeLessonItsRowsAreTheRowsThatDiffer) {
     HeadlessBackend backend(parseKeyScript("space enter esc down enter 2 0 0 enter esc down enter 1 6 5 enter esc "
                                            "down down enter esc down down down enter esc up enter"));
     Platform p(backend);
-    ShownPage shown;
+    ShownPage shown, boxed;
     FrameBuffer copy;
     bool first = true;
-    int looks = 0, changes = 0, mismatches = 0;
+    int looks = 0, changes = 0, mismatches = 0, boxMismatches = 0;
     backend.setPresenter(kTimeUnitsPerSecond / 1000, [&](Machine& machine) {
         FrameBuffer const& page = machine.page();
         std::vector<RowSpan> expected;
+        std::vector<PixelBox> expectedBoxes;
         for (int y = 0; y < kScreenHeight; ++y) {
-            if (!first && std::memcmp(page.row(y).data(), copy.row(y).data(), kScreenWidth) == 0) continue;
-            if (!expected.empty() && expected.back().end() == y) ++expected.back().count;
-            else expected.push_back({y, 1});
+            int left = kScreenWidth, right = -1;
+            for (int x = 0; x < kScreenWidth; ++x) {
+                if (first || page.row(y)[x] != copy.row(y)[x]) {
+                    left = std::min(left, x);
+                    right = x;
+                }
+            }
+            if (right < 0) continue;
+            if (!expected.empty() && expected.back().end() == y) {
+                ++expected.back().count;
+                PixelBox& box = expectedBoxes.back();
+                box = {std::min(box.left, left), box.top, std::max(box.right, right), y};
+            } else {
+                expected.push_back({y, 1});
+                expectedBoxes.push_back({left, y, right, y});
+            }
         }
         first = false;
         copy.pixels = page.pixels;
         ++looks;
         changes += !expected.empty();
         if (shown.showRows(page) != expected) ++mismatches;
+        if (boxed.showRunBoxes(page) != expectedBoxes) ++boxMismatches;
     });
     backend.attach(p.machine());
     try {
@@ -108,6 +124,7 @@ TEST(ShownPage, ThroughTheWholeLessonItsRowsAreTheRowsThatDiffer) {
     EXPECT_EQ(backend.keysLeft(), 0u);
     EXPECT_GT(changes, 500);
     EXPECT_EQ(mismatches, 0) << "of " << looks << " looks";
+    EXPECT_EQ(boxMismatches, 0) << "of " << looks << " looks";
 }
 
 }  // namespace

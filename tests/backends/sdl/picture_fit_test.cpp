@@ -101,10 +101,35 @@ TEST(PictureFit, ARedrawCoversEveryPictureRowTheChangeReachesAndReadsOnlyWithinI
     }
 }
 
+// Across, chunks of whole periods tile the picture, and the chunks a change of
+// page columns reaches are all those holding an enlarged column of it.
+TEST(PictureFit, ColumnChunksTileThePictureAndAChangeRedrawsTheChunksHoldingItsColumns) {
+    for (auto [w, h] : {std::pair{800, 600}, {1280, 800}, {1366, 768}, {1920, 1080}, {3840, 2160}, {1000, 700}}) {
+        PictureFit const fit = fitPicture(w, h, ScaleMode::fill);
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ColumnChunks const chunks = columnChunks(fit);
+        EXPECT_EQ(static_cast<long long>(chunks.enlarged) * fit.width,
+                  static_cast<long long>(chunks.picture) * fit.enlargedWidth());  // the whole's ratio
+        EXPECT_GE(chunks.count * chunks.picture, fit.width);
+        EXPECT_LT((chunks.count - 1) * chunks.picture, fit.width);
+        for (auto [left, right] : {std::pair{0, 0}, {100, 299}, {320, 320}, {639, 639}, {0, 639}}) {
+            RowSpan const across = chunksFor(fit, chunks, left, right);
+            for (int c = 0; c < chunks.count; ++c) {
+                int const from = c * chunks.enlarged, to = (c + 1) * chunks.enlarged;  // its enlarged columns
+                bool const holds = from < (right + 1) * fit.factor && to > left * fit.factor;
+                EXPECT_EQ(c >= across.first && c < across.end(), holds) << "chunk " << c << " for " << left << "-" << right;
+            }
+        }
+    }
+}
+
 TEST(PictureFit, RunsCloseTogetherAreMerged) {
     EXPECT_EQ(mergeRuns({{30, 2}, {0, 5}, {8, 1}, {33, 0}}, 3), (std::vector<RowSpan>{{0, 9}, {30, 2}}));
     EXPECT_EQ(mergeRuns({{0, 5}, {2, 10}}, 0), (std::vector<RowSpan>{{0, 12}}));
     EXPECT_TRUE(mergeRuns({}, 8).empty());
+    // Boxes: rows as runs are, columns joined.
+    EXPECT_EQ(mergeBoxes({{5, 30, 9, 31}, {100, 10, 110, 12}, {0, 14, 3, 14}}, 1),
+              (std::vector<PixelBox>{{0, 10, 110, 14}, {5, 30, 9, 31}}));
 }
 
 }  // namespace
