@@ -13,7 +13,9 @@ sound (the floors play none).
 
 usage: web_cpu.py PAGE.html BUILD [ROUNDS] [WIDTHxHEIGHT]
 (BUILD holds bench/web_floor_frames; the window is 1000x800 by default, where
-the fit is not whole; 1280x1100 gives a whole factor of 2.)
+the fit is not whole; 1280x1200 gives a whole factor of 2: the browser's own
+bars and the page's take some 240 pixels of the height, so that 1280x1100
+leaves a picture of 1189x892, which is not whole.)
 """
 
 import os
@@ -99,11 +101,15 @@ def wait_for(driver, condition, timeout=60):
     raise AssertionError('timed out: ' + condition)
 
 
-def lesson(page, size, keys, offset, length, sound):
+def lesson(page, size, keys, offset, length, sound, fits):
     driver, service = browser(size)
     try:
         driver.get('file://' + os.path.abspath(page))
         wait_for(driver, 'return plPage.settledLog.length > 0 && _pl_web_settled() == 1')
+        if not fits:
+            direct, factor = driver.execute_script('return [plPage.direct, plPage.factor]')
+            fits.append('the page enlarged by the browser alone (one canvas)' if direct else
+                        'the page enlarged %d times onto a second canvas, then reduced' % factor)
         typed = keys.split()
         for key in typed[:-1]:
             before = driver.execute_script('return plPage.settledLog.length')
@@ -131,7 +137,7 @@ def main():
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     size = sys.argv[4] if len(sys.argv) > 4 else '1000x800'
     here = os.path.dirname(os.path.abspath(__file__))
-    results, sounds = {}, {}
+    results, sounds, fits = {}, {}, []
     with tempfile.TemporaryDirectory() as work:
         for name, keys, offset, length in PHASES:
             folder = os.path.join(work, name)
@@ -145,13 +151,13 @@ def main():
             for name, keys, offset, length in PHASES:
                 folder = os.path.join(work, name)
                 sound = sounds.setdefault(name, [])
-                got = (lesson(page, size, keys, offset, length, sound), floor(folder, size, 'two', length),
+                got = (lesson(page, size, keys, offset, length, sound, fits), floor(folder, size, 'two', length),
                        floor(folder, size, 'one', length))
                 results.setdefault(name, []).append(got)
                 print('round %d %-13s lesson %6.1f (its audio service %5.1f)  two canvases %6.1f  one canvas %6.1f'
                       '  (ms/s; load %s)' % (r + 1, name, got[0], sound[-1], got[1], got[2], ' '.join(load)),
                       flush=True)
-    print('window %s; ms of processor time per s, min/median/max; ratios of the medians' % size)
+    print('window %s, %s; ms of processor time per s, min/median/max; ratios of the medians' % (size, fits[0]))
     for name, _, _, _ in PHASES:
         rows = results[name]
         parts = []
