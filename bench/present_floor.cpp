@@ -27,73 +27,12 @@
 #include <vector>
 
 #include "backends/common/palette_pack.hpp"
-#include "backends/headless/headless_backend.hpp"
-#include "platform/platform.hpp"
 #include "backends/sdl/picture_fit.hpp"
 #include "backends/sdl/sdl_backend.hpp"
 #include "backends/sdl/video.hpp"
+#include "phase_frames.hpp"
 
 namespace {
-
-using pl::ProgramTime;
-
-struct Row {
-    int y;
-    std::vector<std::uint8_t> pixels;
-};
-using Frame = std::vector<Row>;  // the rows that changed since the frame before
-
-// The headless lesson, with the page looked at every 1/60 s of program time
-// from the moment the last key was typed.
-class Recorder : public pl::HeadlessBackend {
-public:
-    Recorder(std::string const& keys, double from, double to)
-        : HeadlessBackend(pl::parseKeyScript(keys)), m_from(from), m_to(to) {}
-
-    void keyboardPolled(pl::Machine& machine) override {
-        HeadlessBackend::keyboardPolled(machine);
-        if (keysLeft() == 0 && m_typed == 0) {
-            m_typed = machine.now();
-            m_next = m_typed;
-            machine.setDeadline(m_next);
-        }
-    }
-    void deadlineReached(pl::Machine& machine) override {
-        if (m_typed == 0) return HeadlessBackend::deadlineReached(machine);
-        double const t = pl::toSeconds(machine.now() - m_typed);
-        if (t >= m_from && t <= m_to) take(machine.page());
-        m_next += pl::kTimeUnitsPerSecond / 60;
-        machine.setDeadline(m_next);
-    }
-    std::vector<Frame> frames;
-    pl::FrameBuffer first{};
-
-private:
-    void take(pl::FrameBuffer const& page) {
-        if (frames.empty() && !m_haveFirst) {
-            first = page;
-            m_last = page;
-            m_haveFirst = true;
-            return;
-        }
-        Frame frame;
-        for (int y = 0; y < pl::kScreenHeight; ++y) {
-            std::uint8_t const* now = &page.pixels[static_cast<std::size_t>(y) * pl::kScreenWidth];
-            std::uint8_t* before = &m_last.pixels[static_cast<std::size_t>(y) * pl::kScreenWidth];
-            if (std::memcmp(now, before, pl::kScreenWidth) == 0) continue;
-            std::memcpy(before, now, pl::kScreenWidth);
-            frame.push_back({y, std::vector<std::uint8_t>(now, now + pl::kScreenWidth)});
-        }
-        frames.push_back(std::move(frame));
-    }
-
-    double m_from;
-    double m_to;
-    ProgramTime m_typed = 0;
-    ProgramTime m_next = 0;
-    bool m_haveFirst = false;
-    pl::FrameBuffer m_last{};
-};
 
 bool quitOrToggle(SDL_Event const& event, pl::sdl::Video& video) {
     if (event.type == SDL_QUIT) return true;
@@ -107,7 +46,7 @@ bool quitOrToggle(SDL_Event const& event, pl::sdl::Video& video) {
 // The least-work floor: changed rows only, scaled as they are drawn, sent alone.
 // With `bare`, the window is painted black once and then only waits: the
 // memory a window of that size takes at the least.
-int leastWork(Recorder const& recorder, bool bare) {
+int leastWork(bench::PhaseFrames const& recorder, bool bare) {
     try {
         pl::sdl::Video video("present_floor", false);
         SDL_Window* const window = video.window();
@@ -153,7 +92,7 @@ int leastWork(Recorder const& recorder, bool bare) {
                 page = recorder.first;
                 next = 0;
             }
-            for (Row const& row : recorder.frames[next])
+            for (bench::PhaseRow const& row : recorder.frames[next])
                 std::memcpy(page.row(row.y).data(), row.pixels.data(), pl::kScreenWidth);
             SDL_Surface* const surface = SDL_GetWindowSurface(window);
             if (surface == nullptr) return 1;
@@ -173,7 +112,7 @@ int leastWork(Recorder const& recorder, bool bare) {
                 for (int y = 0; y < pl::kScreenHeight; ++y) drawRow(surface, y);
                 SDL_UpdateWindowSurface(window);
             } else {
-                for (Row const& row : recorder.frames[next]) drawRow(surface, row.y);
+                for (bench::PhaseRow const& row : recorder.frames[next]) drawRow(surface, row.y);
                 if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
             }
             ++next;
@@ -211,15 +150,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: present_floor --phase flight|explosion|trace [--way plain|rows|bare]\n");
         return 2;
     }
-    Recorder recorder(keys, from, to);
-    if (way == "bare") return leastWork(recorder, true);  // nothing recorded: no frame's memory
-    {
-        pl::Platform lesson(recorder);
-        try {
-            pl::runProgram(lesson);
-        } catch (pl::ProgramStop const&) {
-        }
-    }
+    if (way == "bare") return leastWork({}, true);  // nothing recorded: no frame's memory
+    bench::PhaseFrames const recorder = bench::recordPhase(keys, from, to);
     if (recorder.frames.empty()) {
         std::fprintf(stderr, "present_floor: the phase has no frames\n");
         return 1;
@@ -252,7 +184,7 @@ int main(int argc, char** argv) {
                 page = recorder.first;
                 next = 0;
             }
-            for (Row const& row : recorder.frames[next++])
+            for (bench::PhaseRow const& row : recorder.frames[next++])
                 std::memcpy(&page.pixels[static_cast<std::size_t>(row.y) * pl::kScreenWidth], row.pixels.data(),
                             pl::kScreenWidth);
             void* pixels = nullptr;

@@ -119,21 +119,14 @@ std::vector<PixelBox> const& ShownPage::showRunBoxes(FrameBuffer const& page) {
 }
 
 std::optional<PixelBox> ShownPage::showBox(FrameBuffer const& page) {
-    if (m_wholeDue) {
-        take(page, [](int) {});
-        return PixelBox{0, 0, kScreenWidth - 1, kScreenHeight - 1};
+    std::vector<PixelBox> const& runs = showRunBoxes(page);
+    if (runs.empty()) return std::nullopt;
+    PixelBox box = runs.front();
+    for (PixelBox const& run : runs) {
+        box.left = std::min(box.left, run.left);
+        box.right = std::max(box.right, run.right);
     }
-    std::optional<PixelBox> box;
-    take(page, [&](int y) {
-        std::uint8_t const* a = page.row(y).data();
-        std::uint8_t const* b = m_shown->row(y).data();
-        int const left = firstDifference(a, b);
-        int const right = lastDifference(a, b);
-        if (!box) box = PixelBox{left, y, right, y};
-        box->left = std::min(box->left, left);
-        box->right = std::max(box->right, right);
-        box->bottom = y;
-    });
+    box.bottom = runs.back().bottom;
     return box;
 }
 
