@@ -231,7 +231,7 @@ TEST_F(ReplayTest, BadArgumentsKeysAndFilesGiveOneLineAndStatusTwo) {
         {{"--keys", "space " + std::string(1 << 20, 'q')}, "unknown key '" + std::string(40, 'q') + "\u2026'"},
         {{"--keys", "@" + std::string(1 << 20, '%')}, "bad snapshot name '@" + std::string(39, '%') + "\u2026'"},
         {{"--palette", std::string(1000, 'p')}, "not '" + std::string(40, 'p') + "\u2026'"},
-        {{"--keys", manySnapshots}, "the script takes 5000 snapshots; at most 4089"},
+        {{"--keys", manySnapshots}, "the script takes 5000 snapshots; at most 4088"},
         {{"--keys", sheetSnapshots, "--sheet", path("sheet.png")}, "--sheet lays out at most 64 snapshots; the script takes 65"},
     };
     for (Case const& c : cases) {
