@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "backends/common/tap_rule.hpp"
-#include "backends/common/teacher_command.hpp"
+#include "classroom/tap_rule.hpp"
+#include "classroom/teacher_command.hpp"
 #include "platform/wait_hint.hpp"
 
 namespace pl::web {

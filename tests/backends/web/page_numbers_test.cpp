@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "backends/common/tap_rule.hpp"
-#include "backends/common/teacher_command.hpp"
+#include "classroom/tap_rule.hpp"
+#include "classroom/teacher_command.hpp"
 #include "backends/web/page_numbers.hpp"
 
 namespace pl::web {
