@@ -18,9 +18,10 @@ TEST(PageNumbers, NameEveryScreenKeyAndCommandByItsNumber) {
     std::string const numbers = pageNumbers();
     for (int key = 0; key < kScreenKeyCount; ++key)
         EXPECT_NE(numbers.find(entry(screenKeyName(static_cast<ScreenKey>(key)), key)), std::string::npos) << key;
-    for (TeacherCommandInfo const& info : kTeacherCommands)
-        if (!info.name.empty())
-            EXPECT_NE(numbers.find(entry(info.name, static_cast<int>(info.command))), std::string::npos) << info.name;
+    for (TeacherCommandInfo const& info : kTeacherCommands) {
+        if (info.name.empty()) continue;
+        EXPECT_NE(numbers.find(entry(info.name, static_cast<int>(info.command))), std::string::npos) << info.name;
+    }
     EXPECT_NE(numbers.find(entry("nextTryKey", kNextTryScreenKey)), std::string::npos);
     EXPECT_GE(kNextTryScreenKey, kScreenKeyCount);  // past the lesson's keys
 }
