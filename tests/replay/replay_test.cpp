@@ -143,7 +143,7 @@ TEST_F(ReplayTest, WritesTheLastPageAndSaysWhyItStopped) {
 
 TEST_F(ReplayTest, WritesThePagesTextAtEachSnapshotAndAtTheEnd) {
     ReplayRun const r = replay({"--keys", "@title space down enter 2 @typed 0 0 enter", "--text", path("t.txt"),
-                                "--png", path("p.png")});
+                                "--snap-dir", dir.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("wrote " + path("t.txt")), std::string::npos);
     EXPECT_EQ(contents(path("t.txt")),
