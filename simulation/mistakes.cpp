@@ -69,31 +69,31 @@ std::vector<TypicalMistake> mistakesOf(ShotNumbers const& numbers, float speed) 
     return found;
 }
 
-std::string mistakeName(Mistake kind, ShotNumbers const& numbers) {
-    std::string const alpha = degrees(numbers.angle), other = degrees(90 - numbers.angle);
+namespace {
+
+// A mistake's short names, in Russian and in English.
+struct Names {
+    std::string russian, english;
+};
+Names namesOf(Mistake kind, ShotNumbers const& numbers) {
+    std::string const alpha = std::to_string(numbers.angle), other = std::to_string(90 - numbers.angle);
     switch (kind) {
-    case Mistake::shellSpeed: return "скорость снаряда v0";
-    case Mistake::twiceAnswer: return "вдвое больше ответа";
-    case Mistake::halfAnswer: return "вдвое меньше ответа";
-    case Mistake::verticalPart: return "вертикальная часть v0·sin " + alpha;
-    case Mistake::otherAngle: return "cos " + other + " вместо cos " + alpha;
-    case Mistake::kilometresPerHour: return "ответ в км/ч";
+    case Mistake::shellSpeed: return {"скорость снаряда v0", "the shell's speed v0"};
+    case Mistake::twiceAnswer: return {"вдвое больше ответа", "twice the answer"};
+    case Mistake::halfAnswer: return {"вдвое меньше ответа", "half the answer"};
+    case Mistake::verticalPart: return {"вертикальная часть v0·sin " + alpha + "°", "the vertical part v0*sin " + alpha};
+    case Mistake::otherAngle:
+        return {"cos " + other + "° вместо cos " + alpha + "°", "cos " + other + " for cos " + alpha};
+    case Mistake::kilometresPerHour: return {"ответ в км/ч", "the answer in km/h"};
     }
     return {};
 }
 
-std::string mistakeLabel(Mistake kind, ShotNumbers const& numbers) {
-    std::string const alpha = std::to_string(numbers.angle), other = std::to_string(90 - numbers.angle);
-    switch (kind) {
-    case Mistake::shellSpeed: return "the shell's speed v0";
-    case Mistake::twiceAnswer: return "twice the answer";
-    case Mistake::halfAnswer: return "half the answer";
-    case Mistake::verticalPart: return "the vertical part v0*sin " + alpha;
-    case Mistake::otherAngle: return "cos " + other + " for cos " + alpha;
-    case Mistake::kilometresPerHour: return "the answer in km/h";
-    }
-    return {};
-}
+}  // namespace
+
+std::string mistakeName(Mistake kind, ShotNumbers const& numbers) { return namesOf(kind, numbers).russian; }
+
+std::string mistakeLabel(Mistake kind, ShotNumbers const& numbers) { return namesOf(kind, numbers).english; }
 
 std::string mistakeWords(Mistake kind, ShotNumbers const& numbers) {
     std::string const alpha = degrees(numbers.angle), other = degrees(90 - numbers.angle);
