@@ -29,6 +29,13 @@ std::string speedText(float speed) {
     return text == "-0" ? "0" : text;
 }
 
+std::string behindText(double behind) {
+    if (!std::isfinite(behind)) return "";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f", behind);
+    return std::string(buffer) == "-0.0" ? "0.0" : buffer;
+}
+
 std::string_view outcomeText(bool hit) { return hit ? "попал" : "не попал"; }
 
 std::string csvField(std::string_view text) {
@@ -51,6 +58,7 @@ std::string csvLine(TryEntry const& entry) {
         line += "," + csvField(field);
     line += ",";
     if (entry.report.variant != 0) line += std::to_string(entry.report.variant);
+    line += "," + behindText(entry.report.behind) + "," + csvField(entry.report.mistake);
     return line + "\r\n";
 }
 

@@ -4,7 +4,9 @@
 // the time each was made as its back end tells it (the window and the web page:
 // the time of day; the replay tool: program time). Tries are written out as
 // CSV, one line per try, in UTF-8 with the header kTriesCsvHeader; the last
-// field is the variant the try was made in, empty for the lesson's own numbers.
+// fields are the variant the try was made in (empty for the lesson's own
+// numbers), the metres the plane was behind the shell when the shell climbed
+// to its height (negative: ahead of it) and the typical mistake a miss reads as.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +41,10 @@ private:
 // The speed as a teacher reads it: "200", "1.5", "0.05", "12".
 std::string speedText(float speed);
 
+// The plane's lag in metres to one decimal, "150.8", "-603.1"; empty when
+// the shell never climbed to the plane's height.
+std::string behindText(double behind);
+
 // "попал" or "не попал".
 std::string_view outcomeText(bool hit);
 
@@ -46,7 +52,8 @@ std::string_view outcomeText(bool hit);
 // holds a comma, a quote, a line break or a blank at either end.
 std::string csvField(std::string_view text);
 
-inline constexpr std::string_view kTriesCsvHeader = "номер,введено,скорость,итог,время,вариант\r\n";
+inline constexpr std::string_view kTriesCsvHeader =
+    "номер,введено,скорость,итог,время,вариант,отставание (м),ошибка\r\n";
 
 // One try as a CSV line, ended by CR LF.
 std::string csvLine(TryEntry const& entry);

@@ -17,6 +17,7 @@
 #include "platform/key_code.hpp"
 #include "platform/key_queue.hpp"
 #include "platform/program_time.hpp"
+#include "platform/readouts.hpp"
 #include "platform/text_page.hpp"
 #include "platform/tries.hpp"
 #include "platform/wait_hint.hpp"
@@ -119,6 +120,9 @@ public:
     void tellTry(TryReport const& report) {
         if (m_tryListener != nullptr) m_tryListener->tryMade(report);
     }
+    // Told of each flight in metres, frame by frame, and of what it meant.
+    ReadoutListener* readoutListener() const { return m_readoutListener; }
+    void setReadoutListener(ReadoutListener* listener) { m_readoutListener = listener; }
 
 private:
     Backend* m_backend;
@@ -131,6 +135,7 @@ private:
     ToneListener* m_toneListener = nullptr;
     CallObserver* m_callObserver = nullptr;
     TryListener* m_tryListener = nullptr;
+    ReadoutListener* m_readoutListener = nullptr;
     WaitHint m_waitHint{};
 };
 

@@ -10,6 +10,7 @@
 #include "screens/return_to_menu.hpp"
 #include "screens/screens.hpp"
 #include "screens/speed_entry.hpp"
+#include "simulation/explanation.hpp"
 #include "simulation/flight.hpp"
 #include "screens/shot.hpp"
 
@@ -114,7 +115,19 @@ void showShortStatement(Platform& p) {
     drawSpeedSymbol(p, 3.0f);
     bool const hit = runUserShot(p, speed);
     // The record of tries hears of it; nothing on the page or in time changes.
-    p.machine().tellTry(TryReport{.typed = typed, .speed = speed, .hit = hit, .variant = p.settings.variant});
+    if (p.machine().tryListener() != nullptr) {
+        ShotNumbers const numbers = shotNumbers(p.settings);
+        FlightInMetres const metres = flightInMetres(numbers, speed);
+        std::string mistake;  // a hit reads as no mistake
+        for (TypicalMistake const& m : metres.mistakes)
+            mistake += (mistake.empty() ? "" : "; ") + mistakeName(m.kind, numbers);
+        p.machine().tellTry(TryReport{.typed = typed,
+                                      .speed = speed,
+                                      .hit = hit,
+                                      .variant = p.settings.variant,
+                                      .behind = metres.meeting.reached ? metres.plane.behind : std::nan(""),
+                                      .mistake = mistake});
+    }
 
     returnToMenuOnEsc(p, 51);
 }

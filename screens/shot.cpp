@@ -8,6 +8,8 @@
 #include "screens/shot.hpp"
 
 #include "platform/cp866.hpp"
+#include "simulation/explanation.hpp"
+#include "simulation/metres.hpp"
 
 namespace pl {
 
@@ -67,8 +69,45 @@ struct Flight {
     ShotNumbers numbers;
 };
 
+// The flight in metres for the readouts beside the picture: each frame
+// stands for a moment of the real flight (see flightTimeAt). Worked out only
+// when somebody listens; it draws nothing and takes no program time.
+class Readouts {
+public:
+    Readouts(Platform& p, Flight const& flight)
+        : m_listener(p.machine().readoutListener()), m_flight(flight), m_shot(shotInMetres(flight.numbers)) {
+        if (m_listener == nullptr) return;
+        m_meeting = meetingOf(m_shot);
+        m_listener->flightStarted(!flight.userTry, flight.speed);
+    }
+    void frame(float shellX) const {
+        if (m_listener == nullptr) return;
+        ShellState const shell = shellAt(m_shot, flightTimeAt(m_meeting, shellX));
+        m_listener->flightFrame({.time = shell.time,
+                                 .x = shell.x,
+                                 .y = shell.y,
+                                 .vx = shell.vx,
+                                 .vy = shell.vy,
+                                 .planeX = static_cast<double>(m_flight.speed) * shell.time});
+    }
+    void ended(bool hit) const {
+        if (m_listener == nullptr) return;
+        m_listener->flightEnded({.demonstration = !m_flight.userTry,
+                                 .hit = hit,
+                                 .speed = m_flight.speed,
+                                 .meeting = meetingSentence(m_flight.numbers, m_flight.speed),
+                                 .mistakes = mistakeSentences(m_flight.numbers, m_flight.speed)});
+    }
+
+private:
+    ReadoutListener* m_listener;
+    Flight const& m_flight;
+    ShotInMetres m_shot;
+    Meeting m_meeting;
+};
+
 // The frame loop shared by both flights.
-FlightEnd fly(Platform& p, Flight const& flight) {
+FlightEnd fly(Platform& p, Flight const& flight, Readouts const& readouts) {
     float shellY = 0.0f;  // the height computed in the previous pass; 0 before the first
     for (float shellX = 0.0f; shellX <= flight.limit; shellX = static_cast<float>(shellX + kShellStep)) {
         if (flight.userTry && isHit(shellX, flight.speed, flight.numbers)) return FlightEnd::hit;
@@ -78,6 +117,7 @@ FlightEnd fly(Platform& p, Flight const& flight) {
         shellY = shellHeight(shellX);
         erasePlane(p, planeX);
         restoreCorner(p, flight.cornerColour);
+        readouts.frame(shellX);
     }
     return FlightEnd::limit;
 }
@@ -124,27 +164,33 @@ void drawExplosion(Platform& p, float centreX) {
 
 void runDemonstrationShot(Platform& p) {
     ShotNumbers const numbers = shotNumbers(p.settings);
-    fly(p, {.userTry = false,
-            .speed = static_cast<float>(numbers.answer),
-            .limit = kDemonstrationLimit,
-            .cornerColour = kSkyColour,
-            .numbers = numbers});
+    Flight const flight{.userTry = false,
+                        .speed = static_cast<float>(numbers.answer),
+                        .limit = kDemonstrationLimit,
+                        .cornerColour = kSkyColour,
+                        .numbers = numbers};
+    Readouts const readouts(p, flight);
+    fly(p, flight, readouts);
     drawExplosion(p, 230.0f);
     printOutcome(p, kHitText);
     p.music.playMusic(victoryTune);
+    readouts.ended(true);
 }
 
 bool runUserShot(Platform& p, float speed) {
     // The speed label at the top left stands on the black of its text cells.
     Flight const flight{
         .userTry = true, .speed = speed, .limit = kUserLimit, .cornerColour = 0, .numbers = shotNumbers(p.settings)};
-    if (fly(p, flight) == FlightEnd::hit) {
+    Readouts const readouts(p, flight);
+    if (fly(p, flight, readouts) == FlightEnd::hit) {
         drawExplosion(p, 235.0f);
         p.music.playMusic(victoryTune);
         printOutcome(p, kHitText);
+        readouts.ended(true);
         return true;
     }
     printOutcome(p, kMissText);
+    readouts.ended(false);
     return false;
 }
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "simulation/number_text.hpp"
+#include "platform/number_text.hpp"
 
 namespace pl {
 

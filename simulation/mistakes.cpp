@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "simulation/metres.hpp"
-#include "simulation/number_text.hpp"
+#include "platform/number_text.hpp"
 
 namespace pl {
 

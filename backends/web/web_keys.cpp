@@ -39,10 +39,9 @@ constexpr NamedKey kNamedKeys[] = {
     {"Insert", KeyCode::extended(scan::kInsert)},
     {"Delete", KeyCode::extended(scan::kDelete)},
     {"F1", KeyCode::extended(scan::kF1 + 0)},
-    {"F3", KeyCode::extended(scan::kF1 + 2)},
     {"F5", KeyCode::extended(scan::kF1 + 4)},
     {"F12", KeyCode::extended(scan::kF12)},
-    // F2, F4, F6-F11 and Pause belong to the page (see boundCommand), as in the window.
+    // F2-F4, F6-F11 and Pause belong to the page (see boundCommand), as in the window.
 };
 
 // Keys the lesson gets but the browser keeps as well: reloading the page and
@@ -72,6 +71,7 @@ TeacherCommand boundCommand(BrowserKey const& e, bool plainAlt) {
     if (e.key == "F9") return TeacherCommand::normalPace;
     if (e.key == "F10") return TeacherCommand::toggleMute;
     if (e.key == "F2") return TeacherCommand::nextTry;
+    if (e.key == "F3") return TeacherCommand::toggleReadouts;
     if (e.key == "F4" && !plainAlt) return e.shift ? TeacherCommand::clearTries : TeacherCommand::toggleTries;
     return TeacherCommand::none;
 }

@@ -100,4 +100,30 @@ Redraw redrawFor(PictureFit const& fit, std::vector<RowSpan> const& pageRows) {
     return out;
 }
 
+// A text box of the lesson's font: 8x16 cells inside 4 page pixels of paper.
+constexpr int kCell = 8, kLine = 16, kBoxPadding = 4;
+
+int ReadoutsRoom::columns() const { return std::max(0, (width / factor - 2 * kBoxPadding) / kCell); }
+int ReadoutsRoom::rows() const { return std::max(0, (height / factor - 2 * kBoxPadding) / kLine); }
+
+ReadoutsRoom readoutsRoom(int outputWidth, int outputHeight, PictureFit const& fit) {
+    int const scale = std::max(1, ceilDiv(fit.height, kScreenHeight));
+    ReadoutsRoom const bars[] = {
+        {.x = 0, .y = 0, .width = fit.x, .height = outputHeight},
+        {.x = 0, .y = 0, .width = outputWidth, .height = fit.y},
+    };
+    for (ReadoutsRoom bar : bars)
+        for (bar.factor = scale; bar.factor >= 1; --bar.factor)
+            if (bar.columns() >= kReadoutsColumns && bar.rows() >= kReadoutsRows) return bar;
+    // No bar has room: a strip at the bottom, as wide as the output and with
+    // cells small enough for its numbers to stand two to a line, so that it
+    // stays low.
+    ReadoutsRoom strip{.x = 0, .y = 0, .width = outputWidth, .height = 0, .factor = scale, .strip = true};
+    while (strip.factor > 1 && (strip.width / strip.factor - 2 * kBoxPadding) / kCell < kReadoutsStripColumns)
+        --strip.factor;
+    strip.height = std::min(outputHeight, (kReadoutsRows * kLine + 2 * kBoxPadding) * strip.factor);
+    strip.y = outputHeight - strip.height;
+    return strip;
+}
+
 }  // namespace pl::sdl

@@ -63,4 +63,23 @@ RowSpan chunksFor(PictureFit const& fit, ColumnChunks const& chunks, int left, i
 // The enlarged rows a run of whole periods of picture rows is reduced from.
 RowSpan reducedFrom(PictureFit const& fit, RowSpan pictureRows);
 
+// Where the readouts in metres stand (classroom/readouts_panel.hpp), never on
+// the picture where a bar has room: the bar left of the picture (the on-screen
+// keys take the one on its right) when it holds kReadoutsColumns cells, else
+// the bar above it (the keys take the one below) when it holds kReadoutsRows
+// lines, else a strip along the output's bottom edge, over the picture. The
+// cells are `factor` output pixels a page pixel: the picture's own whole
+// factor at or above its scale where the room takes it, down to 1.
+inline constexpr int kReadoutsColumns = 28;
+inline constexpr int kReadoutsRows = 10;
+inline constexpr int kReadoutsStripColumns = 96;
+struct ReadoutsRoom {
+    int x = 0, y = 0, width = 0, height = 0;  // in output pixels
+    int factor = 1;
+    bool strip = false;
+    int columns() const;  // text cells across, inside the box's frame
+    int rows() const;     // lines of text
+};
+ReadoutsRoom readoutsRoom(int outputWidth, int outputHeight, PictureFit const& fit);
+
 }  // namespace pl::sdl

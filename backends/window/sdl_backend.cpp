@@ -52,11 +52,15 @@ void SdlBackend::attach(Machine& machine) {
     m_machine = &machine;
     machine.setToneListener(&m_speaker);
     machine.setTryListener(this);
+    machine.setReadoutListener(&m_readouts);
     m_pacer.attach(machine);
 }
 
 void SdlBackend::keyboardPolled(Machine& machine) {
     m_nextTry.observe(machine.waitHint());
+    m_readouts.waitChanged(machine.waitHint());
+    // The flight's outcome may change the readouts and nothing on the page.
+    if (m_readoutsShown && m_readouts.version() != m_readoutsDrawn) m_pacer.redrawAll();
     m_pacer.keyboardPolled(machine);
 }
 
@@ -180,6 +184,12 @@ void SdlBackend::hostCommand(TeacherCommand command) {
             for (KeyCode const key : *keys) m_machine->keys().push(key);
         return;
     case TeacherCommand::toggleTries: showTries(!m_triesShown); return;
+    case TeacherCommand::toggleReadouts:
+        m_readoutsShown = !m_readoutsShown;
+        if (!m_readoutsShown) m_video.setReadouts(nullptr);
+        m_readoutsDrawn = 0;
+        m_pacer.redrawAll();
+        return;
     case TeacherCommand::clearTries:
         if (!m_triesShown) return;
         m_tries->record().clear();
@@ -214,6 +224,27 @@ void SdlBackend::showTries(bool shown) {
     m_pacer.redrawAll();
 }
 
+// The readouts stand in a bar beside the picture, or in a strip at the
+// bottom of the window where no bar has room; drawn again when they or the
+// window's layout changed.
+void SdlBackend::placeReadouts() {
+    if (!m_readoutsShown) return;
+    ReadoutsRoom const room = readoutsRoom(m_video.outputWidth(), m_video.outputHeight(), m_video.fit());
+    bool const moved = room.x != m_readoutsRoom.x || room.y != m_readoutsRoom.y || room.width != m_readoutsRoom.width ||
+                       room.height != m_readoutsRoom.height || room.factor != m_readoutsRoom.factor;
+    if (!moved && m_readouts.version() == m_readoutsDrawn) return;
+    m_readoutsRoom = room;
+    m_readoutsDrawn = m_readouts.version();
+    std::vector<std::u32string> lines = m_readouts.lines(static_cast<std::size_t>(std::max(1, room.columns())));
+    if (lines.size() > static_cast<std::size_t>(std::max(1, room.rows()))) lines.resize(std::max(1, room.rows()));
+    BadgeImage const image = drawTextBox(lines);
+    int const w = image.width * room.factor, h = image.height * room.factor;
+    // In a bar, centred across and at the top; in the strip, at the bottom edge.
+    int const x = room.x + std::max(0, (room.width - w) / 2);
+    int const y = room.strip ? room.y + room.height - h : room.y + std::min(8 * room.factor, std::max(0, room.height - h));
+    m_video.setReadouts(&image, x, y, room.factor);
+}
+
 void SdlBackend::stopIfClosed() {
     if (!m_closed && !shell::stopRequested()) return;
     m_closed = true;
@@ -232,6 +263,7 @@ bool SdlBackend::present(Machine const& machine, WallTime wall, bool) {
         std::string const news = m_textNews.since(machine.text());
         if (!news.empty() && std::fwrite(news.data(), 1, news.size(), m_describe) == news.size()) std::fflush(m_describe);
     }
+    placeReadouts();
     if (!m_video.present(machine.page(), teacherState(), keys)) return false;
     m_presentation.shown(wall);
     return true;

@@ -15,6 +15,7 @@
 
 #include "backends/common/live_pacer.hpp"
 #include "classroom/next_try.hpp"
+#include "classroom/readouts_panel.hpp"
 #include "backends/common/presentation.hpp"
 #include "backends/common/text_news.hpp"
 #include "backends/window/audio_device.hpp"
@@ -57,6 +58,8 @@ public:
     // window keeps its own for as long as it is open.
     void setTries(shell::WindowTries* tries) { m_tries = tries != nullptr ? tries : &m_ownTries; }
     bool triesShown() const { return m_triesShown; }
+    // The readouts in metres beside the picture: off until the teacher asks (F3).
+    bool readoutsShown() const { return m_readoutsShown; }
 
     SDL_Window* window() const { return m_video.window(); }
     Video const& video() const { return m_video; }
@@ -86,6 +89,7 @@ private:
     void stopIfClosed();
     void eventsTaken();
     void showTries(bool shown);
+    void placeReadouts();
 
     // Declared first: the window and SDL itself outlive the sound device.
     Video m_video;
@@ -102,6 +106,10 @@ private:
     shell::WindowTries m_ownTries;
     shell::WindowTries* m_tries = &m_ownTries;
     bool m_triesShown = false;
+    ReadoutsPanel m_readouts;
+    bool m_readoutsShown = false;
+    std::uint64_t m_readoutsDrawn = 0;  // the panel's version last drawn, with the place below
+    ReadoutsRoom m_readoutsRoom;
     NextTry m_nextTry;
     std::FILE* m_describe;
     TextNews m_textNews;

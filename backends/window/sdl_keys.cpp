@@ -36,9 +36,8 @@ constexpr KeyEntry kKeyTable[] = {
     {SDLK_INSERT, KeyCode::extended(scan::kInsert)},
     {SDLK_DELETE, KeyCode::extended(scan::kDelete)},
     {SDLK_F1, KeyCode::extended(scan::kF1 + 0)},
-    {SDLK_F3, KeyCode::extended(scan::kF1 + 2)},
     {SDLK_F5, KeyCode::extended(scan::kF1 + 4)},
-    // F2, F4 and F6-F12 belong to the window (see boundCommand).
+    // F2-F4 and F6-F12 belong to the window (see boundCommand).
 };
 
 // The keypad, by physical key: its character when NumLock is on (whatever the
@@ -68,6 +67,7 @@ TeacherCommand boundCommand(SDL_Keysym const& key) {
     bool const shift = (key.mod & KMOD_SHIFT) != 0;
     switch (key.sym) {
     case SDLK_F2: return TeacherCommand::nextTry;
+    case SDLK_F3: return TeacherCommand::toggleReadouts;
     case SDLK_F4: return shift ? TeacherCommand::clearTries : TeacherCommand::toggleTries;
     case SDLK_F11: return TeacherCommand::toggleFullScreen;
     case SDLK_PAUSE: return TeacherCommand::togglePause;

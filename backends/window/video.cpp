@@ -285,6 +285,7 @@ void Video::destroyTextures() {
     destroy(m_badge);
     m_badgeState = {};
     destroy(m_panel);
+    destroy(m_readouts);
 }
 
 void Video::resetTextures() {
@@ -426,6 +427,12 @@ void Video::setPanel(BadgeImage const* panel) {
     m_panelImage = panel != nullptr ? *panel : BadgeImage{};
 }
 
+void Video::setReadouts(BadgeImage const* readouts, int x, int y, int factor) {
+    destroy(m_readouts);
+    m_readoutsImage = readouts != nullptr ? *readouts : BadgeImage{};
+    m_readoutsPlace = {x, y, m_readoutsImage.width * factor, m_readoutsImage.height * factor};
+}
+
 // The panel in the middle and the badge in the top right corner of the output,
 // at the whole factor at or above the picture's scale: their letters are never
 // smaller than the lesson's own text, and as crisp.
@@ -444,6 +451,9 @@ bool Video::presentToSurface(FrameBuffer const& page, TeacherState const& state,
     PictureFit const fit = fitPicture(width, height, m_mode);
     int const scale = std::max(1, (fit.height + kScreenHeight - 1) / kScreenHeight);
     std::vector<SurfaceOverlay> overlays;
+    if (m_readoutsImage.width > 0)
+        overlays.push_back({&m_readoutsImage, m_readoutsPlace.x, m_readoutsPlace.y,
+                            m_readoutsPlace.w / m_readoutsImage.width});
     if (m_panelImage.width > 0) {
         int const w = m_panelImage.width;
         int const h = m_panelImage.height;
@@ -484,6 +494,8 @@ bool Video::present(FrameBuffer const& page, TeacherState const& state, Overlay 
     // The whole factor at or above the picture's scale: the badge's and the
     // panel's letters are never smaller than the lesson's own text, and as crisp.
     int const scale = std::max(1, (m_fit.height + kScreenHeight - 1) / kScreenHeight);
+    if (m_readouts == nullptr && m_readoutsImage.width > 0) m_readouts = makeImage(m_readoutsImage);
+    if (m_readouts != nullptr) SDL_RenderCopy(m_renderer, m_readouts, nullptr, &m_readoutsPlace);
     if (m_panel == nullptr && m_panelImage.width > 0) m_panel = makeImage(m_panelImage);
     if (m_panel != nullptr) {
         int const w = m_panelImage.width;

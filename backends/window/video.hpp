@@ -86,6 +86,9 @@ public:
     // A panel laid over the middle of the picture from the next frame on (the
     // record of tries), or none.
     void setPanel(BadgeImage const* panel);
+    // The readouts in metres from the next frame on, their top left corner at
+    // output pixel (x, y), each image pixel `factor` output pixels; or none.
+    void setReadouts(BadgeImage const* readouts, int x = 0, int y = 0, int factor = 1);
     bool fullScreen() const;
     void setFullScreen(bool on);
     void toggleFullScreen() { setFullScreen(!fullScreen()); }
@@ -143,6 +146,9 @@ private:
     TeacherState m_badgeState;
     SDL_Texture* m_panel = nullptr;
     BadgeImage m_panelImage;
+    SDL_Texture* m_readouts = nullptr;
+    BadgeImage m_readoutsImage;
+    SDL_Rect m_readoutsPlace{};
     bool m_layoutStale = true;
     ShownPage m_shown;  // the page as last uploaded
     std::uint64_t m_rowsUploaded = 0;

@@ -9,7 +9,7 @@
 #include "backends/headless/headless_backend.hpp"
 #include "simulation/explanation.hpp"
 #include "simulation/flight.hpp"
-#include "simulation/number_text.hpp"
+#include "platform/number_text.hpp"
 #include "tools/replay/worksheet.hpp"
 
 namespace pl {

@@ -66,6 +66,7 @@ Case const kCases[] = {
     {"F1", key("F1", "F1"), ext(59), true},
     {"F2 is the next try", key("F2", "F2"), kNothing, true, TeacherCommand::nextTry},
     {"a held F2 gives one next try", repeated("F2", "F2"), kNothing, true, TeacherCommand::none},
+    {"F3 shows the readouts in metres", key("F3", "F3"), kNothing, true, TeacherCommand::toggleReadouts},
     {"F4 shows the record of tries", key("F4", "F4"), kNothing, true, TeacherCommand::toggleTries},
     {"Shift+F4 clears it", {.key = "F4", .code = "F4", .shift = true}, kNothing, true, TeacherCommand::clearTries},
     {"Alt+F4 stays the desktop's", {.key = "F4", .code = "F4", .alt = true}, kNothing, false},

@@ -1,5 +1,5 @@
 // number_text.cpp -- the decimal comma.
-#include "simulation/number_text.hpp"
+#include "platform/number_text.hpp"
 
 #include <cmath>
 #include <cstdio>
