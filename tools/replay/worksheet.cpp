@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backends/common/printable.hpp"
+#include "platform/printable.hpp"
 #include "tools/replay/palettes.hpp"
 
 namespace pl {
