@@ -79,7 +79,8 @@ std::string helpText() {
         "                      the class's tries, room for the solution; the model and the\n"
         "                      answer on a second page for the teacher\n"
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
-        "  --palette NAME      normal (the default) or print: on white paper, for printing\n"
+        "  --palette NAME      normal (the default); print: on white paper, for printing;\n"
+        "                      contrast: the high-contrast colours of the window's --contrast\n"
         "  --variant N         the lesson's numbers of variant N (1 to 16): shell speeds 300,\n"
         "                      320, ... 600 m/s, with their answer, hit band and demonstration\n"
         "  --story NAME        lesson (the default) or neutral: the problem without the hijacker\n"
@@ -166,7 +167,8 @@ int parseScale(std::optional<std::string> const& text) {
 Colours parseColours(std::optional<std::string> const& text) {
     if (!text || *text == "normal") return Colours::screen;
     if (*text == "print") return Colours::print;
-    throw std::invalid_argument("--palette is normal or print, not '" + printableCut(*text) + "'");
+    if (*text == "contrast") return Colours::contrast;
+    throw std::invalid_argument("--palette is normal, print or contrast, not '" + printableCut(*text) + "'");
 }
 
 LessonSettings parseSettings(Options const& o) {
