@@ -14,9 +14,7 @@ std::u32string wide(std::string const& utf8) {
     std::u32string text;
     for (std::size_t at = 0; at < utf8.size();) {
         std::optional<char32_t> const c = decodeUtf8(utf8, at);
-        if (!c) continue;  // the panel's own words are always UTF-8
-        if (*c == U'²') text += U"^2";
-        else text += *c;
+        if (c) text += *c;  // the panel's own words are always UTF-8
     }
     return text;
 }
@@ -105,6 +103,7 @@ std::vector<std::u32string> ReadoutsPanel::lines(std::size_t columns) const {
 std::vector<std::u32string> wrapWords(std::u32string const& text, std::size_t columns) {
     std::vector<std::u32string> lines;
     columns = std::max<std::size_t>(columns, 1);
+    if (text.size() <= columns) return {text};  // as it stands, its blanks and all
     std::u32string line;
     std::size_t at = 0;
     while (at < text.size()) {

@@ -3,8 +3,8 @@
 // shell's place and velocity's parts, the plane's place), and once the outcome
 // stands what it meant: where the shell climbed to the plane's height, where
 // the plane was then, the speed it needed and, for a miss, a word on the
-// typical mistake. The window draws the lines in the lesson's font in its bars
-// (every character is in code page 866); the web page shows them at its side.
+// typical mistake. The window draws the lines in the lesson's font in its bars;
+// the web page shows them at its side.
 // Never part of the lesson's page.
 //
 // The panel hears the flight screens through the machine (platform/readouts.hpp);
@@ -38,8 +38,9 @@ public:
     };
     Text text() const;
     // The same as lines of at most `columns` characters for a grid of 8x16
-    // cells, the sentences wrapped at blanks, a blank line between the parts,
-    // and "²" written "^2", which code page 866 lacks.
+    // cells, the sentences wrapped at blanks, the numbers two to a line where
+    // they fit, a blank line between the parts. Every character is in code
+    // page 866 but the "²" of the heading, which the window draws itself.
     std::vector<std::u32string> lines(std::size_t columns) const;
     // Grows with every change to what the panel says.
     std::uint64_t version() const { return m_version; }

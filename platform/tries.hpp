@@ -21,7 +21,7 @@ struct TryReport {
     bool hit = false;
     int variant = 0;    // the lesson's variant (1 to 16), 0 for its own numbers
     double behind = 0;  // m: the plane behind the shell at their meeting height (negative: ahead; NaN: they never meet)
-    std::string mistake;  // the typical mistakes a miss reads as, by name, "; " between; empty for none
+    std::string mistake = {};  // the typical mistakes a miss reads as, by name, "; " between; empty for none
 };
 
 class TryListener {

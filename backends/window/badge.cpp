@@ -14,9 +14,12 @@ constexpr int kPadding = 4;  // paper around the text, in page pixels
 
 // The multiplication sign, which code page 866 lacks, in the font's style.
 constexpr Glyph kTimesGlyph = {0, 0, 0, 0, 0, 0x66, 0x3C, 0x18, 0x3C, 0x66, 0, 0, 0, 0, 0, 0};
+// The superscript two of m/s², which it lacks too.
+constexpr Glyph kSquaredGlyph = {0, 0x38, 0x44, 0x04, 0x08, 0x10, 0x20, 0x7C, 0, 0, 0, 0, 0, 0, 0, 0};
 
 Glyph const& glyphOf(char32_t c) {
     if (c == U'×') return kTimesGlyph;
+    if (c == U'²') return kSquaredGlyph;
     int const code = unicodeToCp866(c);
     return kGlyphs[static_cast<std::size_t>(code < 0 ? '?' : code)];
 }

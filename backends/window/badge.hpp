@@ -21,7 +21,7 @@ struct BadgeImage {
 inline constexpr std::uint8_t kBadgeInk = 15;     // white
 inline constexpr std::uint8_t kBadgePaper = 1;    // blue
 inline constexpr std::uint8_t kBadgeFrame = 14;   // yellow
-// Text in 8x16 cells of the lesson's font ("×" drawn as the font lacks it),
+// Text in 8x16 cells of the lesson's font ("×" and "²" drawn as the font lacks them),
 // on paper, within a one-pixel frame; empty for empty text.
 BadgeImage drawBadge(std::u32string const& text, std::uint8_t ink = kBadgeInk, std::uint8_t paper = kBadgePaper,
                      std::uint8_t frame = kBadgeFrame);
