@@ -31,8 +31,8 @@ struct FlightOutcome {
     bool demonstration = false;
     bool hit = false;
     float speed = 0;                     // the plane's speed, m/s
-    std::string meeting;                 // where the shell climbed to the plane's height, where the plane was
-    std::vector<std::string> mistakes;   // for a miss: a kind word on each typical mistake the speed reads as
+    std::string meeting = {};            // where the shell climbed to the plane's height, where the plane was
+    std::vector<std::string> mistakes = {};  // for a miss: a kind word on each typical mistake the speed reads as
 };
 
 class ReadoutListener {

@@ -70,7 +70,7 @@ RowSpan reducedFrom(PictureFit const& fit, RowSpan pictureRows);
 // lines, else a strip along the output's bottom edge, over the picture. The
 // cells are `factor` output pixels a page pixel: the picture's own whole
 // factor at or above its scale where the room takes it, down to 1.
-inline constexpr int kReadoutsColumns = 28;
+inline constexpr int kReadoutsColumns = 36;  // the widest line of numbers
 inline constexpr int kReadoutsRows = 10;
 inline constexpr int kReadoutsStripColumns = 96;
 struct ReadoutsRoom {

@@ -132,5 +132,38 @@ TEST(PictureFit, RunsCloseTogetherAreMerged) {
               (std::vector<PixelBox>{{0, 10, 110, 14}, {5, 30, 9, 31}}));
 }
 
+// The readouts take the bar left of the picture where it holds 36 cells and
+// 10 lines, else the bar above it, else a strip at the bottom edge; never
+// the picture where a bar has room.
+TEST(PictureFit, TheReadoutsStandInTheLeftBarTheTopBarOrAStripAtTheBottom) {
+    struct Case {
+        int width, height;
+        bool strip;
+        int x, y, factor;
+    };
+    // A box is 8x16 cells inside 4 pixels of paper, each pixel `factor` wide.
+    for (Case const c : {// bars of 560 beside a 1440x1080 picture: (560 - 8) / 8 = 69 cells at 1, 34 at 2
+                         Case{2560, 1080, false, 0, 0, 1},
+                         // bars of 240, (240 - 8) / 8 = 29 cells: a strip, 119 cells at 2, 10 lines high
+                         Case{1920, 1080, true, 0, 1080 - 2 * 168, 2},
+                         // a bar of 256 above the picture: 7 lines at 2, 15 at 1
+                         Case{1024, 1280, false, 0, 0, 1},
+                         Case{1024, 768, true, 0, 768 - 168, 1}, Case{640, 480, true, 0, 480 - 168, 1}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        PictureFit const fit = fitPicture(c.width, c.height, ScaleMode::fill);
+        ReadoutsRoom const room = readoutsRoom(c.width, c.height, fit);
+        EXPECT_EQ(room.strip, c.strip);
+        EXPECT_EQ(room.x, c.x);
+        EXPECT_EQ(room.y, c.y);
+        EXPECT_EQ(room.factor, c.factor);
+        EXPECT_GE(room.columns(), kReadoutsColumns);
+        EXPECT_GE(room.rows(), kReadoutsRows);
+        if (!room.strip) {  // wholly off the picture
+            bool const beside = room.x + room.width <= fit.x, above = room.y + room.height <= fit.y;
+            EXPECT_TRUE(beside || above);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pl::sdl
