@@ -78,6 +78,8 @@ std::string helpText() {
         "                      320, ... 600 m/s, with their answer, hit band and demonstration\n"
         "  --story NAME        lesson (the default) or neutral: the problem without the hijacker\n"
         "  --model NAME        lesson (the default) or corrected: v = S/t, v0 squared\n"
+        "  --lab               the menu's sixth item, the experiment \"ОПЫТ\": the student's own\n"
+        "                      speeds, angle and height, flown to scale\n"
         "  --help, -h          this help\n"
         "\n"
         "Script tokens:\n"
@@ -117,6 +119,7 @@ struct Options {
     std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette, hold, loop, worksheet, sheet;
     std::optional<std::string> variant, story, model;
     bool typeAhead = false;
+    bool lab = false;
 };
 
 Options parseArguments(std::vector<std::string> const& args) {
@@ -132,11 +135,12 @@ Options parseArguments(std::vector<std::string> const& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
         auto const option = valued.find(a);
-        if (option == valued.end() && a != "--type-ahead")
+        bool const flag = a == "--type-ahead" || a == "--lab";
+        if (option == valued.end() && !flag)
             throw std::invalid_argument("unknown argument '" + printableCut(a) + "'");
         if (!given.insert(a).second) throw std::invalid_argument(a + " is given twice");
-        if (a == "--type-ahead") {
-            o.typeAhead = true;
+        if (flag) {
+            (a == "--lab" ? o.lab : o.typeAhead) = true;
             continue;
         }
         if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
@@ -170,6 +174,7 @@ LessonSettings parseSettings(Options const& o) {
         std::string const error = chooseSetting(settings, name, **value, "--" + std::string(name));
         if (!error.empty()) throw std::invalid_argument(error);
     }
+    settings.experiment = o.lab;
     return settings;
 }
 
