@@ -1,71 +1,49 @@
-// experiment.cpp -- the closed form of the experiment's flight.
+// experiment.cpp -- the experiment's flight: where the shell passes the
+// plane's height, the top of its path, its range, and the hit.
 #include "simulation/experiment.hpp"
 
 #include <cmath>
-#include <numbers>
 
 namespace pl {
 
 namespace {
 
-// sin of 0 to 90 degrees. The angles a class uses most come out exact (sin 30
-// is 0.5, not the nearest double below it), so 400 cos 60 is 200 m/s exactly.
-double sinQuadrant(int degrees) {
-    switch (degrees) {
-    case 0: return 0.0;
-    case 30: return 0.5;
-    case 45: return std::sqrt(0.5);
-    case 90: return 1.0;
-    default: return std::sin(degrees * std::numbers::pi / 180.0);
-    }
-}
-
-int quadrantAngle(int degrees) {
-    int const d = ((degrees % 360) + 360) % 360;
-    return d <= 90 ? d : d <= 180 ? 180 - d : d <= 270 ? d - 180 : 360 - d;
-}
-
-Crossing crossingAt(ExperimentFlight const& f, double t) {
-    double const shellX = f.shellX(t);
-    double const planeX = f.planeX(t);
-    return Crossing{.time = t,
-                    .shellX = shellX,
+Crossing crossingAt(ShotInMetres const& shot, double planeSpeed, double time) {
+    ShellState const shell = shellAt(shot, time);
+    double const planeX = planeSpeed * time;
+    return Crossing{.time = time,
+                    .shellX = shell.x,
                     .planeX = planeX,
-                    .difference = shellX - planeX,
-                    .shellVx = f.vx,
-                    .shellVy = f.vy - kGravity * t};
+                    .difference = shell.x - planeX,
+                    .shellVx = shell.vx,
+                    .shellVy = shell.vy};
 }
 
 }  // namespace
 
-double sinDegrees(int degrees) {
-    int const d = ((degrees % 360) + 360) % 360;
-    double const s = sinQuadrant(quadrantAngle(d));
-    return d > 180 ? -s : s;
-}
-
-double cosDegrees(int degrees) { return sinDegrees(90 - degrees); }
-
 ExperimentFlight flyExperiment(ExperimentSetting const& setting) {
+    ShotInMetres const shot{.shellSpeed = static_cast<double>(setting.shellSpeed),
+                            .angle = static_cast<double>(setting.angle),
+                            .height = static_cast<double>(setting.height)};
+    ShellState const start = shellAt(shot, 0.0);
     ExperimentFlight f{};
     f.setting = setting;
-    f.vx = setting.shellSpeed * cosDegrees(setting.angle);
-    f.vy = setting.shellSpeed * sinDegrees(setting.angle);
+    f.vx = start.vx;
+    f.vy = start.vy;
     f.topTime = f.vy / kGravity;
     f.topX = f.shellX(f.topTime);
     f.topHeight = f.vy * f.vy / (2.0 * kGravity);
     f.flightTime = 2.0 * f.vy / kGravity;
     f.range = f.shellX(f.flightTime);
 
-    double const height = setting.height;
-    double const discriminant = f.vy * f.vy - 2.0 * kGravity * height;
-    if (discriminant < 0.0) return f;
-    double const root = std::sqrt(discriminant);
-    // The crossing going up as the difference of two near numbers would lose
-    // its digits for a low height; the product of the two times is 2H/g.
-    double const downTime = (f.vy + root) / kGravity;
-    f.down = crossingAt(f, downTime);
-    if (height > 0.0) f.up = crossingAt(f, 2.0 * height / (kGravity * downTime));
+    Meeting const meeting = meetingOf(shot);
+    if (!meeting.reached) return f;
+    // The two times at the height multiply to 2H/g; at H = 0 the shot starts
+    // at the height, and only the landing counts.
+    double const upTime = meeting.shell.time;
+    double const downTime = setting.height > 0 ? 2.0 * shot.height / (kGravity * upTime) : f.flightTime;
+    if (setting.height > 0) f.up = crossingAt(shot, setting.planeSpeed, upTime);
+    f.down = crossingAt(shot, setting.planeSpeed, downTime);
     for (auto const& crossing : {f.up, f.down})
         if (crossing && std::fabs(crossing->difference) <= kHitDistance) {
             f.hit = crossing;

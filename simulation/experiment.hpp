@@ -2,20 +2,18 @@
 // a shell fired from the ground at the angle alpha with the speed v0, a plane
 // flying from above the cannon at the height H with the speed v, the physics
 // as the lesson teaches it (g = 9.81 m/s^2, no air). Pure functions of their
-// arguments; no page and no keyboard.
-//
-// The shell: x(t) = v0 cos(alpha) t, y(t) = v0 sin(alpha) t - g t^2 / 2.
+// arguments; no page and no keyboard. The shell's motion is that of
+// metres.hpp: x(t) = v0 cos(alpha) t, y(t) = v0 sin(alpha) t - g t^2 / 2.
 // The plane: x(t) = v t at the height H, over the cannon when the shell is fired.
-// The shell meets the plane's height where y(t) = H:
-//   t = (vy -+ sqrt(vy^2 - 2 g H)) / g,
-// going up and coming down; it cannot reach the height when vy^2 < 2 g H.
+// The shell passes the plane's height where y(t) = H, going up and coming down;
+// it cannot reach the height when vy^2 < 2 g H.
 #pragma once
 
 #include <optional>
 
-namespace pl {
+#include "simulation/metres.hpp"
 
-inline constexpr double kGravity = 9.81;  // m/s^2, as the lesson's model states it
+namespace pl {
 
 // What the student sets, each a whole number in its range.
 struct ExperimentSetting {
@@ -78,9 +76,5 @@ struct ExperimentFlight {
 // The whole flight of one setting. The setting is taken as it is; a screen
 // refuses values outside the ranges before it flies them.
 ExperimentFlight flyExperiment(ExperimentSetting const& setting);
-
-// sin and cos of a whole number of degrees, exact at 0, 30, 45, 60 and 90.
-double sinDegrees(int degrees);
-double cosDegrees(int degrees);
 
 }  // namespace pl
