@@ -8,7 +8,8 @@
 #include <string>
 
 #include "backends/common/palette_pack.hpp"
-#include "backends/common/tap_rule.hpp"
+#include "classroom/tap_rule.hpp"
+#include "classroom/tries_record.hpp"
 
 namespace pl::web {
 namespace {

@@ -19,10 +19,11 @@
 #include <type_traits>
 
 #include "platform/platform.hpp"
-#include "backends/common/lesson_choice.hpp"
+#include "classroom/lesson_choice.hpp"
+#include "classroom/tries_record.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "backends/common/presentation.hpp"
-#include "backends/common/printable.hpp"
+#include "platform/printable.hpp"
 #include "backends/common/square_wave.hpp"
 #include "tools/output/output_file.hpp"
 #include "tools/replay/files.hpp"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string_view>
 
-#include "backends/common/printable.hpp"
+#include "platform/printable.hpp"
 #include "tools/replay/palettes.hpp"
 
 namespace pl {
