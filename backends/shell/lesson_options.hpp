@@ -15,6 +15,7 @@ struct LessonOptions {
     bool fullScreen = false;  // --fullscreen: start in full screen
     bool muted = false;       // --mute: start without sound
     std::string logPath;      // --log FILE: append each try to FILE as CSV
+    bool logToDocuments = false;  // --log-to-documents: the day's file in the user's Documents
     LessonSettings lesson;    // --variant N, --story NAME, --model NAME
     std::string error;        // not empty: the one line to print (status 2)
 };
