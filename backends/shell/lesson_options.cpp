@@ -40,6 +40,10 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
         } else if (argument == "--log-to-documents") {
             if (options.error.empty() && options.logToDocuments) options.error = "--log-to-documents is given twice (see --help)";
             options.logToDocuments = true;
+        } else if (argument == "--describe") {
+            options.describe = true;
+        } else if (argument == "--contrast") {
+            options.highContrast = true;
         } else if (argument == "--log" || argument.starts_with("--log=")) {
             bool const joined = argument.size() > 5;
             if (!joined && i + 1 >= arguments.size()) {
@@ -78,8 +82,8 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
 }
 
 std::string lessonHelp() {
-    return "usage: projectile-lesson [--fullscreen] [--mute] [--log FILE]\n"
-           "                         [--log-to-documents]\n"
+    return "usage: projectile-lesson [--fullscreen] [--mute] [--contrast] [--describe]\n"
+           "                         [--log FILE | --log-to-documents]\n"
            "                         [--variant N] [--story NAME] [--model NAME]\n"
            "       projectile-lesson --help | --version\n"
            "\n"
@@ -88,6 +92,11 @@ std::string lessonHelp() {
            "options:\n"
            "  --fullscreen  start in full screen\n"
            "  --mute        start without sound (F10 turns it on)\n"
+           "  --contrast    show the lesson in high-contrast colours: every text at least\n"
+           "                4.5:1, the trail, the plane and the explosion at least 3:1\n"
+           "  --describe    write the page's text to standard output as the lesson prints\n"
+           "                it, for a braille display or a screen reader: a new page after\n"
+           "                an empty line, then each line whose text changed\n"
            "  --log FILE    add each try of the short statement to FILE as a CSV line\n"
            "                (number, typed, speed, outcome, time of day, variant), made when\n"
            "                missing\n"

@@ -37,9 +37,9 @@ namespace {
 
 // The longest key script read from a file: 32 million one-letter keys.
 constexpr std::size_t kLongestScript = 64u << 20;
-// The most snapshots a run takes: with the seven other outputs, every file of
+// The most snapshots a run takes: with the eight other outputs, every file of
 // a run waits in a temporary file until the run has succeeded.
-constexpr std::size_t kMostSnapshots = kMostTemporaryFiles - 7;
+constexpr std::size_t kMostSnapshots = kMostTemporaryFiles - 8;
 
 // A file name from the command line (UTF-8) as the file system's path: the
 // same bytes where paths are bytes, the same characters where they are UTF-16.
@@ -66,6 +66,9 @@ std::string helpText() {
         "  --tones FILE        the tones: start and duration in ms, frequency in Hz (0: silence)\n"
         "  --hold SECONDS      the GIF's last frame lasts at least SECONDS (default 3; 0: as recorded)\n"
         "  --loop N            the GIF plays N times (default 0: for ever; 1: once)\n"
+        "  --text FILE         the page's text as it reads, line by line in UTF-8: each\n"
+        "                      snapshot's under a line [@NAME], then the last page's (under\n"
+        "                      [end] when there are snapshots)\n"
         "  --tries FILE        the record of tries as CSV: number, typed, speed, outcome and\n"
         "                      the program time of the outcome\n"
         "  --sheet FILE        the snapshots on one PNG, each with its name and time (then\n"
@@ -78,7 +81,8 @@ std::string helpText() {
             "                      answer on a second page for the teacher\n";
     text +=
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
-        "  --palette NAME      normal (the default) or print: on white paper, for printing\n"
+        "  --palette NAME      normal (the default); print: on white paper, for printing;\n"
+        "                      contrast: the high-contrast colours of the window's --contrast\n"
         "  --variant N         the lesson's numbers of variant N (1 to 16): shell speeds 300,\n"
         "                      320, ... 600 m/s, with their answer, hit band and demonstration\n"
         "  --story NAME        lesson (the default) or neutral: the problem without the hijacker\n"
@@ -119,7 +123,7 @@ std::string helpText() {
 }
 
 struct Options {
-    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette, hold, loop, worksheet, sheet;
+    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette, hold, loop, worksheet, sheet, text;
     std::optional<std::string> variant, story, model;
     bool typeAhead = false;
 };
@@ -132,7 +136,7 @@ Options parseArguments(std::vector<std::string> const& args) {
         {"--gif", &o.gif},   {"--wav", &o.wav},            {"--tones", &o.tones},      {"--scale", &o.scale},
         {"--palette", &o.palette}, {"--tries", &o.tries},   {"--variant", &o.variant},  {"--story", &o.story},
         {"--model", &o.model},     {"--hold", &o.hold},     {"--loop", &o.loop},       {"--worksheet", &o.worksheet},
-        {"--sheet", &o.sheet},
+        {"--sheet", &o.sheet},     {"--text", &o.text},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
@@ -165,7 +169,8 @@ int parseScale(std::optional<std::string> const& text) {
 Colours parseColours(std::optional<std::string> const& text) {
     if (!text || *text == "normal") return Colours::screen;
     if (*text == "print") return Colours::print;
-    throw std::invalid_argument("--palette is normal or print, not '" + printableCut(*text) + "'");
+    if (*text == "contrast") return Colours::contrast;
+    throw std::invalid_argument("--palette is normal, print or contrast, not '" + printableCut(*text) + "'");
 }
 
 LessonSettings parseSettings(Options const& o) {
@@ -367,6 +372,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.wav) outputs.emplace_back("--wav", *options.wav);
         if (options.tones) outputs.emplace_back("--tones", *options.tones);
         if (options.tries) outputs.emplace_back("--tries", *options.tries);
+        if (options.text) outputs.emplace_back("--text", *options.text);
         if (options.worksheet) outputs.emplace_back("--worksheet", *options.worksheet);
         if (options.sheet) outputs.emplace_back("--sheet", *options.sheet);
         std::map<std::string, std::string> owners;    // identity -> what
@@ -399,7 +405,9 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         std::vector<std::unique_ptr<OutputFile>> snapshots;
         std::vector<OutputFile*> finished;  // in the order the result lists them
         std::vector<SheetPicture> sheet;
+        std::string text;  // --text: each snapshot's text, then the last page's
         backend.setSnapshotHandler([&](std::string const& name, FrameBuffer const& page) {
+            if (options.text) text += "[@" + name + "]\n" + joinLines(p.machine().text().lines());
             if (options.sheet) {
                 char at[32];
                 std::snprintf(at, sizeof at, "  +%.3f s", toSeconds(p.machine().now() - backend.lastKeyAt()));
@@ -470,6 +478,20 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
             try {
                 triesFile = std::make_unique<OutputFile>(*options.tries);
                 finishOne(*triesFile, [&] { writeTries(*triesFile, tries.record()); });
+            } catch (std::exception const& e) {
+                failures.push_back(e.what());
+            }
+        }
+        std::unique_ptr<OutputFile> textFile;
+        if (options.text) {
+            try {
+                if (!text.empty()) text += "[end]\n";
+                text += joinLines(p.machine().text().lines());
+                textFile = std::make_unique<OutputFile>(*options.text);
+                finishOne(*textFile, [&] {
+                    textFile->write(text);
+                    textFile->finish();
+                });
             } catch (std::exception const& e) {
                 failures.push_back(e.what());
             }
