@@ -60,9 +60,15 @@ EM_JS(void, plWaitKey, (int key, char const* label, int active), {
 });
 EM_JS(void, plWaitEnd, (), { lessonPage.bridge.waitEnd(); });
 EM_JS(void, plClassSetUp, (char const* csvHeader), { lessonPage.bridge.recordHeader(UTF8ToString(csvHeader)); });
-EM_JS(void, plTryMade, (char const* typed, char const* speed, int hit, int variant), {
-    lessonPage.bridge.tryMade(UTF8ToString(typed), UTF8ToString(speed), hit !== 0, variant);
+EM_JS(void, plTryMade, (char const* typed, char const* speed, int hit, int variant, char const* behind,
+                        char const* mistake), {
+    lessonPage.bridge.tryMade(UTF8ToString(typed), UTF8ToString(speed), hit !== 0, variant, UTF8ToString(behind),
+                              UTF8ToString(mistake));
 });
+EM_JS(void, plReadouts, (char const* heading, char const* numbers, char const* outcome), {
+    lessonPage.bridge.readouts(UTF8ToString(heading), UTF8ToString(numbers), UTF8ToString(outcome));
+});
+EM_JS(void, plReadoutsCommand, (), { lessonPage.bridge.readoutsCommand(); });
 EM_JS(void, plNextTryAvailable, (int available), { lessonPage.bridge.nextTryAvailable(available !== 0); });
 EM_JS(void, plTriesCommand, (int clear), { lessonPage.bridge.triesCommand(clear !== 0); });
 // clang-format on
@@ -85,6 +91,7 @@ void WebBackend::attach(Machine& machine) {
     m_machine = &machine;
     machine.setToneListener(&m_tones);
     machine.setTryListener(this);
+    machine.setReadoutListener(&m_readouts);
     plClassSetUp(std::string(kTriesCsvHeader).c_str());
     m_hidden = plTabHidden() != 0;  // opened in a tab behind others
     m_lastYield = wallNow();
@@ -101,6 +108,8 @@ void WebBackend::deadlineReached(Machine& machine) {
 void WebBackend::keyboardPolled(Machine& machine) {
     observeWait(machine.waitHint());
     showWait();
+    m_readouts.waitChanged(machine.waitHint());
+    showReadouts();  // the outcome may change the readouts and nothing on the page
     m_pacer.keyboardPolled(machine);
 }
 
@@ -141,6 +150,7 @@ bool WebBackend::present(Machine const& machine, WallTime, bool whole) {
                     m_rgba.data() + static_cast<std::size_t>(y) * kScreenWidth + box.left, width);
         plPresent(m_rgba.data(), box.left, box.top, width, box.bottom - box.top + 1);
     }
+    showReadouts();  // with the frame they go with
     if (boxes.empty()) plFrameTaken();  // drawn over with the same pixels: nothing to put, and the frame is used
     else plFramePresented();
     return true;
@@ -211,12 +221,28 @@ void WebBackend::hostCommand(TeacherCommand command) {
         return;
     case TeacherCommand::toggleTries: plTriesCommand(0); return;
     case TeacherCommand::clearTries: plTriesCommand(1); return;
+    case TeacherCommand::toggleReadouts: plReadoutsCommand(); return;
     default: return;
     }
 }
 
+// The readouts' words, when they changed, for the page's panel at its side:
+// the numbers and the outcome's sentences a line each.
+void WebBackend::showReadouts() {
+    if (m_readouts.version() == m_readoutsShown) return;
+    m_readoutsShown = m_readouts.version();
+    ReadoutsPanel::Text const text = m_readouts.text();
+    auto const lines = [](std::vector<std::string> const& parts) {
+        std::string joined;
+        for (std::string const& part : parts) joined += (joined.empty() ? "" : "\n") + part;
+        return joined;
+    };
+    plReadouts(text.heading.c_str(), lines(text.numbers).c_str(), lines(text.outcome).c_str());
+}
+
 void WebBackend::tryMade(TryReport const& report) {
-    plTryMade(report.typed.c_str(), speedText(report.speed).c_str(), report.hit ? 1 : 0, report.variant);
+    plTryMade(report.typed.c_str(), speedText(report.speed).c_str(), report.hit ? 1 : 0, report.variant,
+              behindText(report.behind).c_str(), report.mistake.c_str());
     m_nextTry.tryMade();
 }
 

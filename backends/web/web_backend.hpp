@@ -18,6 +18,7 @@
 #include "backends/common/live_pacer.hpp"
 #include "backends/common/palette_pack.hpp"
 #include "classroom/next_try.hpp"
+#include "classroom/readouts_panel.hpp"
 #include "backends/common/shown_page.hpp"
 #include "backends/web/tone_schedule.hpp"
 #include "backends/web/web_keys.hpp"
@@ -84,6 +85,7 @@ private:
     void settled(ProgramTime now) override;
 
     void showWait();
+    void showReadouts();
     void observeWait(WaitHint hint);
     void queueTapKeys(std::vector<KeyCode> const& keys);
 
@@ -102,6 +104,9 @@ private:
 
     NextTry m_nextTry;
     bool m_nextTryShown = false;
+
+    ReadoutsPanel m_readouts;
+    std::uint64_t m_readoutsShown = 0;  // the version the page has
 
     LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 40, .holdWhileHidden = true}};
 };

@@ -42,7 +42,13 @@ lessonPage.bridge = {
 
   // --- The record of tries -----------------------------------------------------
   recordHeader: function (header) { lessonPage.record.start(header); },
-  tryMade: function (typed, speed, hit, variant) { lessonPage.record.tryMade(typed, speed, hit, variant); },
+  tryMade: function (typed, speed, hit, variant, behind, mistake) {
+    lessonPage.record.tryMade(typed, speed, hit, variant, behind, mistake);
+  },
+
+  // --- The readouts in metres --------------------------------------------------
+  readouts: function (heading, numbers, outcome) { lessonPage.readouts.show(heading, numbers, outcome); },
+  readoutsCommand: function () { lessonPage.readouts.toggle(); },
   nextTryAvailable: function (available) {
     lessonPage.bar.setNextTry(available);
     lessonPage.keys.setNextTry(available);

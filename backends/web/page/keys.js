@@ -83,6 +83,7 @@ lessonPage.keys = {
   place: function (width, height) {
     var picture;
     var panel = null;
+    var keysBand = 0;  // below the picture: the height the whole pad needs
     if (!this.visible()) {
       var s = Math.min(width / 640, height / 480);
       picture = { left: (width - 640 * s) / 2, top: (height - 480 * s) / 2, width: 640 * s, height: 480 * s };
@@ -106,13 +107,14 @@ lessonPage.keys = {
         var scale = Math.max(0.05, Math.min(width / 640, (height - band) / 480));
         picture = { left: (width - 640 * scale) / 2, top: 0, width: 640 * scale, height: 480 * scale };
         panel = { left: 0, top: picture.height, width: width, height: height - picture.height };
+        keysBand = band;
       }
     }
     // The picture's corner on a whole device pixel, so that a whole factor stays crisp.
     var ratio = window.devicePixelRatio || 1;
     picture.left = Math.floor(picture.left * ratio) / ratio;
     picture.top = Math.floor(picture.top * ratio) / ratio;
-    return { picture: picture, panel: panel };
+    return { picture: picture, panel: panel, band: keysBand };
   },
 
   // The keys in their place `rect` (null: none), in the grid that fits them best.

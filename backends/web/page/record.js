@@ -2,15 +2,16 @@
 // the help panel, and the state badge over the picture.
 //
 // The record lives in the browser's local storage, so that it outlasts a
-// reload; the back end tells each try (typed text, speed, outcome, variant)
-// and the page adds the time of day. The badge stands over the picture's top
+// reload; the back end tells each try (typed text, speed, outcome, variant,
+// the plane's lag in metres and the mistake a miss reads as) and the page adds
+// the time of day. The badge stands over the picture's top
 // right corner, never in the lesson's page, with letters at least as tall as
 // the lesson's own text at any size.
 
 lessonPage.record = {
   kStore: 'projectile-lesson.tries',
-  header: 'номер,введено,скорость,итог,время,вариант\r\n',
-  tries: [],         // {number, typed, speed, hit, variant, time}
+  header: 'номер,введено,скорость,итог,время,вариант,отставание (м),ошибка\r\n',
+  tries: [],         // {number, typed, speed, hit, variant, time, behind, mistake}
   triesShown: false,
   helpShown: false,
   place: null,       // the picture's place in the stage, CSS px
@@ -38,10 +39,10 @@ lessonPage.record = {
     var two = function (n) { return (n < 10 ? '0' : '') + n; };
     return two(d.getHours()) + ':' + two(d.getMinutes()) + ':' + two(d.getSeconds());
   },
-  tryMade: function (typed, speed, hit, variant) {
+  tryMade: function (typed, speed, hit, variant, behind, mistake) {
     var last = this.tries.length ? this.tries[this.tries.length - 1].number : 0;
     this.tries.push({ number: last + 1, typed: typed, speed: speed, hit: hit, variant: variant || 0,
-                      time: this.timeOfDay() });
+                      time: this.timeOfDay(), behind: behind || '', mistake: mistake || '' });
     this.save();
     this.renderTries();
   },
@@ -61,7 +62,7 @@ lessonPage.record = {
     var field = this.csvField;
     return this.header + this.tries.map(function (t) {
       return [t.number, field(t.typed), field(t.speed), t.hit ? 'попал' : 'не попал', field(t.time),
-              t.variant ? t.variant : ''].join(',') + '\r\n';
+              t.variant ? t.variant : '', field(t.behind || ''), field(t.mistake || '')].join(',') + '\r\n';
     }).join('');
   },
   download: function () {

@@ -3,10 +3,11 @@
 
 (function (page) {
   var program = page.program, sound = page.sound, picture = page.picture, keys = page.keys,
-      record = page.record, bar = page.bar, bridge = page.bridge;
+      record = page.record, readouts = page.readouts, bar = page.bar, bridge = page.bridge;
 
   // The stage: the room the bar leaves; in it the on-screen keys take their
-  // room first, the picture the rest, and the badge stands over the picture.
+  // room first, the picture the rest, the readouts a bar the keys leave, and
+  // the badge stands over the picture.
   function layout() {
     if (!picture.canvas) return;
     var width = Math.max(64, window.innerWidth);
@@ -14,7 +15,12 @@
     var stage = document.getElementById('stage');
     if (stage) stage.style.height = height + 'px';
     var place = keys.place(width, height);
-    keys.layoutPanel(place.panel);
+    readouts.place(width, height, place.picture, keys.visible() ? place.panel : null, place.band);
+    var panel = place.panel;
+    // Below the picture the keys keep the band they need when the readouts stand under them.
+    if (panel && readouts.shown() && readouts.rect && readouts.rect.top !== null && readouts.rect.top > panel.top)
+      panel = { left: panel.left, top: panel.top, width: panel.width, height: readouts.rect.top - panel.top };
+    keys.layoutPanel(panel);
     picture.show(place.picture);
     record.placed(place.picture);
     page.test.layoutLog = [place];
@@ -42,6 +48,7 @@
   record.wires.gesture = gesture;
   bar.wires.gesture = gesture;
   bar.wires.relayout = layout;
+  readouts.wires.relayout = layout;
   bar.wires.toggleMute = function () { sound.toggleMute(); };
   bridge.wires.stateChanged = showState;
 
@@ -62,12 +69,15 @@
   test.csv = function () { return record.csv(); };
   test.reloadRecord = function () { record.load(); record.renderTries(); };
   test.toggleTries = function () { record.toggleTries(); };
+  test.readoutsShown = function () { return readouts.shown(); };
+  test.toggleReadouts = function () { readouts.toggle(); };
 
   function setUp() {
     if (picture.canvas) return;
     picture.setUp();
     keys.setUp(picture.canvas);
     record.setUp();
+    readouts.setUp();
     bar.setUp();
     window.addEventListener('resize', layout);
     document.addEventListener('visibilitychange', function () {
