@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "tools/replay/contact_sheet.hpp"
 #include "tools/replay/gif_recorder.hpp"
 #include "tools/replay/worksheet.hpp"
+#include "simulation/explanation.hpp"
 
 namespace pl {
 
@@ -278,6 +280,38 @@ private:
 };
 
 // The tries of the run, each timed by the program clock at its outcome.
+// A try's result line: its speed and outcome, then the flight in metres
+// (where the shell climbed to the plane's height, where the plane was) and,
+// for a miss, the typical mistakes its speed reads as.
+std::string tryLine(TryEntry const& entry) {
+    TryReport const& report = entry.report;
+    ShotNumbers const numbers = shotNumbers(LessonSettings{.variant = report.variant});
+    FlightInMetres const flight = flightInMetres(numbers, report.speed);
+    char text[256];
+    std::snprintf(text, sizeof text, "try %zu: %s m/s, %s; ", entry.number, speedText(report.speed).c_str(),
+                  report.hit ? "hit" : "miss");
+    std::string line = text;
+    ShellState const& shell = flight.meeting.shell;
+    if (flight.meeting.reached) {
+        double const behind = flight.plane.behind;
+        std::snprintf(text, sizeof text,
+                      "the shell at %d m after %.3f s, %.1f m from the cannon; the plane at %.1f m, %.1f m %s; "
+                      "%s m/s needed",
+                      numbers.height, shell.time, shell.x, flight.plane.position, std::fabs(behind),
+                      behind < 0 ? "ahead" : "behind", speedText(static_cast<float>(shell.vx)).c_str());
+    } else {
+        std::snprintf(text, sizeof text, "the shell never climbs to %d m: at most %.1f m after %.3f s",
+                      numbers.height, shell.y, shell.time);
+    }
+    line += text;
+    if (!report.hit && !flight.mistakes.empty()) {
+        line += "; mistake: ";
+        for (std::size_t i = 0; i < flight.mistakes.size(); ++i)
+            line += (i == 0 ? "" : ", ") + mistakeLabel(flight.mistakes[i].kind, numbers);
+    }
+    return line;
+}
+
 class TriesCollector : public TryListener {
 public:
     explicit TriesCollector(Machine const& machine) : m_machine(machine) {}
@@ -341,6 +375,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
     std::vector<std::string> written;   // the files put in place (or written through)
     std::vector<std::string> failures;  // one line each
     ProgramTime end = 0;
+    std::vector<TryEntry> triedEntries;  // the tries of the run, for the result lines
     bool ended = false;
     bool resultsToErr = false;  // an output goes to the standard output
     int status = 0;
@@ -432,8 +467,8 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.wav) listeners.add((wav = std::make_unique<WavStream>(*options.wav)).get());
         if (options.tones) listeners.add((tones = std::make_unique<ToneListStream>(*options.tones)).get());
         if (!listeners.empty()) p.machine().setToneListener(&listeners);
-        TriesCollector tries(p.machine());
-        if (options.tries) p.machine().setTryListener(&tries);
+        TriesCollector tries(p.machine());  // for --tries and the result lines
+        p.machine().setTryListener(&tries);
         backend.attach(p.machine());
         if (gif && recordFromStart) gif->start(0, p.machine().page(), true);
 
@@ -443,6 +478,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         } catch (ProgramStop const&) {
         }
         end = p.machine().now();
+        triedEntries = tries.record().entries();
 
         // Each output that fails says so; those finished wait for the others.
         auto const finishOne = [&](OutputFile& file, auto&& complete) {
@@ -545,6 +581,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         std::snprintf(line, sizeof line, "program waits for a key after %.3f s of program time", toSeconds(end));
     results << line << "\n";
     if (!settings.isDefault()) results << "lesson: " << describeSettings(settings) << "\n";
+    for (TryEntry const& entry : triedEntries) results << tryLine(entry) << "\n";
     for (std::string const& path : written) results << "wrote " << printable(path) << "\n";
     errno = 0;
     results.flush();
