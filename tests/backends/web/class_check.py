@@ -109,10 +109,10 @@ def tries_and_next_try(lesson, shots):
 
     lesson.driver.refresh()
     lesson.wait_until(lambda: lesson.js("return lessonPage.test.ready()"), 'the page again')
-    kept = lesson.js("return lessonPage.test.tries().map(t => [t.number, t.typed, t.hit])")
-    lesson.check(kept == [[1, '200', True], [2, '..5', False]], 'the record outlasts a reload: %s' % kept)
+    kept = lesson.js("return lessonPage.test.tries().map(t => [t[0], t[1], t[3]])")
+    lesson.check(kept == [['1', '200', 'попал'], ['2', '..5', 'не попал']], 'the record outlasts a reload: %s' % kept)
     lesson.js("lessonPage.test.toggleTries(); document.getElementById('tries-clear').click()")
-    lesson.check(lesson.js("return lessonPage.test.tries().length + JSON.parse(localStorage.getItem('projectile-lesson.tries')).length") == 0,
+    lesson.check(lesson.js("return lessonPage.test.tries().length + JSON.parse(localStorage.getItem('projectile-lesson.tries')).tries.length") == 0,
                  'cleared, in the page and in the storage')
 
 
