@@ -75,6 +75,7 @@ lessonPage.bridge = {
   },
   lessonEnded: function () {
     this.told.ended = true;
+    lessonPage.keys.lessonEnded();
     lessonPage.bar.lessonEnded();
     this.wires.stateChanged();
   },
