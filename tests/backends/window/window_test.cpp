@@ -1075,12 +1075,14 @@ TEST(LessonUnderXvfb, TheLogHoldsEveryTryALineAtATime) {
     rows.pop_back();
     ASSERT_EQ(rows.size(), 4u) << text;
     EXPECT_EQ(rows[0], "номер,введено,скорость,итог,время,вариант,отставание (м),ошибка\r");
-    std::string const expected[] = {"1,200,200,попал,", "2,..5,0,не попал,", "3,165,165,не попал,"};
-    std::string const metres[] = {",,0.0,\r", ",,603.1,\r", ",,105.5,\r"};  // the lesson's own numbers: no variant
+    std::string const expected[] = {"\"1\",\"200\",\"200\",\"попал\",", "\"2\",\"..5\",\"0\",\"не попал\",",
+                                    "\"3\",\"165\",\"165\",\"не попал\","};
+    // The lesson's own numbers: an empty variant, then the plane's lag and no mistake.
+    std::string const metres[] = {",\"\",0.0,\"\"\r", ",\"\",603.1,\"\"\r", ",\"\",105.5,\"\"\r"};
     for (int i = 0; i < 3; ++i) {
         std::string const& row = rows[static_cast<std::size_t>(i) + 1];
         EXPECT_EQ(row.rfind(expected[i], 0), 0u) << row;
-        EXPECT_EQ(row.size(), expected[i].size() + 8 + metres[i].size()) << "hh:mm:ss, then the metres: " << row;
+        EXPECT_EQ(row.size(), expected[i].size() + 10 + metres[i].size()) << "a quoted hh:mm:ss, then the metres: " << row;
         EXPECT_EQ(row.substr(row.size() - metres[i].size()), metres[i]) << row;
     }
 }
