@@ -126,6 +126,7 @@ std::string lessonHelp() {
            "\n"
            "the window's own keys (they never reach the lesson):\n"
            "  F2               next try: at a try's end, straight to the next speed entry\n"
+           "  F3               the flight in metres beside the picture, shown and hidden\n"
            "  F4               the record of tries shown and hidden; Shift+F4 clears it\n"
            "  Alt+Enter, F11   full screen on and off\n"
            "  F12              fill the screen, or scale by whole numbers only\n"
