@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "backends/sdl/picture_fit.hpp"
+#include "backends/window/picture_fit.hpp"
 #include "platform/frame_buffer.hpp"
 
 namespace pl::testing {
