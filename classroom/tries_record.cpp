@@ -38,11 +38,30 @@ std::string behindText(double behind) {
 
 std::string_view outcomeText(bool hit) { return hit ? "попал" : "не попал"; }
 
+namespace {
+
+// "-603.1", "12", "0.5": a minus, digits, at most one point among them.
+bool plainNumber(std::string_view text) {
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    bool digit = false, point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') digit = true;
+        else if (c == '.' && !point) point = true;
+        else return false;
+    }
+    return digit;
+}
+
+}  // namespace
+
 std::string csvField(std::string_view text) {
     std::string field = "\"";
     // A spreadsheet reads a cell that begins so as a formula; the apostrophe
     // makes it text, and the spreadsheet shows the rest as it stands.
-    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) field += '\'';
+    // A plain number, as a plane's lag ahead of the shell (-603.1), is none.
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+        !plainNumber(text))
+        field += '\'';
     for (char c : text) {
         if (c == '"') field += '"';
         field += c;
@@ -59,9 +78,7 @@ std::string csvLine(TryEntry const& entry) {
                                    std::string_view(speed), outcomeText(entry.report.hit), std::string_view(entry.time),
                                    std::string_view(variant)})
         line += (line.empty() ? "" : ",") + csvField(field);
-    // The lag is a number the program wrote, never a formula: it stands bare,
-    // so that a spreadsheet reads a plane ahead (-603.1) as a number too.
-    line += "," + behindText(entry.report.behind) + "," + csvField(entry.report.mistake);
+    line += "," + csvField(behindText(entry.report.behind)) + "," + csvField(entry.report.mistake);
     return line + "\r\n";
 }
 

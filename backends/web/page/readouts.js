@@ -12,6 +12,7 @@
 
 lessonPage.readouts = {
   kLeast: 220,       // the narrowest bar, CSS px, that takes the readouts beside the picture
+  kBelow: 120,       // the least band below the picture that takes them
   wanted: null,      // the teacher's choice with the button, or null: shown where there is room
   room: false,       // whether a bar beside the picture has room, as the layout last found
   panel: null,
@@ -53,7 +54,7 @@ lessonPage.readouts = {
     bars.forEach(function (bar) { if (bar.width >= lessonPage.readouts.kLeast && (!best || bar.width > best.width)) best = bar; });
     if (!best) {
       var top = picture.top + picture.height + (keysBelow ? keysBand : 0);
-      if (height - top >= 120) best = { left: 0, top: top, width: width, height: height - top };
+      if (height - top >= this.kBelow) best = { left: 0, top: top, width: width, height: height - top };
     }
     this.room = !!best;
     this.rect = best || { left: 0, top: null, width: width, height: null };  // the strip: at the bottom

@@ -15,6 +15,9 @@
     var stage = document.getElementById('stage');
     if (stage) stage.style.height = height + 'px';
     var place = keys.place(width, height);
+    // A tall stage without keys: the picture at the top, so that the readouts have the room below it.
+    if (!keys.visible() && readouts.wanted !== false && height - place.picture.height >= readouts.kBelow)
+      place.picture.top = 0;
     readouts.place(width, height, place.picture, keys.visible() ? place.panel : null, place.band);
     var panel = place.panel;
     // Below the picture the keys keep the band they need when the readouts stand under them.

@@ -104,8 +104,8 @@ TEST(StoredRecord, ReadsBackWhatItStored) {
     EXPECT_EQ(typedOf(back), "200 ..5");
     EXPECT_EQ(storedText(back), storage.text);
     EXPECT_EQ(recordCsv(back), "номер,введено,скорость,итог,время,вариант,отставание (м),ошибка\r\n"
-                               "\"1\",\"200\",\"200\",\"попал\",\"10:00:00\",\"\",0.0,\"\"\r\n"
-                               "\"2\",\"..5\",\"0\",\"не попал\",\"10:01:00\",\"\",-603.1,\"скорость снаряда v0\"\r\n");
+                               "\"1\",\"200\",\"200\",\"попал\",\"10:00:00\",\"\",\"0.0\",\"\"\r\n"
+                               "\"2\",\"..5\",\"0\",\"не попал\",\"10:01:00\",\"\",\"-603.1\",\"скорость снаряда v0\"\r\n");
     // A try kept before the metres were: its lag unknown, no mistake.
     StoredRecord const old = readStoredRecord(R"([{"typed":"200","speed":"200","hit":true,"time":"10:00:00"}])");
     ASSERT_EQ(old.tries.size(), 1u);

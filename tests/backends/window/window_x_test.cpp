@@ -563,7 +563,7 @@ TEST(LessonUnderXvfb, TheLogHoldsEveryTryALineAtATime) {
     std::string const expected[] = {"\"1\",\"200\",\"200\",\"попал\",", "\"2\",\"..5\",\"0\",\"не попал\",",
                                     "\"3\",\"165\",\"165\",\"не попал\","};
     // The lesson's own numbers: an empty variant, then the plane's lag and no mistake.
-    std::string const metres[] = {",\"\",0.0,\"\"\r", ",\"\",603.1,\"\"\r", ",\"\",105.5,\"\"\r"};
+    std::string const metres[] = {",\"\",\"0.0\",\"\"\r", ",\"\",\"603.1\",\"\"\r", ",\"\",\"105.5\",\"\"\r"};
     for (int i = 0; i < 3; ++i) {
         std::string const& row = rows[static_cast<std::size_t>(i) + 1];
         EXPECT_EQ(row.rfind(expected[i], 0), 0u) << row;
