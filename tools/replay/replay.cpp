@@ -30,6 +30,7 @@
 #include "tools/replay/files.hpp"
 #include "tools/replay/contact_sheet.hpp"
 #include "tools/replay/gif_recorder.hpp"
+#include "tools/replay/merge_tries.hpp"
 #include "tools/replay/worksheet.hpp"
 #include "simulation/explanation.hpp"
 
@@ -92,6 +93,11 @@ std::string helpText() {
         "  --lab               the menu's sixth item, the experiment \"ОПЫТ\": the student's own\n"
         "                      speeds, angle and height, flown to scale\n"
         "  --help, -h          this help\n"
+        "\n"
+        "       projectile-replay --merge-tries OUT IN...\n"
+        "Merges records of tries (the window's --log files, the page's downloads, --tries\n"
+        "files; plain CSV or the spreadsheet form) into OUT, which may be one of the INs:\n"
+        "every try once, sorted by date and time, every column kept.\n"
         "\n"
         "Script tokens:\n"
         "  keys (any case):    ";
@@ -351,6 +357,9 @@ void writeTries(OutputFile& file, TriesRecord const& record) {
 }  // namespace
 
 int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ostream& err) {
+    // Merging records is a task of its own: every argument after it is a file.
+    if (!args.empty() && args.front() == "--merge-tries")
+        return mergeTriesMain(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     for (std::string const& a : args)
         if (a == "--help" || a == "-h") {
             out << helpText() << std::flush;

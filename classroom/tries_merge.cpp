@@ -1,0 +1,170 @@
+// tries_merge.cpp -- reading, merging and writing records of tries.
+#include "classroom/tries_merge.hpp"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "classroom/tries_record.hpp"
+
+namespace pl {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Splits the text into lines of fields; a quoted field may hold separators,
+// quotes (doubled) and line breaks. `lines` gets, for each record line, the
+// number of the text line it starts on.
+std::vector<std::vector<std::string>> splitFields(std::string_view text, char separator, std::vector<std::size_t>& lines) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false, fieldStarted = false, lineStarted = false;
+    std::size_t line = 1, recordLine = 1;
+    auto endField = [&] {
+        fields.push_back(std::move(field));
+        field.clear();
+        fieldStarted = false;
+    };
+    auto endRecord = [&] {
+        endField();
+        records.push_back(std::move(fields));
+        fields.clear();
+        lines.push_back(recordLine);
+        lineStarted = false;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char const c = text[i];
+        if (!lineStarted) {
+            recordLine = line;
+            lineStarted = true;
+        }
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                if (c == '\n') ++line;
+                field += c;
+            }
+            continue;
+        }
+        if (c == '"' && !fieldStarted) {
+            quoted = fieldStarted = true;
+        } else if (c == separator) {
+            endField();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            // CR LF ends the line, as LF alone does.
+        } else if (c == '\n') {
+            endRecord();
+            ++line;
+        } else {
+            field += c;
+            fieldStarted = true;
+        }
+    }
+    if (quoted) throw std::invalid_argument("line " + std::to_string(recordLine) + " opens a quote that never closes");
+    if (lineStarted) endRecord();
+    return records;
+}
+
+// "2027-01-02" or "02.01.2027" as "2027-01-02"; anything else as it stands.
+std::string dateKey(std::string const& date) {
+    if (date.size() == 10 && date[2] == '.' && date[5] == '.')
+        return date.substr(6, 4) + "-" + date.substr(3, 2) + "-" + date.substr(0, 2);
+    return date;
+}
+
+std::string field(std::string const& text, char separator) {
+    if (separator == ',') return csvField(text);
+    bool const quoted = text.find_first_of(";\"\r\n") != std::string::npos ||
+                        (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quoted) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+TriesTable readTriesTable(std::string_view text) {
+    TriesTable table;
+    if (text.starts_with(kByteOrderMark)) {
+        table.byteOrderMark = true;
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    std::string_view const firstLine = text.substr(0, text.find('\n'));
+    table.separator = firstLine.find(';') != std::string_view::npos && firstLine.find(',') == std::string_view::npos ? ';' : ',';
+    std::vector<std::size_t> lines;
+    std::vector<std::vector<std::string>> records = splitFields(text, table.separator, lines);
+    if (records.empty()) throw std::invalid_argument("it is empty, not a record of tries");
+    table.columns = std::move(records.front());
+    std::set<std::string> const names(table.columns.begin(), table.columns.end());
+    if (!names.contains("номер") || !names.contains("итог"))
+        throw std::invalid_argument("its first line is not the header of a record of tries");
+    if (names.size() != table.columns.size()) throw std::invalid_argument("its header names a column twice");
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        std::vector<std::string>& row = records[r];
+        if (row.size() == 1 && row.front().empty()) continue;  // a blank line
+        if (row.size() != table.columns.size())
+            throw std::invalid_argument("line " + std::to_string(lines[r]) + " has " + std::to_string(row.size()) +
+                                        " fields, the header " + std::to_string(table.columns.size()));
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+TriesTable mergeTriesTables(std::vector<TriesTable> const& tables) {
+    TriesTable merged;
+    if (tables.empty()) return merged;
+    merged.separator = tables.front().separator;
+    merged.byteOrderMark = tables.front().byteOrderMark;
+    std::map<std::string, std::size_t> position;
+    for (TriesTable const& table : tables)
+        for (std::string const& name : table.columns)
+            if (position.emplace(name, merged.columns.size()).second) merged.columns.push_back(name);
+    std::set<std::vector<std::string>> seen;
+    for (TriesTable const& table : tables)
+        for (std::vector<std::string> const& row : table.rows) {
+            std::vector<std::string> line(merged.columns.size());
+            for (std::size_t c = 0; c < table.columns.size(); ++c) line[position.at(table.columns[c])] = row[c];
+            if (seen.insert(line).second) merged.rows.push_back(std::move(line));
+        }
+    auto const column = [&](char const* name) -> std::ptrdiff_t {
+        auto const found = position.find(name);
+        return found == position.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
+    };
+    std::ptrdiff_t const date = column("дата"), time = column("время");
+    if (date >= 0 || time >= 0)
+        std::stable_sort(merged.rows.begin(), merged.rows.end(), [&](auto const& a, auto const& b) {
+            auto const key = [&](std::vector<std::string> const& row) {
+                return std::pair(date >= 0 ? dateKey(row[static_cast<std::size_t>(date)]) : std::string(),
+                                 time >= 0 ? row[static_cast<std::size_t>(time)] : std::string());
+            };
+            return key(a) < key(b);
+        });
+    return merged;
+}
+
+std::string writeTriesTable(TriesTable const& table) {
+    std::string out = table.byteOrderMark ? std::string(kByteOrderMark) : std::string();
+    auto const line = [&](std::vector<std::string> const& fields) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0) out += table.separator;
+            out += field(fields[i], table.separator);
+        }
+        out += "\r\n";
+    };
+    line(table.columns);
+    for (std::vector<std::string> const& row : table.rows) line(row);
+    return out;
+}
+
+}  // namespace pl
