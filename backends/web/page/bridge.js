@@ -42,7 +42,11 @@ lessonPage.bridge = {
 
   // --- The record of tries -----------------------------------------------------
   recordHeader: function (header) { lessonPage.record.start(header); },
-  tryMade: function (typed, speed, hit, variant) { lessonPage.record.tryMade(typed, speed, hit, variant); },
+  tryMade: function (typed, speed, hit, variant) {
+    lessonPage.record.tryMade(typed, speed, hit, variant);
+    var tries = lessonPage.record.tries, last = tries[tries.length - 1];
+    lessonPage.lms.tryMade(typed, speed, hit, last && last.time ? last.time : lessonPage.record.timeOfDay());
+  },
   nextTryAvailable: function (available) {
     lessonPage.bar.setNextTry(available);
     lessonPage.keys.setNextTry(available);
@@ -56,7 +60,7 @@ lessonPage.bridge = {
     this.wires.stateChanged();
   },
   // The address's query, which chooses the lesson's version.
-  query: function () { return location.search || ''; },
+  query: function () { return lessonPage.lms.query(location.search || ''); },
   showLesson: function (variant, neutral, corrected, error) {
     lessonPage.bar.showLesson({ variant: variant, neutral: neutral, corrected: corrected, error: error });
     this.wires.stateChanged();
