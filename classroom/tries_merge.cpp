@@ -79,17 +79,10 @@ std::string dateKey(std::string const& date) {
     return date;
 }
 
-std::string field(std::string const& text, char separator) {
-    if (separator == ',') return csvField(text);
-    bool const quoted = text.find_first_of(";\"\r\n") != std::string::npos ||
-                        (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    if (!quoted) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
+// A header's name as it stands, unless it holds what would split or quote it.
+std::string headerName(std::string const& name, char separator) {
+    if (name.find_first_of(std::string("\"\r\n") + separator) == std::string::npos) return name;
+    return csvField(name);
 }
 
 }  // namespace
@@ -155,15 +148,15 @@ TriesTable mergeTriesTables(std::vector<TriesTable> const& tables) {
 
 std::string writeTriesTable(TriesTable const& table) {
     std::string out = table.byteOrderMark ? std::string(kByteOrderMark) : std::string();
-    auto const line = [&](std::vector<std::string> const& fields) {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (i > 0) out += table.separator;
-            out += field(fields[i], table.separator);
-        }
+    // The fields as the record's own lines have them: each in quotes, a
+    // spreadsheet's formula character made text, so either separator reads them.
+    for (std::size_t i = 0; i < table.columns.size(); ++i)
+        out += (i > 0 ? std::string(1, table.separator) : std::string()) + headerName(table.columns[i], table.separator);
+    out += "\r\n";
+    for (std::vector<std::string> const& row : table.rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) out += (i > 0 ? std::string(1, table.separator) : std::string()) + csvField(row[i]);
         out += "\r\n";
-    };
-    line(table.columns);
-    for (std::vector<std::string> const& row : table.rows) line(row);
+    }
     return out;
 }
 

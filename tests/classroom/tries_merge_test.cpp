@@ -34,11 +34,11 @@ TEST(TriesMerge, EveryTryOnceInTheOrderOfTime) {
         {readTriesTable(kWindowA), readTriesTable(kWindowB), readTriesTable(kDownloadB)});
     EXPECT_EQ(writeTriesTable(merged),
               "номер,введено,скорость,итог,время,вариант\r\n"
-              "1,150,150,не попал,10:02:11,\r\n"
-              "1,346,346,не попал,10:03:05,7\r\n"
-              "2,200,200,попал,10:04:30,\r\n"
-              "2,\"1,5\",1.5,не попал,10:05:00,7\r\n"
-              "3,180,180,попал,10:06:40,7\r\n");
+              R"("1","150","150","не попал","10:02:11","")" "\r\n"
+              R"("1","346","346","не попал","10:03:05","7")" "\r\n"
+              R"("2","200","200","попал","10:04:30","")" "\r\n"
+              R"("2","1,5","1.5","не попал","10:05:00","7")" "\r\n"
+              R"("3","180","180","попал","10:06:40","7")" "\r\n");
 }
 
 // Records of different ages: an old log without the variant, a newer one with
@@ -52,21 +52,26 @@ TEST(TriesMerge, ColumnsByNameAndDatesInEitherSpelling) {
     TriesTable const merged = mergeTriesTables({readTriesTable(old), readTriesTable(named)});
     EXPECT_EQ(writeTriesTable(merged),
               "номер,введено,скорость,итог,время,вариант,имя,дата\r\n"
-              "1,200,200,попал,09:00:00,,,\r\n"
-              "4,150,150,не попал,08:59:00,,Маша,01.01.2027\r\n"
-              "5,200,200,попал,08:00:00,,\"Петров, Ваня\",2027-01-02\r\n");
+              R"("1","200","200","попал","09:00:00","","","")" "\r\n"
+              R"("4","150","150","не попал","08:59:00","","Маша","01.01.2027")" "\r\n"
+              R"("5","200","200","попал","08:00:00","","Петров, Ваня","2027-01-02")" "\r\n");
 }
 
 TEST(TriesMerge, TheSpreadsheetFormStaysItself) {
     std::string const sheet =
         "\xEF\xBB\xBFномер;введено;скорость;итог;время;вариант\r\n"
-        "1;1.5;1,5;не попал;10:00:00;\r\n"
-        "2;\"a;\"\"b\";0;не попал;10:00:01;3\r\n";
+        R"("1";"1.5";"1,5";"не попал";"10:00:00";"")" "\r\n"
+        R"("2";"a;""b";"0";"не попал";"10:00:01";"3")" "\r\n";
     TriesTable const table = readTriesTable(sheet);
     EXPECT_EQ(table.separator, ';');
     EXPECT_TRUE(table.byteOrderMark);
     EXPECT_EQ(table.rows[1][1], "a;\"b");
     EXPECT_EQ(writeTriesTable(mergeTriesTables({table})), sheet);
+    // A field a spreadsheet would take for a formula is text, once, however
+    // often the record is merged again.
+    std::string const once = writeTriesTable(readTriesTable("номер,введено,итог\r\n1,=1+1,попал\r\n"));
+    EXPECT_EQ(once, "номер,введено,итог\r\n" R"("1","'=1+1","попал")" "\r\n");
+    EXPECT_EQ(writeTriesTable(readTriesTable(once)), once);
 }
 
 TEST(TriesMerge, WhatIsNoRecordIsRefusedWithItsLine) {

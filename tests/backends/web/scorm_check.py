@@ -18,7 +18,9 @@ learning system serves them (a file:// frame cannot reach its parent):
 usage: scorm_check.py WEB_BUILD PROJECTILE_REPLAY NPM_MODULES WORK
 """
 
+import csv
 import functools
+import io
 import http.server
 import json
 import os
@@ -194,7 +196,7 @@ def outcome(variant, speed):
     keys = 'space down enter ' + ' '.join(speed) + ' enter'
     result = subprocess.run([replay, '--variant', str(variant), '--keys', keys, '--tries', '/dev/stdout'],
                             capture_output=True, text=True, check=True).stdout
-    return ',попал,' in result
+    return any(row[3] == 'попал' for row in csv.reader(io.StringIO(result)) if len(row) > 3)
 
 
 try:
@@ -210,7 +212,7 @@ try:
     for i, speed in enumerate(tries):
         type_keys(*(['space'] if i == 0 else []), 'down', 'enter', *speed, 'enter')
         type_keys('esc')
-    csv = js('return lessonPage.test.csv()').split('\r\n')[1:-1]
+    record = list(csv.reader(io.StringIO(js('return lessonPage.test.csv()'))))[1:]
     calls = host('return window.calls')
     sets = [c[1:] for c in calls if c[0] == 'set']
     interactions = {}
@@ -219,8 +221,8 @@ try:
         if m:
             interactions.setdefault(int(m.group(1)), {})[m.group(2)] = value
     check(sorted(interactions) == [0, 1, 2], 'three tries, three interactions')
-    for n, (speed, line) in enumerate(zip(tries, csv)):
-        fields = line.split(',')
+    for n, (speed, fields) in enumerate(zip(tries, record)):
+        line = ','.join(fields)
         got = interactions.get(n, {})
         expected = {'id': 'try-%d' % (n + 1), 'type': 'numeric', 'student_response': str(int(speed)),
                     'result': 'correct' if n == 2 else 'wrong', 'time': fields[4], 'weighting': '1'}
