@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "classroom/messages.hpp"
 #include "classroom/tries_record.hpp"
 
 namespace pl {
@@ -67,7 +68,7 @@ std::vector<std::vector<std::string>> splitFields(std::string_view text, char se
             fieldStarted = true;
         }
     }
-    if (quoted) throw std::invalid_argument("line " + std::to_string(recordLine) + " opens a quote that never closes");
+    if (quoted) throw std::invalid_argument(fill(tr("line {} opens a quote that never closes"), {std::to_string(recordLine)}));
     if (lineStarted) endRecord();
     return records;
 }
@@ -97,18 +98,18 @@ TriesTable readTriesTable(std::string_view text) {
     table.separator = firstLine.find(';') != std::string_view::npos && firstLine.find(',') == std::string_view::npos ? ';' : ',';
     std::vector<std::size_t> lines;
     std::vector<std::vector<std::string>> records = splitFields(text, table.separator, lines);
-    if (records.empty()) throw std::invalid_argument("it is empty, not a record of tries");
+    if (records.empty()) throw std::invalid_argument(std::string(tr("it is empty, not a record of tries")));
     table.columns = std::move(records.front());
     std::set<std::string> const names(table.columns.begin(), table.columns.end());
     if (!names.contains("номер") || !names.contains("итог"))
-        throw std::invalid_argument("its first line is not the header of a record of tries");
-    if (names.size() != table.columns.size()) throw std::invalid_argument("its header names a column twice");
+        throw std::invalid_argument(std::string(tr("its first line is not the header of a record of tries")));
+    if (names.size() != table.columns.size()) throw std::invalid_argument(std::string(tr("its header names a column twice")));
     for (std::size_t r = 1; r < records.size(); ++r) {
         std::vector<std::string>& row = records[r];
         if (row.size() == 1 && row.front().empty()) continue;  // a blank line
         if (row.size() != table.columns.size())
-            throw std::invalid_argument("line " + std::to_string(lines[r]) + " has " + std::to_string(row.size()) +
-                                        " fields, the header " + std::to_string(table.columns.size()));
+            throw std::invalid_argument(fill(tr("line {} has {} fields, the header {}"),
+                                             {std::to_string(lines[r]), std::to_string(row.size()), std::to_string(table.columns.size())}));
         table.rows.push_back(std::move(row));
     }
     return table;

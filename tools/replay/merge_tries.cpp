@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "classroom/messages.hpp"
 #include "classroom/tries_merge.hpp"
 #include "platform/printable.hpp"
 #include "tools/output/output_file.hpp"
@@ -26,16 +27,16 @@ std::filesystem::path pathOf(std::string const& name) {
 std::string readRecord(std::string const& name) {
     std::error_code error;
     std::filesystem::path const path = pathOf(name);
-    if (std::filesystem::is_directory(path, error)) throw std::invalid_argument("it is a folder");
+    if (std::filesystem::is_directory(path, error)) throw std::invalid_argument(std::string(tr("it is a folder")));
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::invalid_argument("it cannot be read");
+    if (!in) throw std::invalid_argument(std::string(tr("it cannot be read")));
     std::string text;
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kLongestRecord) throw std::invalid_argument("it is longer than 64 MiB");
+        if (text.size() > kLongestRecord) throw std::invalid_argument(std::string(tr("it is longer than 64 MiB")));
     }
-    if (in.bad()) throw std::invalid_argument("it cannot be read");
+    if (in.bad()) throw std::invalid_argument(std::string(tr("it cannot be read")));
     return text;
 }
 
@@ -43,7 +44,7 @@ std::string readRecord(std::string const& name) {
 
 int mergeTriesMain(std::vector<std::string> const& args, std::ostream& out, std::ostream& err) {
     if (args.size() < 2) {
-        err << "projectile-replay: --merge-tries needs the file to write and at least one record to read (see --help)\n";
+        err << "projectile-replay: " << tr("--merge-tries needs the file to write and at least one record to read (see --help)") << "\n";
         return 2;
     }
     std::vector<TriesTable> tables;
@@ -65,8 +66,10 @@ int mergeTriesMain(std::vector<std::string> const& args, std::ostream& out, std:
         err << "projectile-replay: " << e.what() << "\n";
         return 2;
     }
-    out << "merged " << merged.rows.size() << " tries from " << tables.size() << (tables.size() == 1 ? " record" : " records")
-        << " (" << read - merged.rows.size() << " seen twice) into " << printable(args[0]) << "\n";
+    out << fill(tr("merged {} tries from {} records ({} seen twice) into {}"),
+                {std::to_string(merged.rows.size()), std::to_string(tables.size()), std::to_string(read - merged.rows.size()),
+                 printable(args[0])})
+        << "\n";
     return out ? 0 : 2;
 }
 

@@ -95,11 +95,6 @@ std::string helpText() {
         "                      speeds, angle and height, flown to scale\n"
         "  --help, -h          this help\n"
         "\n"
-        "       projectile-replay --merge-tries OUT IN...\n"
-        "Merges records of tries (the window's --log files, the page's downloads, --tries\n"
-        "files; plain CSV or the spreadsheet form) into OUT, which may be one of the INs:\n"
-        "every try once, sorted by date and time, every column kept.\n"
-        "\n"
         "Script tokens:\n"
         "  keys (any case):    ");
     std::string line;
@@ -129,6 +124,12 @@ std::string helpText() {
             "the files asked for and prints how the run ended and each file it wrote.\n"
             "Exit status: 0 when all went well; 2 for bad arguments, a file that cannot be\n"
             "written or a snapshot the run never reached, with one line on standard error.\n");
+    text += tr("\n"
+               "       projectile-replay --merge-tries OUT IN...\n"
+               "Merges records of tries (the window's logs, the page's downloads, the files of\n"
+               "--tries; plain CSV or the spreadsheet form) into OUT, which may be one of the\n"
+               "INs: every try once, sorted by date and time, every column kept. Exit status 0,\n"
+               "or 2 with one line naming the file that is no record; nothing is written then.\n");
     return text;
 }
 
