@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "backends/common/high_contrast.hpp"
+
 #include "backends/shell/signals.hpp"
 #include "classroom/tries_panel.hpp"
 
@@ -26,7 +28,9 @@ SdlBackend::SdlBackend(WindowOptions const& options)
     : m_video((shell::installSignalHandlers(), windowTitle(TeacherState{.muted = options.muted, .variant = options.variant})),
               options.fullScreen),
       m_presentation(m_video.frameInterval()),
-      m_variant(options.variant) {
+      m_variant(options.variant),
+      m_describe(options.describe) {
+    if (options.highContrast) m_video.setColours(kHighContrastPalette);
     m_speaker.setMuted(options.muted);
     // A stop signal ends a wait for events: the watchdog's thread pushes one.
     m_stopWakes = shell::setStopWaker([] {
@@ -259,6 +263,11 @@ bool SdlBackend::present(Machine const& machine, WallTime wall, bool) {
     auto const keys = [&](SDL_Renderer* renderer, PictureFit const& fit, int width, int height) {
         return m_screenKeys.draw(renderer, fit, width, height, wait, unit, wall);
     };
+    // The text goes with the frame that shows it.
+    if (m_describe != nullptr) {
+        std::string const news = m_textNews.since(machine.text());
+        if (!news.empty() && std::fwrite(news.data(), 1, news.size(), m_describe) == news.size()) std::fflush(m_describe);
+    }
     if (!m_video.present(machine.page(), teacherState(), keys)) return false;
     m_presentation.shown(wall);
     return true;

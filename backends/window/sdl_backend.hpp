@@ -10,11 +10,13 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "backends/common/live_pacer.hpp"
 #include "classroom/next_try.hpp"
 #include "backends/common/presentation.hpp"
+#include "backends/common/text_news.hpp"
 #include "backends/window/audio_device.hpp"
 #include "backends/window/screen_keys.hpp"
 #include "backends/window/sdl_keys.hpp"
@@ -30,6 +32,9 @@ struct WindowOptions {
     bool fullScreen = false;
     bool muted = false;
     int variant = 0;  // the lesson's variant, shown in the title and a badge; 0 for none
+    // --describe: the page's text is written here as it changes (see text_news.hpp).
+    std::FILE* describe = nullptr;
+    bool highContrast = false;  // --contrast: the page in the high-contrast colours
 };
 
 class SdlBackend : public Backend, public TryListener, private LiveHost {
@@ -104,6 +109,8 @@ private:
     shell::WindowTries* m_tries = &m_ownTries;
     bool m_triesShown = false;
     NextTry m_nextTry;
+    std::FILE* m_describe;
+    TextNews m_textNews;
 };
 
 // The steady clock the window paces by.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "tools/replay/contact_sheet.hpp"
 #include "tools/replay/gif_recorder.hpp"
 #include "tools/replay/worksheet.hpp"
+#include "simulation/explanation.hpp"
 
 namespace pl {
 
@@ -37,9 +39,9 @@ namespace {
 
 // The longest key script read from a file: 32 million one-letter keys.
 constexpr std::size_t kLongestScript = 64u << 20;
-// The most snapshots a run takes: with the seven other outputs, every file of
+// The most snapshots a run takes: with the eight other outputs, every file of
 // a run waits in a temporary file until the run has succeeded.
-constexpr std::size_t kMostSnapshots = kMostTemporaryFiles - 7;
+constexpr std::size_t kMostSnapshots = kMostTemporaryFiles - 8;
 
 // A file name from the command line (UTF-8) as the file system's path: the
 // same bytes where paths are bytes, the same characters where they are UTF-16.
@@ -66,19 +68,29 @@ std::string helpText() {
         "  --tones FILE        the tones: start and duration in ms, frequency in Hz (0: silence)\n"
         "  --hold SECONDS      the GIF's last frame lasts at least SECONDS (default 3; 0: as recorded)\n"
         "  --loop N            the GIF plays N times (default 0: for ever; 1: once)\n"
+        "  --text FILE         the page's text as it reads, line by line in UTF-8: each\n"
+        "                      snapshot's under a line [@NAME], then the last page's (under\n"
+        "                      [end] when there are snapshots)\n"
         "  --tries FILE        the record of tries as CSV: number, typed, speed, outcome and\n"
         "                      the program time of the outcome\n"
         "  --sheet FILE        the snapshots on one PNG, each with its name and time (then\n"
-        "                      written as files only with --snap-dir)\n"
-        "  --worksheet FILE    an A4 worksheet as PDF: the statement, the givens, a table for\n"
-        "                      the class's tries, room for the solution; the model and the\n"
-        "                      answer on a second page for the teacher\n"
+        "                      written as files only with --snap-dir)\n";
+    // A build without cairo (the Windows one) does not offer what it cannot write.
+    if (worksheetsBuiltIn())
+        text +=
+            "  --worksheet FILE    an A4 worksheet as PDF: the statement, the givens, a table for\n"
+            "                      the class's tries, room for the solution; the model and the\n"
+            "                      answer on a second page for the teacher\n";
+    text +=
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
-        "  --palette NAME      normal (the default) or print: on white paper, for printing\n"
+        "  --palette NAME      normal (the default); print: on white paper, for printing;\n"
+        "                      contrast: the high-contrast colours of the window's --contrast\n"
         "  --variant N         the lesson's numbers of variant N (1 to 16): shell speeds 300,\n"
         "                      320, ... 600 m/s, with their answer, hit band and demonstration\n"
         "  --story NAME        lesson (the default) or neutral: the problem without the hijacker\n"
         "  --model NAME        lesson (the default) or corrected: v = S/t, v0 squared\n"
+        "  --lab               the menu's sixth item, the experiment \"ОПЫТ\": the student's own\n"
+        "                      speeds, angle and height, flown to scale\n"
         "  --help, -h          this help\n"
         "\n"
         "Script tokens:\n"
@@ -115,9 +127,10 @@ std::string helpText() {
 }
 
 struct Options {
-    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette, hold, loop, worksheet, sheet;
+    std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette, hold, loop, worksheet, sheet, text;
     std::optional<std::string> variant, story, model;
     bool typeAhead = false;
+    bool lab = false;
 };
 
 Options parseArguments(std::vector<std::string> const& args) {
@@ -128,16 +141,17 @@ Options parseArguments(std::vector<std::string> const& args) {
         {"--gif", &o.gif},   {"--wav", &o.wav},            {"--tones", &o.tones},      {"--scale", &o.scale},
         {"--palette", &o.palette}, {"--tries", &o.tries},   {"--variant", &o.variant},  {"--story", &o.story},
         {"--model", &o.model},     {"--hold", &o.hold},     {"--loop", &o.loop},       {"--worksheet", &o.worksheet},
-        {"--sheet", &o.sheet},
+        {"--sheet", &o.sheet},     {"--text", &o.text},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
         auto const option = valued.find(a);
-        if (option == valued.end() && a != "--type-ahead")
+        bool const flag = a == "--type-ahead" || a == "--lab";
+        if (option == valued.end() && !flag)
             throw std::invalid_argument("unknown argument '" + printableCut(a) + "'");
         if (!given.insert(a).second) throw std::invalid_argument(a + " is given twice");
-        if (a == "--type-ahead") {
-            o.typeAhead = true;
+        if (flag) {
+            (a == "--lab" ? o.lab : o.typeAhead) = true;
             continue;
         }
         if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
@@ -161,7 +175,8 @@ int parseScale(std::optional<std::string> const& text) {
 Colours parseColours(std::optional<std::string> const& text) {
     if (!text || *text == "normal") return Colours::screen;
     if (*text == "print") return Colours::print;
-    throw std::invalid_argument("--palette is normal or print, not '" + printableCut(*text) + "'");
+    if (*text == "contrast") return Colours::contrast;
+    throw std::invalid_argument("--palette is normal, print or contrast, not '" + printableCut(*text) + "'");
 }
 
 LessonSettings parseSettings(Options const& o) {
@@ -171,6 +186,7 @@ LessonSettings parseSettings(Options const& o) {
         std::string const error = chooseSetting(settings, name, **value, "--" + std::string(name));
         if (!error.empty()) throw std::invalid_argument(error);
     }
+    settings.experiment = o.lab;
     return settings;
 }
 
@@ -273,6 +289,38 @@ private:
 };
 
 // The tries of the run, each timed by the program clock at its outcome.
+// A try's result line: its speed and outcome, then the flight in metres
+// (where the shell climbed to the plane's height, where the plane was) and,
+// for a miss, the typical mistakes its speed reads as.
+std::string tryLine(TryEntry const& entry) {
+    TryReport const& report = entry.report;
+    ShotNumbers const numbers = shotNumbers(LessonSettings{.variant = report.variant});
+    FlightInMetres const flight = flightInMetres(numbers, report.speed);
+    char text[256];
+    std::snprintf(text, sizeof text, "try %zu: %s m/s, %s; ", entry.number, speedText(report.speed).c_str(),
+                  report.hit ? "hit" : "miss");
+    std::string line = text;
+    ShellState const& shell = flight.meeting.shell;
+    if (flight.meeting.reached) {
+        double const behind = flight.plane.behind;
+        std::snprintf(text, sizeof text,
+                      "the shell at %d m after %.3f s, %.1f m from the cannon; the plane at %.1f m, %.1f m %s; "
+                      "%s m/s needed",
+                      numbers.height, shell.time, shell.x, flight.plane.position, std::fabs(behind),
+                      behind < 0 ? "ahead" : "behind", speedText(static_cast<float>(shell.vx)).c_str());
+    } else {
+        std::snprintf(text, sizeof text, "the shell never climbs to %d m: at most %.1f m after %.3f s",
+                      numbers.height, shell.y, shell.time);
+    }
+    line += text;
+    if (!report.hit && !flight.mistakes.empty()) {
+        line += "; mistake: ";
+        for (std::size_t i = 0; i < flight.mistakes.size(); ++i)
+            line += (i == 0 ? "" : ", ") + mistakeLabel(flight.mistakes[i].kind, numbers);
+    }
+    return line;
+}
+
 class TriesCollector : public TryListener {
 public:
     explicit TriesCollector(Machine const& machine) : m_machine(machine) {}
@@ -336,6 +384,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
     std::vector<std::string> written;   // the files put in place (or written through)
     std::vector<std::string> failures;  // one line each
     ProgramTime end = 0;
+    std::vector<TryEntry> triedEntries;  // the tries of the run, for the result lines
     bool ended = false;
     bool resultsToErr = false;  // an output goes to the standard output
     int status = 0;
@@ -363,6 +412,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.wav) outputs.emplace_back("--wav", *options.wav);
         if (options.tones) outputs.emplace_back("--tones", *options.tones);
         if (options.tries) outputs.emplace_back("--tries", *options.tries);
+        if (options.text) outputs.emplace_back("--text", *options.text);
         if (options.worksheet) outputs.emplace_back("--worksheet", *options.worksheet);
         if (options.sheet) outputs.emplace_back("--sheet", *options.sheet);
         std::map<std::string, std::string> owners;    // identity -> what
@@ -395,7 +445,9 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         std::vector<std::unique_ptr<OutputFile>> snapshots;
         std::vector<OutputFile*> finished;  // in the order the result lists them
         std::vector<SheetPicture> sheet;
+        std::string text;  // --text: each snapshot's text, then the last page's
         backend.setSnapshotHandler([&](std::string const& name, FrameBuffer const& page) {
+            if (options.text) text += "[@" + name + "]\n" + joinLines(p.machine().text().lines());
             if (options.sheet) {
                 char at[32];
                 std::snprintf(at, sizeof at, "  +%.3f s", toSeconds(p.machine().now() - backend.lastKeyAt()));
@@ -424,8 +476,8 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.wav) listeners.add((wav = std::make_unique<WavStream>(*options.wav)).get());
         if (options.tones) listeners.add((tones = std::make_unique<ToneListStream>(*options.tones)).get());
         if (!listeners.empty()) p.machine().setToneListener(&listeners);
-        TriesCollector tries(p.machine());
-        if (options.tries) p.machine().setTryListener(&tries);
+        TriesCollector tries(p.machine());  // for --tries and the result lines
+        p.machine().setTryListener(&tries);
         backend.attach(p.machine());
         if (gif && recordFromStart) gif->start(0, p.machine().page(), true);
 
@@ -435,6 +487,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         } catch (ProgramStop const&) {
         }
         end = p.machine().now();
+        triedEntries = tries.record().entries();
 
         // Each output that fails says so; those finished wait for the others.
         auto const finishOne = [&](OutputFile& file, auto&& complete) {
@@ -466,6 +519,20 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
             try {
                 triesFile = std::make_unique<OutputFile>(*options.tries);
                 finishOne(*triesFile, [&] { writeTries(*triesFile, tries.record()); });
+            } catch (std::exception const& e) {
+                failures.push_back(e.what());
+            }
+        }
+        std::unique_ptr<OutputFile> textFile;
+        if (options.text) {
+            try {
+                if (!text.empty()) text += "[end]\n";
+                text += joinLines(p.machine().text().lines());
+                textFile = std::make_unique<OutputFile>(*options.text);
+                finishOne(*textFile, [&] {
+                    textFile->write(text);
+                    textFile->finish();
+                });
             } catch (std::exception const& e) {
                 failures.push_back(e.what());
             }
@@ -523,6 +590,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         std::snprintf(line, sizeof line, "program waits for a key after %.3f s of program time", toSeconds(end));
     results << line << "\n";
     if (!settings.isDefault()) results << "lesson: " << describeSettings(settings) << "\n";
+    for (TryEntry const& entry : triedEntries) results << tryLine(entry) << "\n";
     for (std::string const& path : written) results << "wrote " << printable(path) << "\n";
     errno = 0;
     results.flush();

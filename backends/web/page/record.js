@@ -1,0 +1,180 @@
+// record.js -- the page for a whole class: the record of tries and its panel,
+// the help panel, and the state badge over the picture.
+//
+// The program keeps the record and says what the panel shows; this part keeps
+// it in the browser's local storage, so that it outlasts a reload, and tells
+// the program when another tab has stored it. A save the storage refuses
+// (full, or closed to pages opened from a file) is said on the page, in the
+// panel and in the badge, and tried again until it succeeds; the tries stay
+// in memory meanwhile. The badge stands over the picture's top right corner,
+// never in the lesson's page, with letters at least as tall as the lesson's
+// own text at any size.
+
+lessonPage.record = {
+  kStore: 'projectile-lesson.tries',
+  kRetryMs: 5000,    // how often a refused save is tried again
+  panel: null,       // what the panel shows, as the program said it last
+  triesShown: false,
+  helpShown: false,
+  place: null,       // the picture's place in the stage, CSS px
+  state: null,       // what the badge tells: the page's state and the sound's
+  retryTimer: 0,
+  ready: false,
+  wires: { gesture: null },  // a press: the browser may now start the sound
+
+  // --- The record of tries ---------------------------------------------------
+  // The stored text; empty where there is none or no storage at all.
+  stored: function () {
+    try {
+      return window.localStorage.getItem(this.kStore) || '';
+    } catch (e) {
+      return '';
+    }
+  },
+  store: function (text) {
+    try {
+      window.localStorage.setItem(this.kStore, text);
+      return true;
+    } catch (e) {
+      return false;  // full, or no storage for this page
+    }
+  },
+  // The record as the program says it now: {heading, rows, hits, variants, unsaved, refused}.
+  show: function (panel) {
+    this.panel = panel;
+    clearTimeout(this.retryTimer);
+    if (panel.unsaved) this.retryTimer = setTimeout(function () { lessonPage.program.saveRecord(); }, this.kRetryMs);
+    var warning = document.getElementById('record-unsaved');
+    if (warning) warning.hidden = !panel.unsaved;
+    this.renderTries();
+    this.renderBadge();
+  },
+  download: function () {
+    var blob = new Blob([lessonPage.program.csv()], { type: 'text/csv;charset=utf-8' });
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = 'попытки.csv';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+  },
+  toggleTries: function () {
+    this.triesShown = !this.triesShown;
+    if (this.triesShown) this.helpShown = false;
+    this.renderTries();
+    this.renderHelp();
+  },
+  renderTries: function () {
+    var panel = document.getElementById('tries');
+    var record = this.panel;
+    if (!panel || !record) return;
+    panel.hidden = !this.triesShown;
+    var button = document.getElementById('tries-button');
+    if (button) button.setAttribute('aria-pressed', this.triesShown ? 'true' : 'false');
+    document.getElementById('tries-count').textContent = record.heading;
+    var body = document.getElementById('tries-rows');
+    body.textContent = '';
+    document.getElementById('tries-variant').hidden = !record.variants;
+    for (var i = 0; i < record.rows.length; i++) {
+      var cells = record.variants ? record.rows[i] : record.rows[i].slice(0, 5);
+      var row = document.createElement('tr');
+      for (var j = 0; j < cells.length; j++) {
+        var cell = document.createElement('td');
+        cell.textContent = cells[j];
+        row.appendChild(cell);
+      }
+      if (record.hits[i]) row.className = 'hit';
+      body.appendChild(row);
+    }
+    document.getElementById('tries-empty').hidden = record.rows.length > 0;
+    var unsaved = document.getElementById('tries-unsaved');
+    if (unsaved) unsaved.hidden = !record.unsaved;
+    var refused = document.getElementById('tries-refused');
+    if (refused) {
+      refused.hidden = !record.refused;
+      refused.textContent = record.refused ? 'В хранилище браузера нашлись записи, которые не являются попытками урока, ' +
+          'и не прочитаны: ' + record.refused + '.' : '';
+    }
+    var scroller = document.getElementById('tries-table');
+    if (scroller) scroller.scrollTop = scroller.scrollHeight;  // the newest, at the bottom, in view
+  },
+
+  // --- Help --------------------------------------------------------------------
+  toggleHelp: function () {
+    this.helpShown = !this.helpShown;
+    if (this.helpShown) this.triesShown = false;
+    this.renderHelp();
+    this.renderTries();
+  },
+  renderHelp: function () {
+    var help = document.getElementById('help');
+    if (help) help.hidden = !this.helpShown;
+    var button = document.getElementById('help-button');
+    if (button) button.setAttribute('aria-pressed', this.helpShown ? 'true' : 'false');
+  },
+
+  // --- The badge over the picture ----------------------------------------------
+  // The picture's place in the stage, from the page's layout.
+  placed: function (place) {
+    this.place = place;
+    this.renderBadge();
+  },
+  // The page's state {paused, paceShift, ended, sound} as the badge tells it.
+  showState: function (state) {
+    this.state = state;
+    this.renderBadge();
+  },
+  // The badge's words, as the program says them for the page's state.
+  badgeWords: function () {
+    var state = this.state;
+    if (!state || state.ended) return '';
+    return lessonPage.program.badge(state);
+  },
+  renderBadge: function () {
+    var badge = document.getElementById('badge');
+    if (!badge || !this.place) return;
+    var words = this.badgeWords();
+    badge.hidden = words === '';
+    badge.textContent = words;
+    // A text cell of the lesson is 16 page pixels high; the badge's letters
+    // are as tall as the lesson's capitals at least, however large the picture.
+    var scale = this.place.width / 640;
+    var size = Math.max(16, Math.ceil(16 * scale));
+    badge.style.fontSize = size + 'px';
+    badge.style.lineHeight = size + 'px';
+    badge.style.padding = Math.ceil(4 * scale) + 'px ' + Math.ceil(6 * scale) + 'px';
+    badge.style.borderWidth = Math.max(1, Math.round(scale)) + 'px';
+    badge.style.top = (this.place.top + Math.ceil(4 * scale)) + 'px';
+    badge.style.right = '';
+    var stage = document.getElementById('stage');
+    var right = (stage ? stage.clientWidth : window.innerWidth) - (this.place.left + this.place.width);
+    badge.style.right = (right + Math.ceil(4 * scale)) + 'px';
+  },
+
+  setUp: function () {
+    var record = this;
+    // Another tab of the lesson (or another page) has changed the stored record.
+    window.addEventListener('storage', function (event) {
+      if (event.key === record.kStore || event.key === null) lessonPage.program.recordChanged();
+    });
+    var on = function (id, what) {
+      var element = document.getElementById(id);
+      if (!element) return;
+      element.addEventListener('mousedown', function (event) { event.preventDefault(); });
+      element.addEventListener('click', function (event) {
+        record.wires.gesture();
+        what();
+        event.currentTarget.blur();
+      });
+    };
+    on('tries-button', function () { record.toggleTries(); });
+    on('tries-close', function () { record.toggleTries(); });
+    on('tries-clear', function () { lessonPage.program.clearRecord(); });
+    on('tries-csv', function () { record.download(); });
+    on('help-button', function () { record.toggleHelp(); });
+    on('help-close', function () { record.toggleHelp(); });
+    this.renderHelp();
+    this.ready = true;
+  },
+};
