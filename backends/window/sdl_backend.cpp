@@ -87,10 +87,21 @@ void SdlBackend::feedSound(ProgramTime now) {
     soundTended();
 }
 
-// The device rests once it has played all it was given; one that could not be
-// woken is gone, and the badge says so.
+// The device rests once it has played all it was given and stayed silent
+// for kSoundRestDelay (closing it holds the window up for a buffer or two, so
+// not between two tunes close together); one that could not be woken is
+// gone, and the badge says so.
 void SdlBackend::soundTended() {
-    m_speaker.restIfDrained();
+    if (!m_speaker.mayRest()) {
+        m_silentSince = 0;
+    } else {
+        WallTime const now = wallNow();
+        if (m_silentSince == 0) m_silentSince = now;
+        if (now - m_silentSince >= kSoundRestDelay) {
+            m_speaker.restIfDrained();
+            m_silentSince = 0;
+        }
+    }
     if (m_sink != nullptr && m_sink->lost()) {
         closeSound();
         stateChanged();
@@ -116,9 +127,11 @@ void SdlBackend::wait(int timeoutMs, bool frameWanted) {
     // waker a stop signal is looked for now and again.
     if (std::optional<WallTime> const change = m_screenKeys.nextChange(now)) within(*change - now);
     if (!m_stopWakes) within(LivePacer::kLongestWaitMs * kMillisecond);
-    // A device playing out its last samples rests once they are played.
+    // A device playing out its last samples rests a while after they are played.
     if (std::size_t const left = m_speaker.samplesBeforeRest(); left > 0)
-        within(static_cast<WallTime>(left) * 1'000'000'000 / kSampleRate + kMillisecond);
+        within(static_cast<WallTime>(left) * 1'000'000'000 / kSampleRate + kSoundRestDelay);
+    else if (m_speaker.mayRest())
+        within(m_silentSince == 0 ? kSoundRestDelay : std::max<WallTime>(0, m_silentSince + kSoundRestDelay - now));
     SDL_Event event;
     // Always a real event: SDL 2.26 can lose track of a queue waited on with none.
     if (timeoutMs == kUntilEvent ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) {

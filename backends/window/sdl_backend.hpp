@@ -100,6 +100,9 @@ private:
     std::unique_ptr<SdlAudioSink> m_sink;
     PresentationSchedule<WallTime> m_presentation;
     bool m_stopWakes = false;  // a stop signal wakes a wait for events
+    // How long the sound device stays open, silent, before it rests.
+    static constexpr WallTime kSoundRestDelay = 1'000'000'000;
+    WallTime m_silentSince = 0;  // when it last fell silent (0: it sounds, or rests)
     int m_variant;  // shown in the title and the badge
     LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 10, .holdWhileHidden = true}};
     Machine* m_machine = nullptr;
