@@ -32,8 +32,8 @@ EM_JS(void, plLessonEnded, (int status), { lessonPage.bridge.lessonEnded(status)
 EM_JS(void, plReadQuery, (char* buffer, int size), {
     stringToUTF8(lessonPage.bridge.query(), buffer, size);
 });
-EM_JS(void, plShowLesson, (int variant, int neutral, int corrected, char const* error), {
-    lessonPage.bridge.showLesson(variant, neutral !== 0, corrected !== 0, UTF8ToString(error));
+EM_JS(void, plShowLesson, (int variant, int neutral, int corrected, int lab, char const* error), {
+    lessonPage.bridge.showLesson(variant, neutral !== 0, corrected !== 0, lab !== 0, UTF8ToString(error));
 });
 // clang-format on
 
@@ -116,7 +116,8 @@ int main() {
     plReadQuery(g_query, kQuerySize);
     pl::web::LessonQuery const query = pl::web::lessonFromQuery(g_query);
     plShowLesson(query.settings.variant, query.settings.story == pl::Story::neutral ? 1 : 0,
-                 query.settings.formulas == pl::Formulas::corrected ? 1 : 0, query.error.c_str());
+                 query.settings.formulas == pl::Formulas::corrected ? 1 : 0, query.settings.experiment ? 1 : 0,
+                 query.error.c_str());
     // Far too large for the stack, and needed for as long as the page is open.
     auto* backend = new pl::web::WebBackend();
     auto* platform = new pl::Platform(*backend, query.settings);
