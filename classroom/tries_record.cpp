@@ -43,7 +43,21 @@ std::string csvField(std::string_view text) {
     return field + "\"";
 }
 
-std::string csvLine(TryEntry const& entry) {
+std::string experimentColumnsText(TryReport const& report) {
+    if (!report.experiment) return ",,,,,";
+    ExperimentShot const& shot = *report.experiment;
+    std::string text;
+    for (int const value : {shot.angle, shot.shellSpeed, shot.height, shot.planeSpeed}) text += "," + std::to_string(value);
+    text += ",";
+    if (shot.difference) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.1f", std::fabs(*shot.difference));
+        text += buffer;
+    }
+    return text;
+}
+
+std::string csvLine(TryEntry const& entry, bool experimentColumns) {
     std::string const speed = speedText(entry.report.speed);
     std::string line = std::to_string(entry.number);
     for (std::string_view field : {std::string_view(entry.report.typed), std::string_view(speed),
@@ -51,6 +65,7 @@ std::string csvLine(TryEntry const& entry) {
         line += "," + csvField(field);
     line += ",";
     if (entry.report.variant != 0) line += std::to_string(entry.report.variant);
+    if (experimentColumns) line += experimentColumnsText(entry.report);
     return line + "\r\n";
 }
 

@@ -121,6 +121,7 @@ int main() {
     // Far too large for the stack, and needed for as long as the page is open.
     auto* backend = new pl::web::WebBackend();
     auto* platform = new pl::Platform(*backend, query.settings);
+    backend->setExperimentColumns(query.settings.experiment);
     backend->attach(platform->machine());
     g_backend = backend;
     int const status = pl::runProgram(*platform);

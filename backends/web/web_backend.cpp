@@ -60,8 +60,8 @@ EM_JS(void, plWaitKey, (int key, char const* label, int active), {
 });
 EM_JS(void, plWaitEnd, (), { lessonPage.bridge.waitEnd(); });
 EM_JS(void, plClassSetUp, (char const* csvHeader), { lessonPage.bridge.recordHeader(UTF8ToString(csvHeader)); });
-EM_JS(void, plTryMade, (char const* typed, char const* speed, int hit, int variant), {
-    lessonPage.bridge.tryMade(UTF8ToString(typed), UTF8ToString(speed), hit !== 0, variant);
+EM_JS(void, plTryMade, (char const* typed, char const* speed, int hit, int variant, char const* columns), {
+    lessonPage.bridge.tryMade(UTF8ToString(typed), UTF8ToString(speed), hit !== 0, variant, UTF8ToString(columns));
 });
 EM_JS(void, plNextTryAvailable, (int available), { lessonPage.bridge.nextTryAvailable(available !== 0); });
 EM_JS(void, plTriesCommand, (int clear), { lessonPage.bridge.triesCommand(clear !== 0); });
@@ -85,7 +85,7 @@ void WebBackend::attach(Machine& machine) {
     m_machine = &machine;
     machine.setToneListener(&m_tones);
     machine.setTryListener(this);
-    plClassSetUp(std::string(kTriesCsvHeader).c_str());
+    plClassSetUp(std::string(triesCsvHeader(m_experimentColumns)).c_str());
     m_hidden = plTabHidden() != 0;  // opened in a tab behind others
     m_lastYield = wallNow();
     m_pacer.attach(machine);
@@ -216,7 +216,8 @@ void WebBackend::hostCommand(TeacherCommand command) {
 }
 
 void WebBackend::tryMade(TryReport const& report) {
-    plTryMade(report.typed.c_str(), speedText(report.speed).c_str(), report.hit ? 1 : 0, report.variant);
+    std::string const columns = m_experimentColumns ? experimentColumnsText(report) : std::string();
+    plTryMade(report.typed.c_str(), speedText(report.speed).c_str(), report.hit ? 1 : 0, report.variant, columns.c_str());
     m_nextTry.tryMade();
 }
 

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     // is told at once, not after the first student's try.
     std::unique_ptr<pl::shell::WindowTries> tries;
     try {
-        tries = std::make_unique<pl::shell::WindowTries>(options.logPath);
+        tries = std::make_unique<pl::shell::WindowTries>(options.logPath, options.lesson.experiment);
     } catch (pl::shell::TriesLogError const& error) {
         pl::shell::reportError(std::string("projectile-lesson: ") + error.what());
         return 2;

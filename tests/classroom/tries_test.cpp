@@ -51,6 +51,34 @@ TEST(TriesReplay, TheCsvHoldsEveryTryAsTyped) {
     fs::remove(csv);
 }
 
+// With the experiment the CSV has its five columns: a try of the short
+// statement leaves them empty; each shot of the experiment gives its numbers
+// and the difference in metres where the shell passed the plane's height (a
+// miss at 150 m/s: 50 m/s slower for 3.02 s), empty when it never reached it.
+TEST(TriesReplay, TheExperimentsShotsHaveTheirOwnColumns) {
+    std::string const csv = tempPath("lab.csv");
+    ReplayRun const run = replay({"--lab", "--keys",
+                                  "space down enter 2 0 0 enter esc up up enter enter right right right 1 5 0 enter "
+                                  "left 9 9 9 9 enter",
+                                  "--tries", csv});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string const text = testing::contents(csv);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t const end = text.find("\r\n", at);
+        std::string const line = text.substr(at, end - at);
+        lines.push_back(line.substr(0, line.find(",0:")) + "|" + line.substr(line.find(',', line.find(",0:") + 1)));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 5u) << text;
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м");
+    EXPECT_EQ(lines[1], "1,200,200,попал|,,,,,,");
+    EXPECT_EQ(lines[2], "2,опыт,200,попал|,,60,400,1000,200,0.0");
+    EXPECT_EQ(lines[3], "3,опыт,150,не попал|,,60,400,1000,150,150.8");
+    EXPECT_EQ(lines[4], "4,опыт,150,не попал|,,60,400,9999,150,");
+    fs::remove(csv);
+}
+
 // The listener changes nothing the lesson does: the same last page and the
 // same program time with and without it.
 TEST(TriesReplay, ListeningChangesNoPageAndNoTime) {

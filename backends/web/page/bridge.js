@@ -42,7 +42,9 @@ lessonPage.bridge = {
 
   // --- The record of tries -----------------------------------------------------
   recordHeader: function (header) { lessonPage.record.start(header); },
-  tryMade: function (typed, speed, hit, variant) { lessonPage.record.tryMade(typed, speed, hit, variant); },
+  tryMade: function (typed, speed, hit, variant, columns) {
+    lessonPage.record.tryMade(typed, speed, hit, variant, columns);
+  },
   nextTryAvailable: function (available) {
     lessonPage.bar.setNextTry(available);
     lessonPage.keys.setNextTry(available);

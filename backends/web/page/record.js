@@ -10,7 +10,7 @@
 lessonPage.record = {
   kStore: 'projectile-lesson.tries',
   header: 'номер,введено,скорость,итог,время,вариант\r\n',
-  tries: [],         // {number, typed, speed, hit, variant, time}
+  tries: [],         // {number, typed, speed, hit, variant, time, columns}
   triesShown: false,
   helpShown: false,
   place: null,       // the picture's place in the stage, CSS px
@@ -38,10 +38,12 @@ lessonPage.record = {
     var two = function (n) { return (n < 10 ? '0' : '') + n; };
     return two(d.getHours()) + ':' + two(d.getMinutes()) + ':' + two(d.getSeconds());
   },
-  tryMade: function (typed, speed, hit, variant) {
+  // `columns`: the experiment's columns of the CSV line as the program writes
+  // them (",60,400,1000,200,0.0"), empty without the experiment.
+  tryMade: function (typed, speed, hit, variant, columns) {
     var last = this.tries.length ? this.tries[this.tries.length - 1].number : 0;
     this.tries.push({ number: last + 1, typed: typed, speed: speed, hit: hit, variant: variant || 0,
-                      time: this.timeOfDay() });
+                      time: this.timeOfDay(), columns: columns || '' });
     this.save();
     this.renderTries();
   },
@@ -61,7 +63,7 @@ lessonPage.record = {
     var field = this.csvField;
     return this.header + this.tries.map(function (t) {
       return [t.number, field(t.typed), field(t.speed), t.hit ? 'попал' : 'не попал', field(t.time),
-              t.variant ? t.variant : ''].join(',') + '\r\n';
+              t.variant ? t.variant : ''].join(',') + (t.columns || '') + '\r\n';
     }).join('');
   },
   download: function () {
