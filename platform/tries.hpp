@@ -25,6 +25,9 @@ struct ExperimentShot {
     std::optional<double> difference{};  // m; none when the shell never reached H
 };
 
+// What the record shows as typed for a shot of the experiment.
+inline constexpr char const* kExperimentTyped = "опыт";
+
 struct TryReport {
     std::string typed;  // the characters as typed, "2..", "..5", "200"; "опыт" for the experiment's
     float speed = 0;    // the speed in m/s they give (the plane's)

@@ -381,7 +381,7 @@ void fire(Platform& p, Lab& lab) {
     ExperimentSetting const& s = flight.setting;
     std::optional<Crossing> const& passed = flight.hit ? flight.hit : flight.up ? flight.up : flight.down;
     p.machine().tellTry(TryReport{
-        .typed = "опыт",
+        .typed = kExperimentTyped,
         .speed = static_cast<float>(s.planeSpeed),
         .hit = flight.hit.has_value(),
         .variant = p.settings.variant,

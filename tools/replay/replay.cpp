@@ -74,10 +74,14 @@ std::string helpText() {
         "  --tries FILE        the record of tries as CSV: number, typed, speed, outcome and\n"
         "                      the program time of the outcome\n"
         "  --sheet FILE        the snapshots on one PNG, each with its name and time (then\n"
-        "                      written as files only with --snap-dir)\n"
-        "  --worksheet FILE    an A4 worksheet as PDF: the statement, the givens, a table for\n"
-        "                      the class's tries, room for the solution; the model and the\n"
-        "                      answer on a second page for the teacher\n"
+        "                      written as files only with --snap-dir)\n";
+    // A build without cairo (the Windows one) does not offer what it cannot write.
+    if (worksheetsBuiltIn())
+        text +=
+            "  --worksheet FILE    an A4 worksheet as PDF: the statement, the givens, a table for\n"
+            "                      the class's tries, room for the solution; the model and the\n"
+            "                      answer on a second page for the teacher\n";
+    text +=
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
         "  --palette NAME      normal (the default); print: on white paper, for printing;\n"
         "                      contrast: the high-contrast colours of the window's --contrast\n"

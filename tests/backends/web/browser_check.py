@@ -126,7 +126,8 @@ class Lesson:
         self.driver.set_script_timeout(30)
         if before_page:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': before_page})
-        self.driver.get('file://' + os.path.abspath(page) + query)
+        self.address = 'file://' + os.path.abspath(page) + query
+        self.driver.get(self.address)
 
     def js(self, script):
         return self.driver.execute_script(script)
