@@ -62,20 +62,12 @@ TEST(TriesReplay, TheExperimentsShotsHaveTheirOwnColumns) {
                                   "left 9 9 9 9 enter",
                                   "--tries", csv});
     ASSERT_EQ(run.status, 0) << run.err;
-    std::string const text = testing::contents(csv);
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t const end = text.find("\r\n", at);
-        std::string const line = text.substr(at, end - at);
-        lines.push_back(line.substr(0, line.find(",0:")) + "|" + line.substr(line.find(',', line.find(",0:") + 1)));
-        at = end + 2;
-    }
-    ASSERT_EQ(lines.size(), 5u) << text;
-    EXPECT_EQ(text.substr(0, text.find("\r\n")), "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м");
-    EXPECT_EQ(lines[1], "1,200,200,попал|,,,,,,");
-    EXPECT_EQ(lines[2], "2,опыт,200,попал|,,60,400,1000,200,0.0");
-    EXPECT_EQ(lines[3], "3,опыт,150,не попал|,,60,400,1000,150,150.8");
-    EXPECT_EQ(lines[4], "4,опыт,150,не попал|,,60,400,9999,150,");
+    EXPECT_EQ(testing::contents(csv),
+              "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м\r\n"
+              "\"1\",\"200\",\"200\",\"попал\",\"0:00:05.260\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+              "\"2\",\"опыт\",\"200\",\"попал\",\"0:00:09.855\",\"\",\"60\",\"400\",\"1000\",\"200\",\"0.0\"\r\n"
+              "\"3\",\"опыт\",\"150\",\"не попал\",\"0:00:16.966\",\"\",\"60\",\"400\",\"1000\",\"150\",\"150.8\"\r\n"
+              "\"4\",\"опыт\",\"150\",\"не попал\",\"0:00:24.082\",\"\",\"60\",\"400\",\"9999\",\"150\",\"\"\r\n");
     fs::remove(csv);
 }
 
