@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "classroom/messages.hpp"
 #include "platform/platform.hpp"
 #include "backends/web/lesson_query.hpp"
 #include "backends/web/page_numbers.hpp"
@@ -134,6 +135,7 @@ EMSCRIPTEN_KEEPALIVE int pl_web_settled() { return g_backend != nullptr && g_bac
 }  // extern "C"
 
 int main() {
+    pl::useLanguage(pl::userLanguage());  // the page is Russian, and so are its messages
     // The version of the lesson the address asks for; a bad value is shown in
     // the page, and the lesson as written runs.
     std::string const address = pl::web::takeOffered(plQuery());
