@@ -118,7 +118,7 @@ std::string lessonHelp() {
            "  --model NAME  lesson (the default) or corrected: the model page writes v = S/t\n"
            "                and v0 squared in the third block\n"
            "  --lab         the menu's sixth item, the experiment \"ОПЫТ\": the student's own\n"
-           "                speeds, angle and height, flown to scale, the last five kept\n"
+           "                speeds, angle and height, flown to scale beside the last five\n"
            "  --help        print this help and end\n"
            "  --version     print the version and end\n"
            "\n"
