@@ -5,8 +5,11 @@
 // the time of day; the replay tool: program time). Tries are written out as
 // CSV, one line per try, in UTF-8 with the header kTriesCsvHeader; the last
 // fields are the variant the try was made in (empty for the lesson's own
-// numbers), the metres the plane was behind the shell when the shell climbed
-// to its height (negative: ahead of it) and the typical mistake a miss reads as.
+// numbers); with the experiment in the lesson five columns follow: the angle,
+// v0, H, v and the difference in metres of an experiment's shot, empty for a
+// try of the short statement; and last the metres the plane was behind the
+// shell when the shell climbed to its height (negative: ahead of it; empty
+// for an experiment's shot) and the typical mistake a miss reads as.
 #pragma once
 
 #include <cstddef>
@@ -55,9 +58,17 @@ std::string csvField(std::string_view text);
 
 inline constexpr std::string_view kTriesCsvHeader =
     "номер,введено,скорость,итог,время,вариант,отставание (м),ошибка\r\n";
+inline constexpr std::string_view kTriesCsvHeaderWithExperiment =
+    "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м,отставание (м),ошибка\r\n";
+inline std::string_view triesCsvHeader(bool experimentColumns) {
+    return experimentColumns ? kTriesCsvHeaderWithExperiment : kTriesCsvHeader;
+}
 
-// One try as a CSV line, every field quoted, ended by CR LF.
-std::string csvLine(TryEntry const& entry);
+// One try as a CSV line, every field quoted, ended by CR LF; with
+// `experimentColumns` the experiment's five fields follow.
+std::string csvLine(TryEntry const& entry, bool experimentColumns = false);
+// The experiment's five fields of a try, each after its comma.
+std::string experimentColumnsText(TryReport const& report);
 
 // The time of day a back end reads from its clock, as "14:05:09".
 std::string clockText(int hours, int minutes, int seconds);

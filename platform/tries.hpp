@@ -4,23 +4,42 @@
 // to its outcome: the three characters as typed, the speed they give,
 // whether the shell hit, and the try in metres (how far the plane was from the
 // shell when it climbed to the plane's height, and the typical mistake the
-// speed reads as). Telling it draws nothing, plays nothing and costs no
+// speed reads as); and, when the experiment is on, each of its shots
+// with the numbers the student set. Telling it draws nothing, plays nothing and costs no
 // program time, so a lesson with a listener runs exactly as one without.
 //
 // What is done with the tries (the record, its CSV, the panels) is the
 // classroom's: classroom/tries_record.hpp.
 #pragma once
 
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace pl {
 
+// A shot of the experiment: the numbers set, and how far the shell passed
+// from the plane at its height (where it hit, else where it first passed it).
+struct ExperimentShot {
+    int shellSpeed = 0;  // v0, m/s
+    int angle = 0;       // degrees
+    int height = 0;      // H, m
+    int planeSpeed = 0;  // v, m/s
+    std::optional<double> difference{};  // m; none when the shell never reached H
+};
+
+// What the record shows as typed for a shot of the experiment.
+inline constexpr char const* kExperimentTyped = "опыт";
+
 struct TryReport {
-    std::string typed;  // the characters as typed, "2..", "..5", "200"
-    float speed = 0;    // the speed in m/s they give
+    std::string typed;  // the characters as typed, "2..", "..5", "200"; "опыт" for the experiment's
+    float speed = 0;    // the speed in m/s they give (the plane's)
     bool hit = false;
     int variant = 0;    // the lesson's variant (1 to 16), 0 for its own numbers
-    double behind = 0;  // m: the plane behind the shell at their meeting height (negative: ahead; NaN: they never meet)
+    std::optional<ExperimentShot> experiment{};
+    // m: the plane behind the shell when the shell climbed to its height
+    // (negative: ahead); NaN when unknown (they never meet, an experiment's shot)
+    double behind = std::numeric_limits<double>::quiet_NaN();
     std::string mistake = {};  // the typical mistakes a miss reads as, by name, "; " between; empty for none
 };
 

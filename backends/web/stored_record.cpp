@@ -24,12 +24,12 @@ struct Json {
     bool boolean = false;
     std::optional<std::int64_t> whole;  // a number without fraction or exponent, in range
     std::string text;
-    std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> fields;
+    std::vector<Json> items;        // an array's; an object's values
+    std::vector<std::string> names;  // an object's names, one for each of its items
 
     Json const* field(std::string_view name) const {
-        for (auto const& [key, value] : fields)
-            if (key == name) return &value;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return &items[i];
         return nullptr;
     }
 };
@@ -82,7 +82,8 @@ private:
                 if (!key || !take(':')) return std::nullopt;
                 std::optional<Json> item = value(depth + 1);
                 if (!item) return std::nullopt;
-                v.fields.emplace_back(std::move(*key), std::move(*item));
+                v.names.push_back(std::move(*key));
+                v.items.push_back(std::move(*item));
             } while (take(','));
             if (!take('}')) return std::nullopt;
         } else if (c == '[') {
@@ -230,6 +231,11 @@ void appendString(std::string& out, std::string_view text) {
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
+// In the order the tries were made; those of one moment as they stand.
+void byMoment(std::vector<StoredTry>& tries) {
+    std::stable_sort(tries.begin(), tries.end(), [](StoredTry const& a, StoredTry const& b) { return a.at < b.at; });
+}
+
 std::optional<StoredTry> tryFrom(Json const& v, std::size_t index) {
     if (v.kind != Json::Kind::object) return std::nullopt;
     StoredTry entry;
@@ -242,6 +248,7 @@ std::optional<StoredTry> tryFrom(Json const& v, std::size_t index) {
     Json const* at = v.field("at");
     Json const* behind = v.field("behind");    // the try in metres, kept since the readouts
     Json const* mistake = v.field("mistake");
+    Json const* experiment = v.field("experiment");
     if (!typed || typed->kind != Json::Kind::string || !speed || speed->kind != Json::Kind::string || !hit ||
         hit->kind != Json::Kind::boolean || !time || time->kind != Json::Kind::string)
         return std::nullopt;
@@ -261,9 +268,25 @@ std::optional<StoredTry> tryFrom(Json const& v, std::size_t index) {
         if (end == behind->text.c_str() || *end != '\0' || !std::isfinite(value)) return std::nullopt;
         entry.report.behind = value;
     }
-    if (mistake && mistake->text.size() > 400) return std::nullopt;  // no word of ours is so long
+    // No name of a mistake is so long, or holds a quote, a backslash or a control character.
+    if (mistake && (mistake->text.size() > 400 || std::any_of(mistake->text.begin(), mistake->text.end(), [](char c) {
+                        return c == '"' || c == '\\' || (static_cast<unsigned char>(c) < 0x20);
+                    })))
+        return std::nullopt;
     if (mistake) entry.report.mistake = mistake->text;
     entry.report.speed = speedFromText(typed->text);
+    if (experiment) {
+        // [angle, v0, H, v] and the difference in tenths of a metre, if any.
+        std::size_t const n = experiment->items.size();
+        if (experiment->kind != Json::Kind::array || n < 4 || n > 5) return std::nullopt;
+        for (Json const& item : experiment->items)
+            if (!item.whole || *item.whole < 0 || *item.whole > 1'000'000'000) return std::nullopt;
+        auto const number = [&](std::size_t i) { return static_cast<int>(*experiment->items[i].whole); };
+        ExperimentShot shot{.shellSpeed = number(1), .angle = number(0), .height = number(2), .planeSpeed = number(3)};
+        if (n == 5) shot.difference = static_cast<double>(*experiment->items[4].whole) / 10.0;
+        entry.report.experiment = shot;
+        entry.report.speed = static_cast<float>(shot.planeSpeed);
+    }
     entry.report.hit = hit->boolean;
     entry.report.variant = variant ? static_cast<int>(std::clamp<std::int64_t>(*variant->whole, -1, 17)) : 0;
     entry.time = time->text;
@@ -278,9 +301,16 @@ std::optional<StoredTry> tryFrom(Json const& v, std::size_t index) {
 
 bool validTry(StoredTry const& entry) {
     std::string const& typed = entry.report.typed;
-    if (typed.size() != 3 || !std::all_of(typed.begin(), typed.end(), [](char c) { return digit(c) || c == '.'; }))
+    if (auto const& shot = entry.report.experiment) {
+        if (typed != kExperimentTyped || shot->angle < 1 || shot->angle > 89 || shot->shellSpeed < 10 ||
+            shot->shellSpeed > 999 || shot->height < 0 || shot->height > 9999 || shot->planeSpeed < 0 ||
+            shot->planeSpeed > 999 || entry.report.speed != static_cast<float>(shot->planeSpeed))
+            return false;
+    } else if (typed.size() != 3 ||
+               !std::all_of(typed.begin(), typed.end(), [](char c) { return digit(c) || c == '.'; }) ||
+               entry.report.speed != speedFromText(typed)) {
         return false;
-    if (entry.report.speed != speedFromText(typed)) return false;
+    }
     std::string const& t = entry.time;
     if (t.size() != 8 || t[2] != ':' || t[5] != ':') return false;
     for (std::size_t i : {0, 1, 3, 4, 6, 7})
@@ -317,6 +347,7 @@ StoredRecord readStoredRecord(std::string_view text) {
         if (entry) record.tries.push_back(std::move(*entry));
         else ++record.refused;
     }
+    byMoment(record.tries);  // as any merge would order them
     return record;
 }
 
@@ -334,6 +365,12 @@ std::string storedText(StoredRecord const& record) {
         out += std::string(",\"hit\":") + (t.report.hit ? "true" : "false");
         out += ",\"variant\":" + std::to_string(t.report.variant) + ",\"time\":";
         appendString(out, t.time);
+        if (auto const& shot = t.report.experiment) {
+            out += ",\"experiment\":[" + std::to_string(shot->angle) + "," + std::to_string(shot->shellSpeed) + "," +
+                   std::to_string(shot->height) + "," + std::to_string(shot->planeSpeed);
+            if (shot->difference) out += "," + std::to_string(std::llround(std::fabs(*shot->difference) * 10.0));
+            out += "]";
+        }
         out += ",\"behind\":";
         appendString(out, behindText(t.report.behind));
         out += ",\"mistake\":";
@@ -351,8 +388,7 @@ StoredRecord merged(StoredRecord const& mine, StoredRecord const& stored) {
         for (StoredTry const& t : from->tries)
             if ((t.at == 0 ? from->cleared == out.cleared : t.at > out.cleared) && ids.insert(t.id).second)
                 out.tries.push_back(t);
-    std::stable_sort(out.tries.begin(), out.tries.end(),
-                     [](StoredTry const& a, StoredTry const& b) { return a.at < b.at; });
+    byMoment(out.tries);
     return out;
 }
 
@@ -410,10 +446,10 @@ std::string PageRecord::panel() const {
     return out + ",\"refused\":" + std::to_string(m_refused) + "}";
 }
 
-std::string recordCsv(StoredRecord const& record) {
-    std::string csv(kTriesCsvHeader);
+std::string recordCsv(StoredRecord const& record, bool experimentColumns) {
+    std::string csv(triesCsvHeader(experimentColumns));
     std::size_t number = 0;
-    for (StoredTry const& t : record.tries) csv += csvLine(TryEntry{++number, t.report, t.time});
+    for (StoredTry const& t : record.tries) csv += csvLine(TryEntry{++number, t.report, t.time}, experimentColumns);
     return csv;
 }
 

@@ -52,6 +52,26 @@ TEST(TriesReplay, TheCsvHoldsEveryTryAsTyped) {
     fs::remove(csv);
 }
 
+// With the experiment the CSV has its five columns: a try of the short
+// statement leaves them empty; each shot of the experiment gives its numbers
+// and the difference in metres where the shell passed the plane's height (a
+// miss at 150 m/s: 50 m/s slower for 3.02 s), empty when it never reached it.
+TEST(TriesReplay, TheExperimentsShotsHaveTheirOwnColumns) {
+    std::string const csv = tempPath("lab.csv");
+    ReplayRun const run = replay({"--lab", "--keys",
+                                  "space down enter 2 0 0 enter esc up up enter enter right right right 1 5 0 enter "
+                                  "left 9 9 9 9 enter",
+                                  "--tries", csv});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(testing::contents(csv),
+              "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м,отставание (м),ошибка\r\n"
+              "\"1\",\"200\",\"200\",\"попал\",\"0:00:05.260\",\"\",\"\",\"\",\"\",\"\",\"\",\"0.0\",\"\"\r\n"
+              "\"2\",\"опыт\",\"200\",\"попал\",\"0:00:09.855\",\"\",\"60\",\"400\",\"1000\",\"200\",\"0.0\",\"\",\"\"\r\n"
+              "\"3\",\"опыт\",\"150\",\"не попал\",\"0:00:16.966\",\"\",\"60\",\"400\",\"1000\",\"150\",\"150.8\",\"\",\"\"\r\n"
+              "\"4\",\"опыт\",\"150\",\"не попал\",\"0:00:24.082\",\"\",\"60\",\"400\",\"9999\",\"150\",\"\",\"\",\"\"\r\n");
+    fs::remove(csv);
+}
+
 // The listener changes nothing the lesson does: the same last page and the
 // same program time with and without it.
 TEST(TriesReplay, ListeningChangesNoPageAndNoTime) {
@@ -118,12 +138,14 @@ TEST(TriesCsv, FieldsAndSpeeds) {
                         {12.0f, "12"},   {0.0f, "0"},   {999.0f, "999"}, {99.9f, "99.9"}};
     for (auto const& s : speeds) EXPECT_EQ(speedText(s.speed), s.text) << s.speed;
     EXPECT_EQ(csvLine({7, {"1,5", 1.0f, true, 3}, "09:05:00"}),
-              "\"7\",\"1,5\",\"1\",\"попал\",\"09:05:00\",\"3\",\"0.0\",\"\"\r\n");
+              "\"7\",\"1,5\",\"1\",\"попал\",\"09:05:00\",\"3\",\"\",\"\"\r\n");
     // The plane's lag in metres last but one (ahead negative, without the
     // apostrophe a formula gets; empty when they never meet), the mistake last.
-    EXPECT_EQ(csvLine({8, {"400", 400.0f, false, 3, -603.1016, "скорость снаряда v0; вдвое больше ответа"}, "09:06:00"}),
+    TryReport const ahead{.typed = "400", .speed = 400.0f, .hit = false, .variant = 3, .behind = -603.1016,
+                          .mistake = "скорость снаряда v0; вдвое больше ответа"};
+    EXPECT_EQ(csvLine({8, ahead, "09:06:00"}),
               "\"8\",\"400\",\"400\",\"не попал\",\"09:06:00\",\"3\",\"-603.1\",\"скорость снаряда v0; вдвое больше ответа\"\r\n");
-    EXPECT_EQ(csvLine({9, {"100", 100.0f, false, 0, std::nan(""), "a, b"}, ""}),
+    EXPECT_EQ(csvLine({9, {.typed = "100", .speed = 100.0f, .behind = std::nan(""), .mistake = "a, b"}, ""}),
               "\"9\",\"100\",\"100\",\"не попал\",\"\",\"\",\"\",\"a, b\"\r\n");
     EXPECT_EQ(behindText(-0.04), "0.0");
     EXPECT_EQ(clockText(9, 5, 0), "09:05:00");

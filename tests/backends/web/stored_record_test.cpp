@@ -82,6 +82,19 @@ TEST(StoredRecord, ReadsEveryFieldAndLeavesOutWhatIsNoTry) {
         {"text after the record", "[] x", 0, 0, true},
         {"a lone surrogate", R"([{"typed":"\ud800"}])", 0, 0, true},
         {"nested far too deep", std::string(100000, '[') + std::string(100000, ']'), 0, 0, true},
+        // a shot of the experiment: "опыт", its numbers in their ranges, the speed its plane's
+        {"an experiment's shot", R"([{"typed":"опыт","speed":"200","hit":true,"time":"10:00:00","experiment":[60,400,1000,200,0]}])",
+         1, 0, false},
+        {"a shell that never reached H", R"([{"typed":"опыт","speed":"5","hit":false,"time":"10:00:00","experiment":[60,10,1000,5]}])",
+         1, 0, false},
+        {"an angle of 90", R"([{"typed":"опыт","speed":"200","hit":true,"time":"10:00:00","experiment":[90,400,1000,200,0]}])",
+         0, 1, false},
+        {"a speed that is not its plane's", R"([{"typed":"опыт","speed":"201","hit":true,"time":"10:00:00","experiment":[60,400,1000,200,0]}])",
+         0, 1, false},
+        {"typed digits with the experiment's numbers", R"([{"typed":"200","speed":"200","hit":true,"time":"10:00:00","experiment":[60,400,1000,200]}])",
+         0, 1, false},
+        {"the numbers as words", R"([{"typed":"опыт","speed":"200","hit":true,"time":"10:00:00","experiment":["60",400,1000,200]}])",
+         0, 1, false},
     };
     for (Case const& c : cases) {
         StoredRecord const r = readStoredRecord(c.text);
@@ -94,7 +107,7 @@ TEST(StoredRecord, ReadsEveryFieldAndLeavesOutWhatIsNoTry) {
 TEST(StoredRecord, ReadsBackWhatItStored) {
     FakeStorage storage;
     PageRecord page(storage, "tab");
-    page.add(report("200", true), 1000, "10:00:00");
+    page.add(report("200", true), 1000, "10:00:00");  // its lag not told: unknown
     TryReport ahead = report("..5", false);
     ahead.behind = -603.1016;  // the try in metres goes with it
     ahead.mistake = "скорость снаряда v0";
@@ -104,12 +117,23 @@ TEST(StoredRecord, ReadsBackWhatItStored) {
     EXPECT_EQ(typedOf(back), "200 ..5");
     EXPECT_EQ(storedText(back), storage.text);
     EXPECT_EQ(recordCsv(back), "номер,введено,скорость,итог,время,вариант,отставание (м),ошибка\r\n"
-                               "\"1\",\"200\",\"200\",\"попал\",\"10:00:00\",\"\",\"0.0\",\"\"\r\n"
+                               "\"1\",\"200\",\"200\",\"попал\",\"10:00:00\",\"\",\"\",\"\"\r\n"
                                "\"2\",\"..5\",\"0\",\"не попал\",\"10:01:00\",\"\",\"-603.1\",\"скорость снаряда v0\"\r\n");
     // A try kept before the metres were: its lag unknown, no mistake.
     StoredRecord const old = readStoredRecord(R"([{"typed":"200","speed":"200","hit":true,"time":"10:00:00"}])");
     ASSERT_EQ(old.tries.size(), 1u);
     EXPECT_TRUE(std::isnan(old.tries[0].report.behind));
+    // A shot of the experiment comes back with its numbers, as its own columns.
+    ExperimentShot const shot{.shellSpeed = 400, .angle = 60, .height = 1000, .planeSpeed = 150, .difference = 150.78};
+    page.add(TryReport{kExperimentTyped, 150.0f, false, 0, shot}, 3000, "10:02:00");
+    StoredRecord const lab = readStoredRecord(storage.text);
+    EXPECT_EQ(lab.refused, 0u);
+    EXPECT_EQ(storedText(lab), storage.text);
+    std::string const csv = recordCsv(lab, true);
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м,отставание (м),ошибка");
+    EXPECT_NE(csv.find("\"3\",\"опыт\",\"150\",\"не попал\",\"10:02:00\",\"\",\"60\",\"400\",\"1000\",\"150\",\"150.8\",\"\",\"\"\r\n"),
+              std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"10:00:00\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"), std::string::npos) << csv;
 }
 
 TEST(StoredRecord, TwoTabsKeepEachOthersTriesAndAClearingReachesBoth) {
