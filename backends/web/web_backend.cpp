@@ -138,7 +138,8 @@ void WebBackend::takeEvents() {
 
 // Yields to the browser until the timeout, a frame or an event of the page.
 void WebBackend::wait(int timeoutMs, bool frameWanted) {
-    plWait(timeoutMs, frameWanted ? 1 : 0);
+    // The page's own wait always has a time limit.
+    plWait(timeoutMs == kUntilEvent ? LivePacer::kLongestWaitMs : timeoutMs, frameWanted ? 1 : 0);
     m_lastYield = wallNow();
 }
 
@@ -267,7 +268,7 @@ void WebBackend::clearRecord() {
     showRecord();
 }
 
-std::string WebBackend::recordCsv() const { return web::recordCsv(m_record.record()); }
+std::string WebBackend::recordCsv() const { return web::recordCsv(m_record.record(), m_experimentColumns); }
 
 std::string WebBackend::keyLayout(KeysRoom const& room, int extra) const {
     std::string out = "[";
