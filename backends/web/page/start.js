@@ -18,15 +18,14 @@
     // A tall stage without keys: the picture at the top, so that the readouts have the room below it.
     if (!keys.visible() && readouts.wanted !== false && height - place.picture.height >= readouts.kBelow)
       place.picture.top = 0;
-    readouts.place(width, height, place.picture, keys.visible() ? place.panel : null, place.band);
-    var panel = place.panel;
+    readouts.place(width, height, place.picture, keys.visible() ? place.room : null, place.band);
+    var room = place.room;
     // Below the picture the keys keep the band they need when the readouts stand under them.
-    if (panel && readouts.shown() && readouts.rect && readouts.rect.top !== null && readouts.rect.top > panel.top)
-      panel = { left: panel.left, top: panel.top, width: panel.width, height: readouts.rect.top - panel.top };
-    keys.layoutPanel(panel);
+    if (room && readouts.shown() && readouts.rect && readouts.rect.top !== null && readouts.rect.top > room.top)
+      room = { left: room.left, top: room.top, width: room.width, height: readouts.rect.top - room.top };
+    keys.layoutKeys(room);
     picture.show(place.picture);
     record.placed(place.picture);
-    page.test.layoutLog = [place];
   }
 
   // The state as the bar's line and the badge tell it.
@@ -78,6 +77,10 @@
   test.audioRunning = function () { return sound.running(); };
   test.barMs = function () { return bar.kBarMs; };
   test.toggleKeys = function () { keys.toggle(); };
+  // Where the program's layout puts the keys that stand now, in CSS px.
+  test.keyLayout = function () {
+    return program.keyLayout(keys.room, keys.keys.length - keys.waitKeys.length);
+  };
   test.tries = function () { return record.panel ? record.panel.rows : []; };
   test.csv = function () { return program.csv(); };
   test.reloadRecord = function () { program.recordChanged(); };
