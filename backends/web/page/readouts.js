@@ -6,9 +6,11 @@
 // (classroom/readouts_panel.hpp); this part only shows them.
 //
 // Shown by default where a bar beside the picture has room for it, so that
-// the picture keeps its size; else hidden until the button or F3 asks, and
-// then at the bottom of the stage, over the picture's lower edge. Never in the
-// canvas: the picture is the same pixels with the readouts on or off.
+// the picture keeps its place and size; else hidden until the button or F3
+// asks, and then below the picture (on a tall stage without keys the picture
+// moves up to make that room) or at the bottom of the stage, over the
+// picture's lower edge. Never in the canvas: the picture is the same pixels
+// with the readouts on or off.
 
 lessonPage.readouts = {
   kLeast: 220,       // the narrowest bar, CSS px, that takes the readouts beside the picture
@@ -31,7 +33,8 @@ lessonPage.readouts = {
       told.appendChild(p);
     });
   },
-  shown: function () { return this.wanted === null ? this.room : this.wanted; },
+  // In full screen only the picture is seen, unless the teacher asks.
+  shown: function () { return this.wanted === null ? this.room && !lessonPage.bar.projector : this.wanted; },
   toggle: function () {
     this.wanted = !this.shown();
     this.render();
@@ -41,8 +44,9 @@ lessonPage.readouts = {
 
   // The readouts' place in the stage (`width` x `height`) beside the picture
   // at `picture`, with the on-screen keys at `keys` (null: none): the wider
-  // of the bars left and right of the picture that the keys leave free, or
-  // the band below the keys; else a strip at the stage's bottom.
+  // of the bars left and right of the picture that the keys leave free, and
+  // only there shown by default; asked for without such a bar, the band
+  // below the picture and its keys, else a strip at the stage's bottom.
   place: function (width, height, picture, keys, keysBand) {
     var right = width - picture.left - picture.width;
     var keysRight = keys && keys.left >= picture.left + picture.width - 1;
@@ -50,13 +54,14 @@ lessonPage.readouts = {
     var bars = [];
     if (!keysRight) bars.push({ left: picture.left + picture.width, top: 0, width: right, height: height });
     bars.push({ left: 0, top: 0, width: picture.left, height: height });
+    var least = this.kLeast;
     var best = null;
-    bars.forEach(function (bar) { if (bar.width >= lessonPage.readouts.kLeast && (!best || bar.width > best.width)) best = bar; });
+    bars.forEach(function (bar) { if (bar.width >= least && (!best || bar.width > best.width)) best = bar; });
+    this.room = !!best;
     if (!best) {
       var top = picture.top + picture.height + (keysBelow ? keysBand : 0);
       if (height - top >= this.kBelow) best = { left: 0, top: top, width: width, height: height - top };
     }
-    this.room = !!best;
     this.rect = best || { left: 0, top: null, width: width, height: null };  // the strip: at the bottom
     this.render();
   },

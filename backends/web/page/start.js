@@ -15,8 +15,8 @@
     var stage = document.getElementById('stage');
     if (stage) stage.style.height = height + 'px';
     var place = keys.place(width, height);
-    // A tall stage without keys: the picture at the top, so that the readouts have the room below it.
-    if (!keys.visible() && readouts.wanted !== false && height - place.picture.height >= readouts.kBelow)
+    // Readouts asked for on a tall stage without keys: the picture at the top, the room below it theirs.
+    if (!keys.visible() && readouts.wanted === true && height - place.picture.height >= readouts.kBelow)
       place.picture.top = 0;
     readouts.place(width, height, place.picture, keys.visible() ? place.room : null, place.band);
     var room = place.room;
