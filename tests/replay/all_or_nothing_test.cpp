@@ -115,8 +115,8 @@ TEST_F(AllOrNothing, AFailingOutputAmongGoodOnesReplacesNoFile) {
 }
 
 // The tool with its WAV going into a FIFO that is opened but never read: the
-// run blocks once the pipe is full, in the middle of the demonstration, with
-// the GIF's and the tones' temporary files made.
+// tool blocks once the pipe is full, sending the WAV at the end of the run,
+// with the GIF's and the tones' temporary files made.
 TEST_F(AllOrNothing, ASignalMidRunRemovesTheTemporariesAndEndsTheTool) {
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
     for (int const signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
@@ -149,6 +149,24 @@ TEST_F(AllOrNothing, ASignalMidRunRemovesTheTemporariesAndEndsTheTool) {
         EXPECT_FALSE(fs::exists(path("g.gif")));
         EXPECT_FALSE(fs::exists(path("t.txt")));
     }
+}
+
+// What goes down a pipe or onto the standard output is held until the run
+// has succeeded: a run that fails sends none of it.
+TEST_F(AllOrNothing, AFailedRunSendsNothingDownAPipe) {
+    std::string const tool = std::string(PL_REPLAY) + " --keys '" + kDemonstration + "' --tones /dev/full ";
+    ASSERT_EQ(shell("(" + tool + "--png /dev/stdout --gif " + path("g.gif") + " 2>" + path("err") + "; echo $? >" +
+                    path("status") + ") | cat >" + path("piped")),
+              0);
+    EXPECT_EQ(contents(path("status")), "2\n");
+    EXPECT_EQ(contents(path("err")), "projectile-replay: cannot write /dev/full: No space left on device\n");
+    EXPECT_EQ(contents(path("piped")).size(), 0u);
+    EXPECT_FALSE(fs::exists(path("g.gif")));
+    // The standard output a file, as `>` makes it: left as it was.
+    std::ofstream(path("out")) << "old";
+    EXPECT_EQ(shell(tool + "--wav /dev/stdout >>" + path("out") + " 2>/dev/null"), 2);
+    EXPECT_EQ(shell(tool + "--wav /dev/stdout 1<>" + path("out") + " 2>/dev/null"), 2);
+    EXPECT_EQ(contents(path("out")), "old");
 }
 
 // Each output sent to the standard output (a pipe) is the same bytes as the

@@ -296,7 +296,6 @@ private:
 void writeTries(OutputFile& file, TriesRecord const& record) {
     file.write(kTriesCsvHeader);
     for (TryEntry const& entry : record.entries()) file.write(csvLine(entry));
-    file.finish();
 }
 
 }  // namespace
@@ -436,71 +435,71 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         end = p.machine().now();
 
         // Each output that fails says so; those finished wait for the others.
-        auto const finishOne = [&](OutputFile& file, auto&& complete) {
+        // Running out of memory is not one output's failure: it ends the run.
+        auto const attempt = [&](auto&& step) {
             try {
-                complete();
-                finished.push_back(&file);
+                step();
+                return true;
+            } catch (std::bad_alloc const&) {
+                throw;
             } catch (std::exception const& e) {
                 failures.push_back(e.what());
+                return false;
             }
+        };
+        auto const finishOne = [&](OutputFile& file, auto&& complete) {
+            if (attempt(complete)) finished.push_back(&file);
+        };
+        // An output made whole at the end: opened, given its bytes, finished.
+        auto const finishNew = [&](std::unique_ptr<OutputFile>& file, std::string const& path, auto&& fill) {
+            attempt([&] {
+                file = std::make_unique<OutputFile>(path);
+                fill(*file);
+                file->finish();
+                finished.push_back(file.get());
+            });
+        };
+        auto const bytesOf = [](std::vector<std::uint8_t> const& bytes) {
+            return [&bytes](OutputFile& file) { file.write(bytes.data(), bytes.size()); };
         };
         std::unique_ptr<OutputFile> png;
         if (options.png) {
-            try {
-                std::vector<std::uint8_t> const bytes = encodePng(p.machine().page(), style);
-                png = std::make_unique<OutputFile>(*options.png);
-                finishOne(*png, [&] {
-                    png->write(bytes.data(), bytes.size());
-                    png->finish();
-                });
-            } catch (std::exception const& e) {
-                failures.push_back(e.what());
-            }
+            std::vector<std::uint8_t> bytes;
+            if (attempt([&] { bytes = encodePng(p.machine().page(), style); })) finishNew(png, *options.png, bytesOf(bytes));
         }
         if (gif) finishOne(gif->file(), [&] { gif->finish(end, p.machine().page()); });
         if (wav) finishOne(wav->file(), [&] { wav->finish(end); });
         if (tones) finishOne(tones->file(), [&] { tones->finish(); });
         std::unique_ptr<OutputFile> triesFile;
-        if (options.tries) {
-            try {
-                triesFile = std::make_unique<OutputFile>(*options.tries);
-                finishOne(*triesFile, [&] { writeTries(*triesFile, tries.record()); });
-            } catch (std::exception const& e) {
-                failures.push_back(e.what());
-            }
-        }
+        if (options.tries) finishNew(triesFile, *options.tries, [&](OutputFile& file) { writeTries(file, tries.record()); });
         std::unique_ptr<OutputFile> sheetFile;
         if (options.sheet) {
-            try {
-                std::vector<std::uint8_t> const bytes = encodeContactSheet(sheet, style);
-                sheetFile = std::make_unique<OutputFile>(*options.sheet);
-                finishOne(*sheetFile, [&] {
-                    sheetFile->write(bytes.data(), bytes.size());
-                    sheetFile->finish();
-                });
-            } catch (std::exception const& e) {
-                failures.push_back(e.what());
-            }
+            std::vector<std::uint8_t> bytes;
+            if (attempt([&] { bytes = encodeContactSheet(sheet, style); })) finishNew(sheetFile, *options.sheet, bytesOf(bytes));
         }
         std::unique_ptr<OutputFile> worksheet;
-        if (options.worksheet) {
-            try {
-                worksheet = std::make_unique<OutputFile>(*options.worksheet);
-                finishOne(*worksheet, [&] { writeWorksheet(*worksheet, worksheetLesson(settings)); });
-            } catch (std::exception const& e) {
-                failures.push_back(e.what());
-            }
-        }
+        if (options.worksheet)
+            finishNew(worksheet, *options.worksheet, [&](OutputFile& file) { writeWorksheet(file, worksheetLesson(settings)); });
         if (auto const unreached = backend.firstUnreachedMark())
             failures.push_back("'" + spellToken(*unreached) + "' was never reached: the lesson " +
                                (ended ? "ended" : "stopped") + " before it");
         // All or nothing: the unfinished and the finished alike are removed
-        // with their owners when one failed.
+        // with their owners when one failed. What goes to a pipe or a device
+        // is sent first, since its reader may have gone; the files are
+        // renamed into place only once all of it was sent.
         if (failures.empty())
-            for (OutputFile* file : finished) {
-                file->install();
-                written.push_back(file->path());
-            }
+            for (OutputFile* file : finished)
+                if (!file->replacesFile() && attempt([&] { file->install(); })) written.push_back(file->path());
+        if (failures.empty()) {
+            for (OutputFile* file : finished)
+                if (file->replacesFile()) {
+                    file->install();
+                    written.push_back(file->path());
+                }
+            // The result lists them in the order of the run.
+            written.clear();
+            for (OutputFile* file : finished) written.push_back(file->path());
+        }
     } catch (std::bad_alloc const&) {
         // Every temporary file went with its owner on the way here.
         err << "projectile-replay: out of memory\n";

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string_view>
 
 #include "backends/common/printable.hpp"
@@ -42,10 +43,14 @@ struct ContextDeleter {
 struct Sink {
     OutputFile* file;
     std::string error;
+    bool outOfMemory = false;
     static cairo_status_t write(void* closure, unsigned char const* data, unsigned int length) {
         auto* self = static_cast<Sink*>(closure);
         try {
             self->file->write(data, length);
+        } catch (std::bad_alloc const&) {
+            self->outOfMemory = true;
+            return CAIRO_STATUS_WRITE_ERROR;
         } catch (std::exception const& e) {
             if (self->error.empty()) self->error = e.what();
             return CAIRO_STATUS_WRITE_ERROR;
@@ -271,6 +276,7 @@ void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson) {
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
         cairo_pdf_surface_create_for_stream(&Sink::write, &sink, kPageWidth, kPageHeight));
     auto fail = [&](cairo_status_t status) {
+        if (sink.outOfMemory || status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
         if (!sink.error.empty()) throw OutputError(sink.error);
         throw OutputError("cannot write " + printable(file.path()) + ": " + cairo_status_to_string(status));
     };
@@ -288,9 +294,8 @@ void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson) {
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) fail(cairo_status(cr.get()));
     }
     cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || !sink.error.empty())
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || !sink.error.empty() || sink.outOfMemory)
         fail(cairo_surface_status(surface.get()));
-    file.finish();
 }
 
 }  // namespace pl
