@@ -381,6 +381,12 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
             if (auto const other = replaced.find(targets[i].identity); other != replaced.end())
                 throw OutputError(other->second + " and " + outputs[i].first + " name the same file, " +
                                   printable(targets[i].path));
+        // Nor may an output be the script the run reads.
+        if (std::string const input = options.keysFile ? inputIdentity(*options.keysFile) : std::string(); !input.empty())
+            for (std::size_t i = 0; i < targets.size(); ++i)
+                if (targets[i].identity == input || targets[i].replacedInode == input)
+                    throw OutputError("--keys-file and " + outputs[i].first + " name the same file, " +
+                                      printable(targets[i].path));
 
         bool const recordFromStart = recordsFromStart(script);
         // Which recordings start at a wait for a key (and so open the screen the next key brings).
