@@ -240,5 +240,41 @@ TEST_F(AllOrNothing, TheLongestScriptFitsAModestMemoryLimitAndLessSaysOutOfMemor
     EXPECT_NE(err.find("unknown key '\\x00\\x00"), std::string::npos) << err.substr(0, 300);
 }
 
+// Outputs that take much memory to make: the worksheet (cairo's pictures) and
+// a contact sheet of large pictures. Under any address-space limit the run
+// either writes them or says "out of memory" in one line, status 1, leaving
+// no temporary file; a sheet costs a row of its pixels, not the whole picture.
+TEST_F(AllOrNothing, ALargeOutputFitsAModestMemoryLimitOrSaysOutOfMemory) {
+    if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
+    std::string const worksheet = std::string(PL_REPLAY) + " --worksheet " + path("w.pdf");
+    bool written = false;
+    for (int megabytes = 30; megabytes <= 70; megabytes += 4) {
+        int const status = shell("ulimit -v " + std::to_string(megabytes * 1000) + "; " + worksheet + " >/dev/null 2>" + path("err"));
+        std::string const err = contents(path("err"));
+        EXPECT_TRUE((status == 0 && err.empty()) || (status == 1 && err == "projectile-replay: out of memory\n"))
+            << megabytes << " MB: status " << status << ", " << err;
+        EXPECT_EQ(temporaries(), std::vector<std::string>{}) << megabytes << " MB";
+        written = written || status == 0;
+    }
+    EXPECT_TRUE(written) << "70 MB is enough for the worksheet";
+    // Sixteen snapshots at scale 4: 10560 x 8384 pixels, a third of a
+    // gigabyte as one picture, in a 200 MB address space.
+    std::string keys = "space";
+    for (int i = 0; i < 16; ++i) keys += " @s" + std::to_string(i);
+    ASSERT_EQ(shell("ulimit -v 200000; " + std::string(PL_REPLAY) + " --keys '" + keys + "' --scale 4 --sheet " +
+                    path("sheet.png") + " >/dev/null 2>" + path("err")),
+              0)
+        << contents(path("err"));
+    std::string const sheet = contents(path("sheet.png"));
+    ASSERT_GT(sheet.size(), 24u);
+    auto const word = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(sheet[at])) << 24 |
+               static_cast<unsigned>(static_cast<unsigned char>(sheet[at + 1])) << 16 |
+               static_cast<unsigned>(static_cast<unsigned char>(sheet[at + 2])) << 8 | static_cast<unsigned char>(sheet[at + 3]);
+    };
+    EXPECT_EQ(word(16), 10560u);
+    EXPECT_EQ(word(20), 8384u);
+}
+
 }  // namespace
 }  // namespace pl

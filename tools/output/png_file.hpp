@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,15 @@ std::vector<std::uint8_t> encodeIndexedPng(int width, int height, std::uint8_t c
                                            std::uint8_t const* palette, int colours);
 // Red, green, blue, alpha, 8 bits each (straight, not premultiplied alpha).
 std::vector<std::uint8_t> encodeRgbaPng(int width, int height, std::uint8_t const* rgba);
+
+class OutputFile;
+
+// Writes an RGB picture (8 bits a channel) into `file` a row at a time:
+// `fill(y, pixels)` gives row y as width x 3 bytes, over the row before it
+// (which it may leave as it is). Only that row is held, so
+// a picture of any size costs the memory of one row. Throws OutputError, or
+// std::bad_alloc when memory runs out.
+void writeRgbRows(OutputFile& file, int width, int height, std::function<void(int y, std::uint8_t* pixels)> const& fill);
 
 // The PNG with a tEXt chunk "Comment" holding `comment` (Latin-1) after its
 // header, where readers list it with the picture's properties.

@@ -1,4 +1,5 @@
-// contact_sheet.cpp -- the grid of snapshots and their captions.
+// contact_sheet.cpp -- the grid of snapshots and their captions, made a row
+// of pixels at a time as the PNG is written.
 #include "tools/replay/contact_sheet.hpp"
 
 #include <algorithm>
@@ -12,57 +13,86 @@ namespace {
 
 constexpr int kGap = 16;      // around and between the pictures, before scaling
 constexpr int kCaption = 24;  // the band under a picture for its caption
+constexpr int kCaptionTop = 4;  // the caption's glyphs start this far below the picture
 
-struct Canvas {
-    int width, height;
-    std::vector<std::uint8_t> rgba;
-    void set(int x, int y, Rgb c) {
-        std::uint8_t* p = &rgba[4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x))];
-        p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
-    }
-    // ASCII text in the 8x16 glyphs, each pixel a square of `scale`, cut at `right`.
-    void text(int x, int y, std::string const& line, int scale, Rgb colour, int right) {
-        for (unsigned char ch : line) {
-            Glyph const& glyph = kGlyphs[ch];
-            for (int gy = 0; gy < kGlyphHeight; ++gy)
-                for (int gx = 0; gx < 8; ++gx)
-                    if (glyph[static_cast<std::size_t>(gy)] & (0x80 >> gx))
-                        for (int k = 0; k < scale * scale; ++k) {
-                            int const px = x + gx * scale + k % scale, py = y + gy * scale + k / scale;
-                            if (px < right && px < width && py < height) set(px, py, colour);
-                        }
-            x += 8 * scale;
-        }
-    }
+struct Layout {
+    int scale, columns, rows, cellWidth, cellHeight, width, height;
 };
+
+Layout layoutFor(std::size_t pictures, int scale) {
+    int const n = static_cast<int>(pictures);
+    int const columns = std::clamp(n <= 4 ? n : (n <= 9 ? 3 : 4), 1, 4);
+    int const rows = std::max(1, (n + columns - 1) / columns);
+    int const cellWidth = kScreenWidth * scale, cellHeight = (kScreenHeight + kCaption) * scale;
+    return {scale,
+            columns,
+            rows,
+            cellWidth,
+            cellHeight,
+            kGap * scale + columns * (cellWidth + kGap * scale),
+            kGap * scale + rows * (cellHeight + kGap * scale)};
+}
+
+void put(std::uint8_t* pixel, Rgb c) { pixel[0] = c.r, pixel[1] = c.g, pixel[2] = c.b; }
+
+// Row `y` of ASCII text in the 8x16 glyphs, each pixel a square of `scale`,
+// the text's top at 0, starting at `x` and cut at `right`.
+void textRow(std::uint8_t* row, int x, int y, std::string const& line, int scale, Rgb colour, int right) {
+    int const gy = y / scale;
+    if (y < 0 || gy >= kGlyphHeight) return;
+    for (unsigned char ch : line) {
+        auto const bits = kGlyphs[ch][static_cast<std::size_t>(gy)];
+        for (int gx = 0; gx < 8; ++gx)
+            if (bits & (0x80 >> gx))
+                for (int k = 0; k < scale; ++k)
+                    if (int const px = x + gx * scale + k; px < right) put(row + 3 * px, colour);
+        x += 8 * scale;
+    }
+}
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeContactSheet(std::vector<SheetPicture> const& pictures, PictureStyle const& style) {
-    int const s = style.scale;
+std::pair<int, int> contactSheetSize(std::size_t pictures, int scale) {
+    Layout const l = layoutFor(pictures, scale);
+    return {l.width, l.height};
+}
+
+void writeContactSheet(OutputFile& file, std::vector<SheetPicture> const& pictures, PictureStyle const& style) {
+    Layout const l = layoutFor(pictures.size(), style.scale);
+    int const s = l.scale;
     bool const paper = style.colours == Colours::print;
     Rgb const background = paper ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
     Rgb const ink = paper ? Rgb{0, 0, 0} : Rgb{170, 170, 170};
-    int const n = static_cast<int>(pictures.size());
-    int const columns = std::clamp(n <= 4 ? n : (n <= 9 ? 3 : 4), 1, 4);
-    int const rows = std::max(1, (n + columns - 1) / columns);
-    int const cellWidth = kScreenWidth * s, cellHeight = kScreenHeight * s + kCaption * s;
-    Canvas sheet{kGap * s + columns * (cellWidth + kGap * s), kGap * s + rows * (cellHeight + kGap * s), {}};
-    sheet.rgba.resize(4 * static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height));
-    for (int y = 0; y < sheet.height; ++y)
-        for (int x = 0; x < sheet.width; ++x) sheet.set(x, y, background);
-    if (n == 0) sheet.text(kGap * s, kGap * s, "no snapshots", s, ink, sheet.width);
-    for (int i = 0; i < n; ++i) {
-        SheetPicture const& picture = pictures[static_cast<std::size_t>(i)];
-        Palette const& colours = paletteFor(style.colours, picture.page);
-        int const left = kGap * s + (i % columns) * (cellWidth + kGap * s);
-        int const top = kGap * s + (i / columns) * (cellHeight + kGap * s);
-        for (int y = 0; y < kScreenHeight * s; ++y)
-            for (int x = 0; x < kScreenWidth * s; ++x)
-                sheet.set(left + x, top + y, colours[picture.page.at(x / s, y / s) & 15]);
-        sheet.text(left, top + kScreenHeight * s + 4 * s, picture.caption, s, ink, left + cellWidth);
-    }
-    return encodeRgbaPng(sheet.width, sheet.height, sheet.rgba.data());
+    std::vector<Palette const*> colours;
+    for (SheetPicture const& picture : pictures) colours.push_back(&paletteFor(style.colours, picture.page));
+    int const pitch = l.cellHeight + kGap * s;
+    // Every measure is a multiple of the scale, so each row of pixels is
+    // repeated `s` times: the row before is kept as it is.
+    int made = -1;
+    writeRgbRows(file, l.width, l.height, [&](int y, std::uint8_t* row) {
+        if (y / s == made) return;
+        made = y / s;
+        for (int x = 0; x < l.width; ++x) put(row + 3 * x, background);
+        if (pictures.empty()) {
+            textRow(row, kGap * s, y - kGap * s, "no snapshots", s, ink, l.width);
+            return;
+        }
+        if (y < kGap * s) return;
+        int const band = (y - kGap * s) / pitch, within = (y - kGap * s) % pitch;
+        if (band >= l.rows || within >= l.cellHeight) return;
+        for (int column = 0; column < l.columns; ++column) {
+            std::size_t const i = static_cast<std::size_t>(band * l.columns + column);
+            if (i >= pictures.size()) break;
+            int const left = kGap * s + column * (l.cellWidth + kGap * s);
+            if (within < kScreenHeight * s) {
+                FrameBuffer const& page = pictures[i].page;
+                for (int x = 0; x < l.cellWidth; ++x) put(row + 3 * (left + x), (*colours[i])[page.at(x / s, within / s) & 15]);
+            } else {
+                textRow(row, left, within - (kScreenHeight + kCaptionTop) * s, pictures[i].caption, s, ink,
+                        left + l.cellWidth);
+            }
+        }
+    });
 }
 
 }  // namespace pl

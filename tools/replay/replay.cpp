@@ -399,6 +399,8 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         std::vector<std::unique_ptr<OutputFile>> snapshots;
         std::vector<OutputFile*> finished;  // in the order the result lists them
         std::vector<SheetPicture> sheet;
+        // The sheet holds its pictures and one row of pixels, no more.
+        if (options.sheet) sheet.reserve(kSheetMostPictures);
         backend.setSnapshotHandler([&](std::string const& name, FrameBuffer const& page) {
             if (options.sheet) {
                 char at[32];
@@ -479,10 +481,8 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         std::unique_ptr<OutputFile> triesFile;
         if (options.tries) finishNew(triesFile, *options.tries, [&](OutputFile& file) { writeTries(file, tries.record()); });
         std::unique_ptr<OutputFile> sheetFile;
-        if (options.sheet) {
-            std::vector<std::uint8_t> bytes;
-            if (attempt([&] { bytes = encodeContactSheet(sheet, style); })) finishNew(sheetFile, *options.sheet, bytesOf(bytes));
-        }
+        if (options.sheet)
+            finishNew(sheetFile, *options.sheet, [&](OutputFile& file) { writeContactSheet(file, sheet, style); });
         std::unique_ptr<OutputFile> worksheet;
         if (options.worksheet)
             finishNew(worksheet, *options.worksheet, [&](OutputFile& file) { writeWorksheet(file, worksheetLesson(settings)); });

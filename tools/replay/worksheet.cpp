@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -26,6 +27,10 @@ constexpr double kMargin = 48;
 constexpr double kTextWidth = kPageWidth - 2 * kMargin;
 constexpr int kPages = 2;
 constexpr char kFont[] = "DejaVu Sans";
+// More than cairo takes at once for the pages: the largest picture (the
+// model's page, 2304 x 1344 pixels at 4 bytes) several times over, as it is
+// copied and compressed.
+constexpr std::size_t kWorksheetHeadroom = 32u << 20;
 
 // A part of a page, in its pixels.
 struct PixelRect {
@@ -272,6 +277,12 @@ extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfi
 bool worksheetsBuiltIn() { return true; }
 
 void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson) {
+    // cairo does not survive every failed allocation (it has crashed inside
+    // cairo_show_page under a tight address-space limit), so the memory its
+    // pictures and their compression take is asked for first, and given back:
+    // without it the worksheet is not begun, and the run says "out of memory".
+    if (void* const room = std::malloc(kWorksheetHeadroom)) std::free(room);
+    else throw std::bad_alloc();
     Sink sink{&file, {}};
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
         cairo_pdf_surface_create_for_stream(&Sink::write, &sink, kPageWidth, kPageHeight));
