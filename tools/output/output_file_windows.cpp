@@ -284,6 +284,34 @@ std::string inputIdentity(std::string const& path) {
     return file.valid() && ::GetFileType(file.get()) == FILE_TYPE_DISK ? identityOf(file.get()) : std::string();
 }
 
+namespace {
+
+// A C descriptor for an open file, or -1 (the file closed) with `error`.
+int descriptorOf(HANDLE file, int& error) {
+    int const fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(file);
+        error = ERROR_TOO_MANY_OPEN_FILES;
+    }
+    return fd;
+}
+
+// A new file, read and written, under the first of the names `nameFor(0)`,
+// `nameFor(1)`, ... that no file has yet.
+template <typename Names>
+int createUnique(Names const& nameFor, DWORD share, DWORD flags, int& error) {
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        HANDLE const file =
+            ::CreateFileW(nameFor(attempt).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, CREATE_NEW, flags, nullptr);
+        if (file != INVALID_HANDLE_VALUE) return descriptorOf(file, error);
+        error = static_cast<int>(::GetLastError());
+        if (error != ERROR_FILE_EXISTS) return -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
 namespace output_system {
 
 std::string reason(int error) { return reasonFor(static_cast<DWORD>(error)); }
@@ -292,28 +320,17 @@ int createTemporary(std::string const& resolved, std::string& name, int& error) 
     std::string const folder = folderOf(resolved);
     std::string const stem = (folder == "." ? std::string() : folder + (isSeparator(folder.back()) ? "" : "\\")) + "." +
                              nameOf(resolved).substr(0, 200) + ".";
-    HANDLE file = INVALID_HANDLE_VALUE;
-    DWORD failure = ERROR_FILE_EXISTS;
-    for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE && failure == ERROR_FILE_EXISTS && attempt < 100; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, "%lx%llx%u.tmp", static_cast<unsigned long>(::GetCurrentProcessId()),
-                      static_cast<unsigned long long>(::GetTickCount64()), attempt);
-        name = stem + suffix;
-        // Others may delete it (the stop handler, while it is open) but not read or write it.
-        file = ::CreateFileW(wide(name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        failure = file == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
-    }
-    if (file == INVALID_HANDLE_VALUE) {
-        error = static_cast<int>(failure);
-        return -1;
-    }
-    int const fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
-    if (fd < 0) {
-        ::CloseHandle(file);
-        ::DeleteFileW(wide(name).c_str());
-        error = ERROR_TOO_MANY_OPEN_FILES;
-    }
+    // Others may delete it (the stop handler, while it is open) but not read or write it.
+    int const fd = createUnique(
+        [&](unsigned attempt) {
+            char suffix[32];
+            std::snprintf(suffix, sizeof suffix, "%lx%llx%u.tmp", static_cast<unsigned long>(::GetCurrentProcessId()),
+                          static_cast<unsigned long long>(::GetTickCount64()), attempt);
+            name = stem + suffix;
+            return wide(name);
+        },
+        FILE_SHARE_DELETE, FILE_ATTRIBUTE_NORMAL, error);
+    if (fd < 0 && error == ERROR_TOO_MANY_OPEN_FILES) ::DeleteFileW(wide(name).c_str());
     return fd;
 }
 
@@ -322,16 +339,9 @@ int openThrough(OutputTarget const& target, bool& seekable, int& error) {
     if (target.kind == OutputTarget::Kind::straightThrough) {
         HANDLE const file = ::CreateFileW(wide(target.resolved).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            error = static_cast<int>(::GetLastError());
-            return -1;
-        }
-        int const fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
-        if (fd < 0) {
-            ::CloseHandle(file);
-            error = ERROR_TOO_MANY_OPEN_FILES;
-        }
-        return fd;
+        if (file != INVALID_HANDLE_VALUE) return descriptorOf(file, error);
+        error = static_cast<int>(::GetLastError());
+        return -1;
     }
     std::fflush(target.descriptor == 1 ? stdout : stderr);
     ::_setmode(target.descriptor, _O_BINARY);
@@ -359,26 +369,13 @@ int openHoldingFile(std::string& place, int& error) {
     folder.resize(length > 0 && length < folder.size() ? length : 0);
     if (folder.empty()) folder = L".\\";
     place = utf8(folder);
-    HANDLE file = INVALID_HANDLE_VALUE;
-    DWORD failure = ERROR_FILE_EXISTS;
-    for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE && failure == ERROR_FILE_EXISTS && attempt < 100; ++attempt) {
-        std::wstring const name = folder + L"projectile-replay." + std::to_wstring(::GetCurrentProcessId()) + L"." +
-                                  std::to_wstring(::GetTickCount64()) + L"." + std::to_wstring(attempt) + L".tmp";
-        // Gone when it is closed, or when the process ends however it ends.
-        file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        failure = file == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
-    }
-    if (file == INVALID_HANDLE_VALUE) {
-        error = static_cast<int>(failure);
-        return -1;
-    }
-    int const fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
-    if (fd < 0) {
-        ::CloseHandle(file);
-        error = ERROR_TOO_MANY_OPEN_FILES;
-    }
-    return fd;
+    // Gone when it is closed, or when the process ends however it ends.
+    return createUnique(
+        [&](unsigned attempt) {
+            return folder + L"projectile-replay." + std::to_wstring(::GetCurrentProcessId()) + L"." +
+                   std::to_wstring(::GetTickCount64()) + L"." + std::to_wstring(attempt) + L".tmp";
+        },
+        0, FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, error);
 }
 
 long long writeSome(int fd, void const* data, std::size_t size, int& error) {
