@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "backends/common/palette_pack.hpp"
-#include "backends/sdl/picture_fit.hpp"
-#include "backends/sdl/sdl_backend.hpp"
-#include "backends/sdl/video.hpp"
+#include "backends/window/picture_fit.hpp"
+#include "backends/window/sdl_backend.hpp"
+#include "backends/window/video.hpp"
 #include "phase_frames.hpp"
 
 namespace {

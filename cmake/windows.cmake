@@ -1,7 +1,7 @@
 # windows.cmake -- what a Windows build adds to the programs (included by the
 # top-level CMakeLists.txt when building for Windows): each .exe with its
 # icon, version information and manifest, stripped and linked statically; the
-# lesson a window program (backends/sdl/CMakeLists.txt leaves SDL's main()
+# lesson a window program (backends/window/CMakeLists.txt leaves SDL's main()
 # wrapper out); the installer.
 enable_language(RC)
 

@@ -5,7 +5,7 @@
 // been, page for page and tone for tone.
 //
 // The words that choose them are read by the back ends and the replay tool
-// (backends/common/lesson_choice.hpp).
+// (classroom/lesson_choice.hpp).
 #pragma once
 
 namespace pl {

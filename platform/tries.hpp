@@ -1,21 +1,15 @@
-// tries.hpp -- the record of the students' tries at the short statement.
+// tries.hpp -- the students' tries at the short statement, as the lesson tells them.
 //
 // The screens tell a TryListener on the machine about every try that has come
 // to its outcome: the three characters as typed, the speed they give and
 // whether the shell hit. Telling it draws nothing, plays nothing and costs no
 // program time, so a lesson with a listener runs exactly as one without.
 //
-// TriesRecord keeps the tries of one run, numbered from 1, newest last, with
-// the time each was made as its back end tells it (the window and the web page:
-// the time of day; the replay tool: program time). Tries are written out as
-// CSV, one line per try, in UTF-8 with the header kTriesCsvHeader; the last
-// field is the variant the try was made in, empty for the lesson's own numbers.
+// What is done with the tries (the record, its CSV, the panels) is the
+// classroom's: classroom/tries_record.hpp.
 #pragma once
 
-#include <cstddef>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace pl {
 
@@ -32,43 +26,5 @@ public:
     // A try has come to its outcome, which is on the page now.
     virtual void tryMade(TryReport const& report) = 0;
 };
-
-struct TryEntry {
-    std::size_t number = 0;
-    TryReport report;
-    std::string time;
-};
-
-class TriesRecord {
-public:
-    // Appends a try and returns it, numbered.
-    TryEntry const& add(TryReport const& report, std::string time);
-    // Forgets every try; the next is number 1 again.
-    void clear() { m_entries.clear(); }
-    std::vector<TryEntry> const& entries() const { return m_entries; }
-    std::size_t hits() const;
-    std::size_t misses() const { return m_entries.size() - hits(); }
-
-private:
-    std::vector<TryEntry> m_entries;
-};
-
-// The speed as a teacher reads it: "200", "1.5", "0.05", "12".
-std::string speedText(float speed);
-
-// "попал" or "не попал".
-std::string_view outcomeText(bool hit);
-
-// A CSV field as it stands, or in double quotes (a quote doubled) when it
-// holds a comma, a quote, a line break or a blank at either end.
-std::string csvField(std::string_view text);
-
-inline constexpr std::string_view kTriesCsvHeader = "номер,введено,скорость,итог,время,вариант\r\n";
-
-// One try as a CSV line, ended by CR LF.
-std::string csvLine(TryEntry const& entry);
-
-// The time of day a back end reads from its clock, as "14:05:09".
-std::string clockText(int hours, int minutes, int seconds);
 
 }  // namespace pl

@@ -25,7 +25,7 @@
 
 #include "backends/common/pace_clock.hpp"
 #include "backends/common/presentation.hpp"
-#include "backends/common/teacher_command.hpp"
+#include "classroom/teacher_command.hpp"
 #include "platform/machine.hpp"
 
 namespace pl {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "backends/common/printable.hpp"
+#include "platform/printable.hpp"
 #include "platform/frame_buffer.hpp"
 
 namespace pl {

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "backends/common/tap_rule.hpp"
+#include "classroom/tap_rule.hpp"
 #include "platform/key_code.hpp"
 #include "platform/program_time.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "backends/common/lesson_choice.hpp"
+#include "classroom/lesson_choice.hpp"
 
 namespace pl::web {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "backends/common/live_pacer.hpp"
-#include "backends/common/next_try.hpp"
+#include "classroom/next_try.hpp"
 #include "backends/common/shown_page.hpp"
 #include "backends/web/tone_schedule.hpp"
 #include "backends/web/web_keys.hpp"

@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-#include "backends/common/teacher_command.hpp"
+#include "classroom/teacher_command.hpp"
 #include "platform/key_code.hpp"
 
 namespace pl::web {

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/common/printable.hpp"
+#include "platform/printable.hpp"
 
 namespace pl {
 

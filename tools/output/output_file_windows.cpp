@@ -28,7 +28,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "backends/common/windows_text.hpp"
+#include "platform/windows_text.hpp"
 
 namespace pl {
 

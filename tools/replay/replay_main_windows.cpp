@@ -6,7 +6,7 @@
 #include <iostream>
 #include <new>
 
-#include "backends/common/windows_text.hpp"
+#include "platform/windows_text.hpp"
 #include "tools/output/output_file.hpp"
 #include "tools/replay/replay.hpp"
 

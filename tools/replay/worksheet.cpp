@@ -13,7 +13,7 @@
 #include <new>
 #include <string_view>
 
-#include "backends/common/printable.hpp"
+#include "platform/printable.hpp"
 #include "tools/replay/palettes.hpp"
 
 namespace pl {

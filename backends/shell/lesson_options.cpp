@@ -1,0 +1,127 @@
+// lesson_options.cpp -- parsing the command line and the help text.
+#include "backends/shell/lesson_options.hpp"
+
+#include <cstdio>
+#include <set>
+#include <string_view>
+
+#include "classroom/lesson_choice.hpp"
+#include "platform/printable.hpp"
+
+namespace pl::shell {
+
+namespace {
+
+// "variant", "story" or "model" for their options, alone or joined to a value
+// by "="; empty for every other argument.
+std::string_view lessonOptionName(std::string_view argument) {
+    for (std::string_view const name : {"variant", "story", "model"}) {
+        std::string const option = "--" + std::string(name);
+        if (argument == option || argument.starts_with(option + "=")) return name;
+    }
+    return {};
+}
+
+}  // namespace
+
+LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
+    LessonOptions options;
+    std::set<std::string> lessonGiven;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string const& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else if (argument == "--fullscreen") {
+            options.fullScreen = true;
+        } else if (argument == "--mute") {
+            options.muted = true;
+        } else if (argument == "--describe") {
+            options.describe = true;
+        } else if (argument == "--log" || argument.starts_with("--log=")) {
+            bool const joined = argument.size() > 5;
+            if (!joined && i + 1 >= arguments.size()) {
+                if (options.error.empty()) options.error = "--log needs a file's name (see --help)";
+                continue;
+            }
+            std::string const path = joined ? argument.substr(6) : arguments[++i];
+            if (options.error.empty() && path.empty()) options.error = "--log needs a file's name (see --help)";
+            else if (options.error.empty() && !options.logPath.empty()) options.error = "--log is given twice (see --help)";
+            options.logPath = path;
+        } else if (std::string_view const name = lessonOptionName(argument); !name.empty()) {
+            // --variant 7 or --variant=7, and so on; each at most once.
+            bool const joined = argument.find('=') != std::string::npos;
+            std::string const spelling = "--" + std::string(name);
+            if (!joined && i + 1 >= arguments.size()) {
+                if (options.error.empty()) options.error = spelling + " needs a value (see --help)";
+                continue;
+            }
+            std::string const value = joined ? argument.substr(spelling.size() + 1) : arguments[++i];
+            if (!lessonGiven.insert(std::string(name)).second) {
+                if (options.error.empty()) options.error = spelling + " is given twice (see --help)";
+                continue;
+            }
+            std::string const refused = chooseSetting(options.lesson, name, value, spelling);
+            if (options.error.empty() && !refused.empty()) options.error = refused + " (see --help)";
+        } else if (options.error.empty()) {
+            bool const option = !argument.empty() && argument[0] == '-';
+            options.error = std::string(option ? "unknown option '" : "unexpected argument '") + printable(argument) +
+                            "' (see --help)";
+        }
+    }
+    if (options.help) options.error.clear();
+    return options;
+}
+
+std::string lessonHelp() {
+    return "usage: projectile-lesson [--fullscreen] [--mute] [--describe] [--log FILE]\n"
+           "                         [--variant N] [--story NAME] [--model NAME]\n"
+           "       projectile-lesson --help | --version\n"
+           "\n"
+           "A classroom lesson on projectile motion, in Russian, in a window.\n"
+           "\n"
+           "options:\n"
+           "  --fullscreen  start in full screen\n"
+           "  --mute        start without sound (F10 turns it on)\n"
+           "  --describe    write the page's text to standard output as the lesson prints\n"
+           "                it, for a braille display or a screen reader: a new page after\n"
+           "                an empty line, then each line whose text changed\n"
+           "  --log FILE    add each try of the short statement to FILE as a CSV line\n"
+           "                (number, typed, speed, outcome, time of day, variant), made when\n"
+           "                missing\n"
+           "  --variant N   the numbers of variant N (1 to 16) for a student of the class:\n"
+           "                the shell's speed 300, 320, ... 600 m/s, and what follows from it\n"
+           "                (the answer, the hit band, the demonstration); the window's title\n"
+           "                and a badge show the variant\n"
+           "  --story NAME  lesson (the default) or neutral: the problem told without the\n"
+           "                hijacker, about a plane over a firing range\n"
+           "  --model NAME  lesson (the default) or corrected: the model page writes v = S/t\n"
+           "                and v0 squared in the third block\n"
+           "  --help        print this help and end\n"
+           "  --version     print the version and end\n"
+           "\n"
+           "the lesson's keys:\n"
+           "  title picture    Space: on to the menu\n"
+           "  menu             Up, Down: move the * marker (it wraps around); Enter: open the item\n"
+           "  short statement  three characters of digits and . (the numeric keypad works too,\n"
+           "                   under any keyboard layout), then Enter\n"
+           "  every screen     Esc, once its prompt stands: back to the menu\n"
+           "\n"
+           "the window's own keys (they never reach the lesson):\n"
+           "  F2               next try: at a try's end, straight to the next speed entry\n"
+           "  F4               the record of tries shown and hidden; Shift+F4 clears it\n"
+           "  Alt+Enter, F11   full screen on and off\n"
+           "  F12              fill the screen, or scale by whole numbers only\n"
+           "  Pause            freeze the lesson (drawing, flight and tune); again: go on\n"
+           "  F6               while frozen: step on by 1/30 s\n"
+           "  F7, F8           halve, double the pace (from 1/8 to 8 times)\n"
+           "  F9               back to the normal pace\n"
+           "  F10              sound off and on (the tune keeps its time)\n"
+           "  Alt+F4           end the lesson (as closing the window does)\n"
+           "\n"
+           "exit status: 0 when the lesson ends or its window is closed; 1 when no window\n"
+           "can be opened; 2 for a bad command line.\n";
+}
+
+}  // namespace pl::shell

@@ -1,0 +1,29 @@
+// lesson_options.hpp -- the command line of projectile-lesson: the options a
+// desktop program's users expect, and nothing the lesson itself would read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/lesson_settings.hpp"
+
+namespace pl::shell {
+
+struct LessonOptions {
+    bool help = false;        // --help, -h: print the help, open no window
+    bool version = false;     // --version: print the version, open no window
+    bool fullScreen = false;  // --fullscreen: start in full screen
+    bool muted = false;       // --mute: start without sound
+    bool describe = false;    // --describe: write the page's text to standard output
+    std::string logPath;      // --log FILE: append each try to FILE as CSV
+    LessonSettings lesson;    // --variant N, --story NAME, --model NAME
+    std::string error;        // not empty: the one line to print (status 2)
+};
+
+// --help anywhere wins over everything else, an error included.
+LessonOptions parseLessonOptions(std::vector<std::string> const& arguments);
+
+// What --help prints: every option and every key.
+std::string lessonHelp();
+
+}  // namespace pl::shell

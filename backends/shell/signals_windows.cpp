@@ -1,0 +1,54 @@
+// signals_windows.cpp -- the stop requests of the window back end on Windows:
+// Ctrl+C, Ctrl+Break and the closing of the console the lesson was started
+// from ask the window to close, as SIGINT and SIGTERM do elsewhere. Windows
+// runs the handler on a thread of its own: it sets the flag, and if the
+// lesson has not ended 5 s later (stuck in a call into the system), it ends
+// the process as Ctrl+C would, with one line on stderr.
+#include "backends/shell/signals.hpp"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace pl::shell {
+namespace {
+
+std::atomic<bool> g_stopRequested{false};
+bool g_installed = false;
+
+BOOL WINAPI requestStop(DWORD event) {
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+        g_stopRequested = true;
+        ::Sleep(5000);
+        std::fputs("projectile-lesson: still busy 5 s after the stop signal; ending now\n", stderr);
+        std::fflush(stderr);
+        // Not ExitProcess: the stuck main thread may hold a lock it would wait for.
+        ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+    if (g_installed) return;
+    g_installed = true;
+    g_stopRequested = false;
+    ::SetConsoleCtrlHandler(requestStop, TRUE);
+}
+
+void restoreSignalHandlers() {
+    if (!g_installed) return;
+    ::SetConsoleCtrlHandler(requestStop, FALSE);
+    g_installed = false;
+}
+
+bool stopRequested() { return g_stopRequested; }
+
+}  // namespace pl::shell

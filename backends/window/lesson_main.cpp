@@ -1,0 +1,59 @@
+// lesson_main.cpp -- projectile-lesson: the lesson in a window.
+//
+// Reads the command line, builds the window back end, wraps it in the services
+// and runs the program. Exit status 0 when the program ends, the window is
+// closed or SIGINT/SIGTERM asks it to stop; 1 with one line on stderr when no
+// window can be opened; 2 for a bad command line. --help and --version open no
+// window.
+#include <memory>
+#include <string>
+
+#include "backends/shell/console.hpp"
+#include "backends/shell/lesson_options.hpp"
+#include "backends/shell/signals.hpp"
+#include "backends/shell/tries_log.hpp"
+#include "backends/window/sdl_backend.hpp"
+#include "platform/platform.hpp"
+
+#ifndef PL_VERSION
+#define PL_VERSION "unknown"
+#endif
+
+int main(int argc, char** argv) {
+    // First of all, so that a signal at any later moment ends the lesson cleanly.
+    pl::shell::installSignalHandlers();
+    pl::shell::LessonOptions const options = pl::shell::parseLessonOptions(pl::shell::commandLine(argc, argv));
+    if (options.help) return pl::shell::showText(pl::shell::lessonHelp()) ? 0 : 1;
+    if (!options.error.empty()) {
+        pl::shell::reportError("projectile-lesson: " + options.error);
+        return 2;
+    }
+    if (options.version) return pl::shell::showText("projectile-lesson " PL_VERSION "\n") ? 0 : 1;
+    // The log is opened before the window, so that a log that cannot be written
+    // is told at once, not after the first student's try.
+    std::unique_ptr<pl::shell::WindowTries> tries;
+    try {
+        tries = std::make_unique<pl::shell::WindowTries>(options.logPath);
+    } catch (pl::shell::TriesLogError const& error) {
+        pl::shell::reportError(std::string("projectile-lesson: ") + error.what());
+        return 2;
+    }
+    try {
+        pl::sdl::SdlBackend backend(pl::sdl::WindowOptions{options.fullScreen, options.muted, options.lesson.variant,
+                                                          options.describe ? stdout : nullptr});
+        if (pl::shell::stopRequested()) return 0;
+        pl::Platform p(backend, options.lesson);
+        backend.attach(p.machine());
+        backend.setTries(tries.get());
+        try {
+            return pl::runProgram(p);
+        } catch (pl::ProgramStop const& stop) {
+            return stop.reason == pl::ProgramStop::Reason::closed ? 0 : 1;
+        }
+    } catch (pl::sdl::WindowError const& error) {
+        // Asked to stop while the window was opening: that is what happened.
+        if (pl::shell::stopRequested()) return 0;
+        pl::shell::reportError(error.what());
+        return 1;
+    }
+}

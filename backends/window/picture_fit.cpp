@@ -1,0 +1,103 @@
+// picture_fit.cpp -- the scaling rule and the rows a page change touches.
+#include "backends/window/picture_fit.hpp"
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/machine.hpp"
+
+namespace pl::sdl {
+namespace {
+
+// n * num / den rounded to nearest, for non-negative values that fit in long long.
+int scaled(int n, int num, int den) {
+    long long const v = (2LL * n * num + den) / (2LL * den);
+    return static_cast<int>(v);
+}
+
+int ceilDiv(int a, int b) { return (a + b - 1) / b; }
+
+}  // namespace
+
+bool PictureFit::exact() const { return width == enlargedWidth() && height == enlargedHeight(); }
+int PictureFit::enlargedWidth() const { return kScreenWidth * factor; }
+int PictureFit::enlargedHeight() const { return kScreenHeight * factor; }
+
+PictureFit fitPicture(int outputWidth, int outputHeight, ScaleMode mode) {
+    outputWidth = std::max(outputWidth, 1);
+    outputHeight = std::max(outputHeight, 1);
+    PictureFit fit;
+    int const whole = std::min(outputWidth / kScreenWidth, outputHeight / kScreenHeight);
+    if (mode == ScaleMode::whole && whole >= 1) {
+        fit.factor = whole;
+        fit.width = kScreenWidth * whole;
+        fit.height = kScreenHeight * whole;
+    } else if (static_cast<long long>(outputWidth) * kScreenHeight >=
+               static_cast<long long>(outputHeight) * kScreenWidth) {
+        // Wider than 4:3: the height decides.
+        fit.height = outputHeight;
+        fit.width = std::clamp(scaled(outputHeight, kScreenWidth, kScreenHeight), 1, outputWidth);
+    } else {
+        fit.width = outputWidth;
+        fit.height = std::clamp(scaled(outputWidth, kScreenHeight, kScreenWidth), 1, outputHeight);
+    }
+    if (mode == ScaleMode::fill || whole < 1)
+        fit.factor = std::max({1, ceilDiv(fit.width, kScreenWidth), ceilDiv(fit.height, kScreenHeight)});
+    fit.x = (outputWidth - fit.width) / 2;
+    fit.y = (outputHeight - fit.height) / 2;
+    return fit;
+}
+
+RowSpan reducedFrom(PictureFit const& fit, RowSpan pictureRows) {
+    int const g = std::gcd(fit.height, fit.enlargedHeight());
+    int const pictureStep = fit.height / g;
+    int const enlargedStep = fit.enlargedHeight() / g;
+    return {pictureRows.first / pictureStep * enlargedStep, pictureRows.count / pictureStep * enlargedStep};
+}
+
+ColumnChunks columnChunks(PictureFit const& fit) {
+    // About this many picture columns a chunk: narrow enough to leave most of
+    // a row alone, wide enough that a whole row takes few reductions.
+    constexpr int kChunkColumns = 96;
+    int const g = std::gcd(fit.width, fit.enlargedWidth());
+    int const pictureStep = fit.width / g;
+    int const enlargedStep = fit.enlargedWidth() / g;
+    int const periods = std::clamp(kChunkColumns / pictureStep, 1, g);
+    return {pictureStep * periods, enlargedStep * periods, ceilDiv(g, periods)};
+}
+
+RowSpan chunksFor(PictureFit const& fit, ColumnChunks const& chunks, int left, int right) {
+    left = std::clamp(left, 0, kScreenWidth - 1);
+    right = std::clamp(right, left, kScreenWidth - 1);
+    int const first = left * fit.factor / chunks.enlarged;
+    int const end = std::min(ceilDiv((right + 1) * fit.factor, chunks.enlarged), chunks.count);
+    return {first, end - first};
+}
+
+Redraw redrawFor(PictureFit const& fit, std::vector<RowSpan> const& pageRows) {
+    Redraw out;
+    int const enlargedHeight = fit.enlargedHeight();
+    // One period: `pictureStep` picture rows are made from `enlargedStep` enlarged rows.
+    int const g = std::gcd(fit.height, enlargedHeight);
+    int const pictureStep = fit.height / g;
+    int const enlargedStep = enlargedHeight / g;
+    std::vector<RowSpan> picture;
+    for (RowSpan const run : pageRows) {
+        int const first = std::clamp(run.first, 0, kScreenHeight);
+        int const end = std::clamp(run.end(), first, kScreenHeight);
+        if (end == first) continue;
+        RowSpan const enlarged{first * fit.factor, (end - first) * fit.factor};
+        out.enlarged.push_back(enlarged);
+        if (fit.exact()) {
+            picture.push_back(enlarged);
+            continue;
+        }
+        int const firstPeriod = enlarged.first / enlargedStep;
+        int const endPeriod = ceilDiv(enlarged.end(), enlargedStep);
+        picture.push_back({firstPeriod * pictureStep, (endPeriod - firstPeriod) * pictureStep});
+    }
+    out.picture = mergeRuns(std::move(picture), 0);
+    return out;
+}
+
+}  // namespace pl::sdl

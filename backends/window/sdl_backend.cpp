@@ -1,0 +1,240 @@
+// sdl_backend.cpp -- the window as a host of the live pacer: the desktop's
+// events, the wait in its queue, the picture and the speaker. The window itself
+// is in video.cpp, the sound device in audio_device.cpp, the stop signals in
+// signals.cpp.
+#include "backends/window/sdl_backend.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "backends/shell/signals.hpp"
+#include "classroom/tries_panel.hpp"
+
+namespace pl::sdl {
+
+WallTime wallNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The stop signals are caught from before the window opens (the comma
+// operator runs the install first), so that one sent while it opens still
+// ends the lesson as closing the window would.
+SdlBackend::SdlBackend(WindowOptions const& options)
+    : m_video((shell::installSignalHandlers(), windowTitle(TeacherState{.muted = options.muted, .variant = options.variant})),
+              options.fullScreen),
+      m_presentation(m_video.frameInterval()),
+      m_variant(options.variant),
+      m_describe(options.describe) {
+    m_speaker.setMuted(options.muted);
+    SDL_StartTextInput();  // characters come from text input, per layout
+    m_screenKeys.start(SDL_GetNumTouchDevices() > 0);
+    m_sink = openAudioDevice(m_speaker);
+    if (m_sink == nullptr) m_video.setTitle(windowTitle(teacherState()));  // "нет звука" from the first moment
+}
+
+TeacherState SdlBackend::teacherState() const {
+    return TeacherState{m_pacer.held(), m_pacer.paceShift(), m_speaker.muted(), m_sink == nullptr, m_variant};
+}
+
+SdlBackend::~SdlBackend() {
+    shell::restoreSignalHandlers();
+    closeSound();
+}
+
+void SdlBackend::closeSound() {
+    m_speaker.setSink(nullptr);
+    m_sink.reset();
+}
+
+void SdlBackend::attach(Machine& machine) {
+    m_machine = &machine;
+    machine.setToneListener(&m_speaker);
+    machine.setTryListener(this);
+    m_pacer.attach(machine);
+}
+
+void SdlBackend::keyboardPolled(Machine& machine) {
+    m_nextTry.observe(machine.waitHint());
+    m_pacer.keyboardPolled(machine);
+}
+
+WallTime SdlBackend::wallNow() { return sdl::wallNow(); }
+
+// One pump of the desktop's connection, then the queue as it stands: each
+// SDL_PollEvent would pump it again.
+void SdlBackend::takeEvents() {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, *m_machine);
+    eventsTaken();
+}
+
+// After the events: the window closed, or the on-screen keys changing with time.
+void SdlBackend::eventsTaken() {
+    stopIfClosed();
+    if (m_screenKeys.needsFrame(m_machine->waitHint(), wallNow())) m_pacer.redrawAll();
+}
+
+void SdlBackend::wait(int timeoutMs, bool frameWanted) {
+    if (frameWanted) {
+        constexpr WallTime kMillisecond = 1'000'000;
+        WallTime const untilFrame = m_presentation.nextFrame() - wallNow();
+        timeoutMs = std::clamp(static_cast<int>((untilFrame + kMillisecond - 1) / kMillisecond), 1, timeoutMs);
+    }
+    SDL_Event event;
+    // Always a real event: SDL 2.26 can lose track of a queue waited on with none.
+    if (SDL_WaitEventTimeout(&event, timeoutMs)) {
+        handle(event, *m_machine);
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, *m_machine);
+    }
+    eventsTaken();
+}
+
+void SdlBackend::handle(SDL_Event const& event, Machine& machine) {
+    switch (event.type) {
+    case SDL_QUIT: m_closed = true; return;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            m_closed = true;
+            return;
+        }
+        m_video.windowChanged(event.window);
+        m_pacer.redrawAll();  // shown, exposed, resized, ...: show the page again
+        m_pacer.visibilityChanged();
+        return;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        m_video.resetTextures();
+        m_screenKeys.resetTextures();
+        m_pacer.redrawAll();
+        return;
+    case SDL_AUDIODEVICEREMOVED:
+        if (m_sink != nullptr && !event.adevice.iscapture && event.adevice.which == m_sink->device()) {
+            std::fprintf(stderr, "no sound: the sound device was removed\n");
+            closeSound();
+            stateChanged();  // the badge and the title say so
+        }
+        return;
+    case SDL_MOUSEBUTTONDOWN: {
+        // A finger's press also comes as a mouse press; the finger's own event counts.
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+        int const unit = pixelsPerPoint();
+        pointer(machine, event.button.x * unit, event.button.y * unit);
+        return;
+    }
+    case SDL_FINGERDOWN:
+        pointer(machine, static_cast<int>(event.tfinger.x * static_cast<float>(m_video.outputWidth())),
+                static_cast<int>(event.tfinger.y * static_cast<float>(m_video.outputHeight())));
+        return;
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT: {
+        KeyTranslation const typed = m_keys.translate(event);
+        for (std::size_t i = 0; i < typed.count; ++i) machine.keys().push(typed.keys[i]);
+        m_pacer.command(typed.command);
+        return;
+    }
+    default: return;
+    }
+}
+
+// Output pixels per window coordinate: more than 1 on a HiDPI desktop.
+int SdlBackend::pixelsPerPoint() const {
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(m_video.window(), &windowWidth, &windowHeight);
+    if (windowWidth <= 0 || m_video.outputWidth() <= 0) return 1;
+    return std::max(1, (m_video.outputWidth() + windowWidth / 2) / windowWidth);
+}
+
+// A press of a pointer at output pixel (x, y): a key on the window's strip or
+// bar, or a tap on the picture, by the tap rule. A tap on the picture while
+// keys still wait to be read is dropped: the wait it was aimed at may be over.
+void SdlBackend::pointer(Machine& machine, int x, int y) {
+    PictureFit const& fit = m_video.fit();
+    if (fit.width <= 0) return;  // nothing shown yet
+    std::vector<KeyCode> const keys =
+        m_screenKeys.pressed(x, y, fit, m_video.outputWidth(), m_video.outputHeight(), machine.waitHint(),
+                             pixelsPerPoint(), wallNow(), machine.keys().empty());
+    for (KeyCode const& key : keys) machine.keys().push(key);
+    m_pacer.redrawAll();  // the keys may come up or go
+}
+
+void SdlBackend::hostCommand(TeacherCommand command) {
+    switch (command) {
+    case TeacherCommand::close: m_closed = true; return;
+    case TeacherCommand::toggleFullScreen:
+        m_video.toggleFullScreen();
+        m_pacer.redrawAll();
+        return;
+    case TeacherCommand::toggleScaling:
+        m_video.toggleScaleMode();
+        m_pacer.redrawAll();
+        return;
+    case TeacherCommand::toggleMute:
+        m_speaker.setMuted(!m_speaker.muted());
+        stateChanged();
+        return;
+    case TeacherCommand::nextTry:
+        if (auto const* keys = m_nextTry.take())
+            for (KeyCode const key : *keys) m_machine->keys().push(key);
+        return;
+    case TeacherCommand::toggleTries: showTries(!m_triesShown); return;
+    case TeacherCommand::clearTries:
+        if (!m_triesShown) return;
+        m_tries->record().clear();
+        showTries(true);
+        return;
+    default: return;
+    }
+}
+
+// The badge over the picture and the title tell the teacher's state.
+void SdlBackend::stateChanged() {
+    m_speaker.setPaceShift(m_pacer.paceShift());
+    m_pacer.redrawAll();
+    m_video.setTitle(windowTitle(teacherState()));
+}
+
+void SdlBackend::tryMade(TryReport const& report) {
+    m_tries->tryMade(report);
+    m_nextTry.tryMade();
+    if (m_triesShown) showTries(true);
+}
+
+// The panel stands over the picture, never in the page.
+void SdlBackend::showTries(bool shown) {
+    m_triesShown = shown;
+    if (shown) {
+        BadgeImage const panel = drawTextBox(triesPanel(m_tries->record(), 20));
+        m_video.setPanel(&panel);
+    } else {
+        m_video.setPanel(nullptr);
+    }
+    m_pacer.redrawAll();
+}
+
+void SdlBackend::stopIfClosed() {
+    if (!m_closed && !shell::stopRequested()) return;
+    m_closed = true;
+    closeSound();  // silent at once, not when the program has unwound
+    throw ProgramStop{ProgramStop::Reason::closed};
+}
+
+bool SdlBackend::present(Machine const& machine, WallTime wall, bool) {
+    int const unit = pixelsPerPoint();
+    WaitHint const wait = machine.waitHint();
+    auto const keys = [&](SDL_Renderer* renderer, PictureFit const& fit, int width, int height) {
+        return m_screenKeys.draw(renderer, fit, width, height, wait, unit, wall);
+    };
+    // The text goes with the frame that shows it.
+    if (m_describe != nullptr) {
+        std::string const news = m_textNews.since(machine.text());
+        if (!news.empty() && std::fwrite(news.data(), 1, news.size(), m_describe) == news.size()) std::fflush(m_describe);
+    }
+    if (!m_video.present(machine.page(), teacherState(), keys)) return false;
+    m_presentation.shown(wall);
+    return true;
+}
+
+}  // namespace pl::sdl

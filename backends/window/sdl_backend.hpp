@@ -1,0 +1,113 @@
+// sdl_backend.hpp -- the window: the page on screen, keys from the desktop, the
+// tune through the sound device, and program time paced to real time.
+//
+// The pacing, the waits and the teacher's time controls are the live pacer's
+// (backends/common/live_pacer.hpp); the window is its host: the steady clock,
+// the desktop's event queue to wait in, the picture (video.cpp), the speaker
+// (speaker.cpp, audio_device.cpp) and the stop signals (signals.cpp).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "backends/common/live_pacer.hpp"
+#include "classroom/next_try.hpp"
+#include "backends/common/presentation.hpp"
+#include "backends/common/text_news.hpp"
+#include "backends/window/audio_device.hpp"
+#include "backends/window/screen_keys.hpp"
+#include "backends/window/sdl_keys.hpp"
+#include "backends/window/speaker.hpp"
+#include "backends/shell/tries_log.hpp"
+#include "backends/window/video.hpp"
+#include "platform/machine.hpp"
+
+namespace pl::sdl {
+
+// How the window starts.
+struct WindowOptions {
+    bool fullScreen = false;
+    bool muted = false;
+    int variant = 0;  // the lesson's variant, shown in the title and a badge; 0 for none
+    // --describe: the page's text is written here as it changes (see text_news.hpp).
+    std::FILE* describe = nullptr;
+};
+
+class SdlBackend : public Backend, public TryListener, private LiveHost {
+public:
+    // Opens the window (throws WindowError when there is no display) and the
+    // sound (without a device the lesson runs silently, with the same timing).
+    explicit SdlBackend(WindowOptions const& options = {});
+    ~SdlBackend() override;
+    SdlBackend(SdlBackend const&) = delete;
+    SdlBackend& operator=(SdlBackend const&) = delete;
+
+    // Takes the machine's clock and its tune; call once, before the program runs.
+    void attach(Machine& machine);
+
+    void deadlineReached(Machine& machine) override { m_pacer.deadlineReached(machine); }
+    void keyboardPolled(Machine& machine) override;
+    // Each try goes to the record (and its log) and makes "Ещё попытка" possible.
+    void tryMade(TryReport const& report) override;
+
+    // The record of tries the panel shows and --log writes; without one the
+    // window keeps its own for as long as it is open.
+    void setTries(shell::WindowTries* tries) { m_tries = tries != nullptr ? tries : &m_ownTries; }
+    bool triesShown() const { return m_triesShown; }
+
+    SDL_Window* window() const { return m_video.window(); }
+    Video const& video() const { return m_video; }
+    std::uint64_t framesShown() const { return m_pacer.framesShown(); }
+    TeacherState teacherState() const;
+    PaceClock const& clock() const { return m_pacer.clock(); }
+
+private:
+    // LiveHost
+    WallTime wallNow() override;
+    void takeEvents() override;
+    void wait(int timeoutMs, bool frameWanted) override;
+    bool visible() override { return m_video.visible(); }
+    bool frameDue(WallTime wall) override { return m_presentation.due(wall, true); }
+    bool present(Machine const& machine, WallTime wall, bool whole) override;
+    void feedSound(ProgramTime now) override { m_speaker.followTo(now); }
+    bool sounding() override { return m_speaker.sounding(); }
+    void held(bool, ProgramTime) override { m_speaker.expectBreak(); }
+    void stepped(ProgramTime, ProgramTime) override { m_speaker.expectBreak(); }
+    void stateChanged() override;
+    void hostCommand(TeacherCommand command) override;
+
+    void closeSound();
+    void handle(SDL_Event const& event, Machine& machine);
+    void pointer(Machine& machine, int x, int y);
+    int pixelsPerPoint() const;
+    void stopIfClosed();
+    void eventsTaken();
+    void showTries(bool shown);
+
+    // Declared first: the window and SDL itself outlive the sound device.
+    Video m_video;
+    KeyTranslator m_keys;
+    ScreenKeys m_screenKeys;
+    Speaker m_speaker;
+    std::unique_ptr<SdlAudioSink> m_sink;
+    PresentationSchedule<WallTime> m_presentation;
+    int m_variant;  // shown in the title and the badge
+    LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 10, .holdWhileHidden = true}};
+    Machine* m_machine = nullptr;
+    bool m_closed = false;
+
+    shell::WindowTries m_ownTries;
+    shell::WindowTries* m_tries = &m_ownTries;
+    bool m_triesShown = false;
+    NextTry m_nextTry;
+    std::FILE* m_describe;
+    TextNews m_textNews;
+};
+
+// The steady clock the window paces by.
+WallTime wallNow();
+
+}  // namespace pl::sdl

@@ -1,0 +1,545 @@
+// video.cpp -- the window back end's picture: window, renderer, textures, presenting.
+#include "backends/window/video.hpp"
+
+#include "backends/shell/signals.hpp"
+#include "backends/window/window_manager.hpp"
+#include "backends/window/x_errors.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "backends/common/presentation.hpp"
+
+#if __has_include(<sys/resource.h>)
+#include <sys/resource.h>
+#endif
+
+namespace pl::sdl {
+namespace {
+
+// Starts SDL's video on a desktop driver. Left to itself SDL falls back to its
+// invisible offscreen driver when the display does not answer at once (a busy
+// X server refuses connections for a moment), and the lesson would then run
+// where nobody sees it. So the offscreen and dummy drivers are used only when
+// SDL_VIDEODRIVER asks for them, and a refused X display is tried again for a
+// few seconds (whether X was asked for or found), unless a stop signal came.
+bool startDesktopVideo() {
+    std::vector<std::string> drivers;
+    char const* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0') {
+        drivers.push_back(asked);
+    } else {
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            std::string const name = SDL_GetVideoDriver(i);
+            if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+            // Without a runtime folder there is no Wayland socket to find, and
+            // probing for one only adds the library's own complaint on stderr.
+            if (name == "wayland" && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+                std::getenv("XDG_RUNTIME_DIR") == nullptr)
+                continue;
+            drivers.push_back(name);
+        }
+    }
+    std::string firstError;
+    auto start = [&](std::string const& name) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+        if (firstError.empty()) firstError = SDL_GetError();
+        return false;
+    };
+    for (std::string const& name : drivers)
+        if (start(name)) return true;
+    char const* display = std::getenv("DISPLAY");
+    bool const hasX11 = std::find(drivers.begin(), drivers.end(), "x11") != drivers.end();
+    for (int attempt = 0; hasX11 && display != nullptr && *display != '\0' && attempt < 25 && !shell::stopRequested();
+         ++attempt) {
+        SDL_Delay(200);
+        if (start("x11")) return true;
+    }
+    SDL_SetError("%s", firstError.empty() ? "no video driver" : firstError.c_str());
+    return false;
+}
+
+// The largest whole scale at which the window, with room for its frame, fits
+// the desktop's usable area.
+int initialScale() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    int const width = usable.w - 32;
+    int const height = usable.h - 64;
+    return std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+}
+
+// Whether the machine has a graphics device an accelerated renderer could use.
+// Without one, Mesa's OpenGL runs on the processor, and merely loading it costs
+// about 90 MB.
+bool mayHaveGraphicsProcessor() {
+    std::error_code error;
+    for (auto const& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        std::string const name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return std::filesystem::exists("/dev/nvidiactl", error);
+}
+
+// The OpenGL driver's own name for its renderer ("llvmpipe (LLVM 15.0.6, 256 bits)"),
+// or empty when the renderer is not OpenGL.
+std::string glRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return {};
+    using GetString = unsigned char const* (*)(unsigned int);
+    void* const symbol = SDL_GL_GetProcAddress("glGetString");
+    if (symbol == nullptr) return {};
+    GetString getString = nullptr;
+    std::memcpy(&getString, &symbol, sizeof getString);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    unsigned char const* name = getString(kGlRenderer);
+    return name == nullptr ? std::string() : std::string(reinterpret_cast<char const*>(name));
+}
+
+// The address space Mesa's OpenGL takes at the most on this machine: its
+// processor-drawn driver keeps a thread and its stacks for each processor
+// (measured: 2.5 GB on 15 processors; under a 2 GB limit it crashed inside
+// the driver, at 1 GB always). Below this the window draws in software.
+std::uint64_t openGlAddressSpace() {
+    constexpr std::uint64_t kMiB = 1u << 20;
+    std::uint64_t const perProcessor = 160 * kMiB * static_cast<std::uint64_t>(std::max(1, SDL_GetCPUCount()));
+    return std::max<std::uint64_t>(4096 * kMiB, 1024 * kMiB + perProcessor);
+}
+
+// The process's limit on its address space, when there is one below what
+// OpenGL takes (ulimit -v); 0 otherwise.
+std::uint64_t addressSpaceTooSmallForOpenGl() {
+#if __has_include(<sys/resource.h>)
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+    auto const bytes = static_cast<std::uint64_t>(limit.rlim_cur);
+    return bytes < openGlAddressSpace() ? std::max<std::uint64_t>(bytes, 1) : 0;
+#else
+    return 0;
+#endif
+}
+
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+    // Straight into the window's memory, not through a texture of another
+    // renderer (the environment variable of the same name still decides).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+SDL_Texture* makeTexture(SDL_Renderer* renderer, int access, int width, int height, SDL_ScaleMode scale) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, access, width, height);
+    if (texture == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture, scale);
+    return texture;
+}
+
+void destroy(SDL_Texture*& texture) {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    texture = nullptr;
+}
+
+// Page rows closer than this are redrawn as one run: fewer, larger copies.
+constexpr int kRunGap = 8;
+
+}  // namespace
+
+bool isSoftwareRasteriser(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char const* known : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (name.find(known) != std::string::npos) return true;
+    return false;
+}
+
+Video::Video(std::string const& title, bool fullScreen, bool probeAccelerated, bool rendererOnly) {
+    // The desktop takes a title with "ё", "—" and "×" only in a UTF-8 character
+    // locale. Only the character classes change: numbers print as before.
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, "projectile-lesson");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+
+    auto const fail = [this] {
+        std::string message = std::string("cannot open a window: ") + SDL_GetError();
+        release();
+        throw WindowError(message);
+    };
+    if (!startDesktopVideo()) fail();
+    m_videoStarted = true;
+
+    createWindow(title);
+    if (m_window == nullptr) fail();
+    chooseRenderer(title, probeAccelerated, rendererOnly);
+    if (m_surface != nullptr) {
+        m_rendererName = "software";
+        watchXErrors(m_window);
+    } else {
+        if (m_renderer == nullptr) fail();
+        watchXErrors(m_window);
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(m_renderer, &info) == 0) m_rendererName = info.name;
+        m_page =
+            makeTexture(m_renderer, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight, SDL_ScaleModeNearest);
+        if (m_page == nullptr) fail();
+    }
+
+
+    SDL_DisplayMode mode;
+    int refresh = kDefaultRefreshHz;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(m_window), &mode) == 0 && mode.refresh_rate > 0)
+        refresh = mode.refresh_rate;
+    m_frameInterval = 1'000'000'000 / refresh;
+    if (fullScreen) setFullScreen(true);
+    SDL_ShowWindow(m_window);
+}
+
+Video::~Video() { release(); }
+
+// Hidden until the renderer is chosen, which may take a second window.
+void Video::createWindow(std::string const& title) {
+    int const scale = initialScale();
+    Uint32 const flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
+                                kScreenHeight * scale, flags);
+    if (m_window != nullptr) SDL_SetWindowMinimumSize(m_window, kScreenWidth, kScreenHeight);
+}
+
+void Video::chooseRenderer(std::string const& title, bool probeAccelerated, bool rendererOnly) {
+    // SDL_RENDER_DRIVER decides when it names a renderer SDL has (for another
+    // name SDL would take its first choice, OpenGL).
+    char const* asked = std::getenv("SDL_RENDER_DRIVER");
+    bool chosen = false;
+    for (int i = 0; asked != nullptr && i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcasecmp(info.name, asked) == 0) chosen = true;
+    }
+    // Asked for, the software renderer is the way taken without a graphics processor.
+    bool const softwareAsked = chosen && SDL_strcasecmp(asked, "software") == 0;
+    // Under an address-space limit too small for it, OpenGL is not even tried:
+    // Mesa does not fail there, it crashes or hangs.
+    bool const openGlFits = addressSpaceTooSmallForOpenGl() == 0;
+    if (!openGlFits && chosen && !softwareAsked) {
+        std::fprintf(stderr,
+                     "projectile-lesson: SDL_RENDER_DRIVER=%s: the address-space limit of %llu MiB is below the %llu MiB "
+                     "OpenGL may take here; drawing in software\n",
+                     asked, static_cast<unsigned long long>(addressSpaceTooSmallForOpenGl() >> 20),
+                     static_cast<unsigned long long>(openGlAddressSpace() >> 20));
+        chosen = false;
+        // SDL would take the environment's renderer whatever the flags ask for.
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    }
+    // No vsync: a present must not hold the program's clock for up to a frame;
+    // the window itself keeps to the display's rate.
+    bool tried = false;
+    if (openGlFits && !softwareAsked && (chosen || probeAccelerated || mayHaveGraphicsProcessor())) {
+        tried = true;
+        m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+        if (m_renderer != nullptr) m_acceleratedName = glRendererName(m_renderer);
+        if (m_renderer != nullptr && !chosen && isSoftwareRasteriser(m_acceleratedName)) {
+            SDL_DestroyRenderer(m_renderer);
+            m_renderer = nullptr;
+        }
+    }
+    if (m_renderer != nullptr) return;
+    // A window that has had (or failed to get) an OpenGL context starts afresh
+    // for the software renderer.
+    if (tried) {
+        SDL_DestroyWindow(m_window);
+        createWindow(title);
+        if (m_window == nullptr) return;
+    }
+    // The window's own memory, without a renderer (the environment variable
+    // SDL_FRAMEBUFFER_ACCELERATION still decides how SDL makes it).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!rendererOnly && SurfacePicture::supports(m_window)) {
+        m_surface = std::make_unique<SurfacePicture>(m_window);
+        return;
+    }
+    m_renderer = createSoftwareRenderer(m_window);
+}
+
+void Video::release() {
+    m_surface.reset();
+    destroyTextures();
+    destroy(m_page);
+    if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
+    if (m_window != nullptr) SDL_DestroyWindow(m_window);
+    m_renderer = nullptr;
+    m_window = nullptr;
+    stopWatchingXErrors();
+    if (m_videoStarted) SDL_Quit();
+    m_videoStarted = false;
+}
+
+void Video::destroyTextures() {
+    destroy(m_enlarged);
+    destroy(m_picture);
+    destroy(m_badge);
+    m_badgeState = {};
+    destroy(m_panel);
+}
+
+void Video::resetTextures() {
+    if (m_surface != nullptr) {
+        m_surface->surfaceChanged();
+        return;
+    }
+    destroyTextures();
+    destroy(m_page);
+    m_page = makeTexture(m_renderer, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight, SDL_ScaleModeNearest);
+    m_layoutStale = true;
+}
+
+void Video::windowChanged(SDL_WindowEvent const& event) {
+    if (m_surface == nullptr) return;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED: m_surface->exposed(); return;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: m_surface->surfaceChanged(); return;
+    default: return;
+    }
+}
+
+std::uint64_t Video::rowsUploaded() const { return m_surface != nullptr ? m_surface->rowsDrawn() : m_rowsUploaded; }
+
+bool Video::readOutput(std::vector<std::uint32_t>& pixels, int& width, int& height) const {
+    if (m_surface != nullptr) return m_surface->read(pixels, width, height);
+    if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) return false;
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) != 0) return false;
+    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+    return true;
+}
+
+bool Video::visible() const {
+    return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
+// The textures for an output of this size. Without render targets (or the
+// memory for them) the page is scaled straight onto the output, by nearest
+// neighbour.
+void Video::layout(int outputWidth, int outputHeight) {
+    destroy(m_enlarged);
+    destroy(m_picture);
+    m_outputWidth = outputWidth;
+    m_outputHeight = outputHeight;
+    m_fit = fitPicture(outputWidth, outputHeight, m_mode);
+    m_layoutStale = false;
+    m_shown.forget();
+    if (m_page == nullptr) return;
+    bool const reduced = !m_fit.exact();
+    // The page is the reduction's source only when it is not enlarged first.
+    SDL_SetTextureScaleMode(m_page, reduced && m_fit.factor == 1 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (SDL_RenderTargetSupported(m_renderer) != SDL_TRUE) return;
+    m_picture = makeTexture(m_renderer, SDL_TEXTUREACCESS_TARGET, m_fit.width, m_fit.height, SDL_ScaleModeNearest);
+    if (m_picture != nullptr && reduced && m_fit.factor > 1) {
+        m_enlarged = makeTexture(m_renderer, SDL_TEXTUREACCESS_TARGET, m_fit.enlargedWidth(), m_fit.enlargedHeight(),
+                                 SDL_ScaleModeLinear);
+        if (m_enlarged == nullptr) destroy(m_picture);
+    }
+}
+
+// The rows that differ from the page as last uploaded, as runs; all of them
+// when the textures are new.
+std::vector<RowSpan> Video::changedRows(FrameBuffer const& page) { return mergeRuns(m_shown.showRows(page), kRunGap); }
+
+// The rows through the palette into the page texture.
+bool Video::upload(FrameBuffer const& page, std::vector<RowSpan> const& rows) {
+    for (RowSpan const run : rows) {
+        SDL_Rect const area{0, run.first, kScreenWidth, run.count};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(m_page, &area, &pixels, &pitch) != 0) return false;
+        for (int y = 0; y < run.count; ++y)
+            packRow(m_palette, page.row(run.first + y).data(),
+                    reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch), kScreenWidth);
+        SDL_UnlockTexture(m_page);
+        m_rowsUploaded += static_cast<std::uint64_t>(run.count);
+    }
+    return true;
+}
+
+// The parts of the picture that the changed rows touch: enlarged by nearest
+// neighbour, then, unless the enlargement is the picture, reduced linearly.
+void Video::redraw(std::vector<RowSpan> const& rows) {
+    Redraw const parts = redrawFor(m_fit, rows);
+    int const k = m_fit.factor;
+    SDL_Texture* source = m_page;
+    if (m_fit.exact() || m_enlarged != nullptr) {
+        SDL_Texture* target = m_fit.exact() ? m_picture : m_enlarged;
+        SDL_SetRenderTarget(m_renderer, target);
+        for (RowSpan const span : parts.enlarged) {
+            SDL_Rect const from{0, span.first / k, kScreenWidth, span.count / k};
+            SDL_Rect const to{0, span.first, m_fit.enlargedWidth(), span.count};
+            SDL_RenderCopy(m_renderer, m_page, &from, &to);
+        }
+        if (m_fit.exact()) return;
+        source = m_enlarged;
+    }
+    SDL_SetRenderTarget(m_renderer, m_picture);
+    for (RowSpan const span : parts.picture) {
+        RowSpan const rowsFrom = reducedFrom(m_fit, span);
+        SDL_Rect const from{0, rowsFrom.first, m_fit.enlargedWidth(), rowsFrom.count};
+        SDL_Rect const to{0, span.first, m_fit.width, span.count};
+        SDL_RenderCopy(m_renderer, source, &from, &to);
+    }
+}
+
+SDL_Texture* Video::makeImage(BadgeImage const& image) {
+    if (image.width == 0) return nullptr;
+    SDL_Texture* texture =
+        makeTexture(m_renderer, SDL_TEXTUREACCESS_STATIC, image.width, image.height, SDL_ScaleModeNearest);
+    if (texture == nullptr) return nullptr;
+    std::vector<std::uint32_t> pixels(image.pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = m_palette[image.pixels[i] & 15];
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), image.width * 4);
+    return texture;
+}
+
+void Video::makeBadge(TeacherState const& state) {
+    destroy(m_badge);
+    m_badgeState = state;
+    BadgeImage const image = drawBadge(badgeText(state));
+    if (m_surface != nullptr) {
+        m_badgeImage = image;
+        return;
+    }
+    m_badge = makeImage(image);
+    m_badgeWidth = image.width;
+    m_badgeHeight = image.height;
+}
+
+// The texture is made at the next frame (and again after the renderer lost it).
+void Video::setPanel(BadgeImage const* panel) {
+    destroy(m_panel);
+    m_panelImage = panel != nullptr ? *panel : BadgeImage{};
+}
+
+// The panel in the middle and the badge in the top right corner of the output,
+// at the whole factor at or above the picture's scale: their letters are never
+// smaller than the lesson's own text, and as crisp.
+bool Video::presentToSurface(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay) {
+    if (m_layoutStale) m_surface->layoutChanged();
+    m_layoutStale = false;
+    if (state != m_badgeState) makeBadge(state);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    if (SDL_Surface* const surface = SDL_GetWindowSurface(m_window)) {
+        width = surface->w;
+        height = surface->h;
+    }
+    m_outputWidth = width;
+    m_outputHeight = height;
+    PictureFit const fit = fitPicture(width, height, m_mode);
+    int const scale = std::max(1, (fit.height + kScreenHeight - 1) / kScreenHeight);
+    std::vector<SurfaceOverlay> overlays;
+    if (m_panelImage.width > 0) {
+        int const w = m_panelImage.width;
+        int const h = m_panelImage.height;
+        int const fits = std::max(1, std::min({scale, width / w, height / h}));
+        overlays.push_back({&m_panelImage, (width - w * fits) / 2, (height - h * fits) / 2, fits});
+    }
+    if (m_badgeImage.width > 0)
+        overlays.push_back({&m_badgeImage, width - m_badgeImage.width * scale - 4 * scale, 4 * scale, scale});
+    bool const shown = m_surface->present(page, m_mode, overlays, [&](SDL_Renderer* renderer, PictureFit const& fit) {
+        return overlay && overlay(renderer, fit, width, height);
+    });
+    m_fit = m_surface->fit();
+    return shown;
+}
+
+bool Video::present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay) {
+    if (m_surface != nullptr) return presentToSurface(page, state, overlay);
+    int width = 0;
+    int height = 0;
+    if (m_page == nullptr || SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+        return false;
+    // The size is read again for every frame: entering or leaving full screen
+    // (with or without a window manager) and resizing all show up here.
+    if (m_layoutStale || width != m_outputWidth || height != m_outputHeight) layout(width, height);
+    std::vector<RowSpan> const rows = changedRows(page);
+    if (!upload(page, rows)) {
+        m_shown.forget();
+        return false;
+    }
+    if (m_picture != nullptr) redraw(rows);
+    if (m_badge == nullptr ? !state.normal() : state != m_badgeState) makeBadge(state);
+
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);  // the back buffer is undefined after a present; black is the letterbox
+    SDL_Rect const picture{m_fit.x, m_fit.y, m_fit.width, m_fit.height};
+    SDL_RenderCopy(m_renderer, m_picture != nullptr ? m_picture : m_page, nullptr, &picture);
+    // The whole factor at or above the picture's scale: the badge's and the
+    // panel's letters are never smaller than the lesson's own text, and as crisp.
+    int const scale = std::max(1, (m_fit.height + kScreenHeight - 1) / kScreenHeight);
+    if (m_panel == nullptr && m_panelImage.width > 0) m_panel = makeImage(m_panelImage);
+    if (m_panel != nullptr) {
+        int const w = m_panelImage.width;
+        int const h = m_panelImage.height;
+        int const fits = std::max(1, std::min({scale, width / w, height / h}));
+        SDL_Rect const panel{(width - w * fits) / 2, (height - h * fits) / 2, w * fits, h * fits};
+        SDL_RenderCopy(m_renderer, m_panel, nullptr, &panel);
+    }
+    if (m_badge != nullptr) {
+        // In the top right corner of the output.
+        int const margin = 4 * scale;
+        SDL_Rect const badge{width - m_badgeWidth * scale - margin, margin, m_badgeWidth * scale,
+                             m_badgeHeight * scale};
+        SDL_RenderCopy(m_renderer, m_badge, nullptr, &badge);
+    }
+    if (overlay) overlay(m_renderer, m_fit, width, height);
+    SDL_RenderPresent(m_renderer);
+    return true;
+}
+
+bool Video::fullScreen() const {
+    return m_coversScreen || (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+// The desktop's full screen (no change of display mode) where a window manager
+// runs; without one, a frameless window of the screen's size in its place.
+void Video::setFullScreen(bool on) {
+    m_layoutStale = true;
+    if (on == fullScreen()) return;
+    if (!on && m_coversScreen) {
+        m_coversScreen = false;
+        SDL_SetWindowBordered(m_window, SDL_TRUE);
+        SDL_SetWindowSize(m_window, m_windowed.w, m_windowed.h);
+        SDL_SetWindowPosition(m_window, m_windowed.x, m_windowed.y);
+        return;
+    }
+    SDL_Rect screen;
+    if (on && !windowManagerRuns(m_window) &&
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(m_window)), &screen) == 0) {
+        m_coversScreen = true;
+        SDL_GetWindowPosition(m_window, &m_windowed.x, &m_windowed.y);
+        SDL_GetWindowSize(m_window, &m_windowed.w, &m_windowed.h);
+        SDL_SetWindowBordered(m_window, SDL_FALSE);
+        SDL_SetWindowPosition(m_window, screen.x, screen.y);
+        SDL_SetWindowSize(m_window, screen.w, screen.h);
+        SDL_RaiseWindow(m_window);
+        return;
+    }
+    SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Video::toggleScaleMode() {
+    m_mode = m_mode == ScaleMode::fill ? ScaleMode::whole : ScaleMode::fill;
+    m_layoutStale = true;
+}
+
+void Video::setTitle(std::string const& title) { SDL_SetWindowTitle(m_window, title.c_str()); }
+
+}  // namespace pl::sdl

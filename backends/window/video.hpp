@@ -1,0 +1,154 @@
+// video.hpp -- the window, its renderer and the textures the page is shown
+// through. Starting SDL's video, choosing a desktop driver and a renderer
+// happen here.
+//
+// The renderer: where the machine has a graphics processor, SDL's accelerated
+// renderer; where it has none, or the accelerated renderer turns out to run on
+// the processor anyway (Mesa's llvmpipe, softpipe, swrast), or cannot be made,
+// no renderer at all: the picture is drawn straight into the window's own
+// memory, only the changed rows, and only those are sent to the display
+// (surface_picture.hpp), which costs a fraction of an emulated graphics
+// processor. SDL_RENDER_DRIVER chooses a renderer ("software" the window's
+// memory as without one).
+//
+// With a renderer, each frame, only the page rows that changed since the last
+// frame go through the palette into the page texture, and only the parts of
+// the scaled picture that they touch are drawn again (see picture_fit.hpp);
+// the picture is kept in a texture of its own, copied onto black and the
+// teacher's badge laid over it.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/machine.hpp"
+#include "backends/common/pace_clock.hpp"
+#include "backends/common/palette_pack.hpp"
+#include "backends/common/shown_page.hpp"
+#include "backends/window/picture_fit.hpp"
+#include "backends/window/surface_picture.hpp"
+#include "backends/window/badge.hpp"
+#include "classroom/teacher_state.hpp"
+
+namespace pl::sdl {
+
+// No window could be opened; what() is the line to report.
+struct WindowError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Video {
+public:
+    // Starts SDL's video and opens the window with `title`, in full screen if
+    // asked; throws WindowError when there is no display. The destructor closes
+    // the window and ends SDL, so anything else of SDL's (the sound device) must
+    // be closed first.
+    // With `probeAccelerated` the accelerated renderer is tried (and its name
+    // looked at) even where no graphics device is seen.
+    // With `rendererOnly` a renderer is used even where the window's memory
+    // would be drawn into without one (the benchmarks' plain floor).
+    Video(std::string const& title, bool fullScreen, bool probeAccelerated = false, bool rendererOnly = false);
+    ~Video();
+    Video(Video const&) = delete;
+    Video& operator=(Video const&) = delete;
+
+    SDL_Window* window() const { return m_window; }
+    // None where the picture is drawn into the window's memory.
+    SDL_Renderer* renderer() const { return m_renderer; }
+    // SDL's name of the renderer ("software", "opengl", ...); "software" also
+    // for the window's memory without a renderer.
+    std::string const& rendererName() const { return m_rendererName; }
+    // The OpenGL driver's name of the accelerated renderer that was tried, if one was.
+    std::string const& acceleratedName() const { return m_acceleratedName; }
+    // Real time between two frames at the display's refresh rate.
+    WallTime frameInterval() const { return m_frameInterval; }
+
+    // The renderer lost its textures (or its device): make them again and show
+    // the whole page at the next frame.
+    void resetTextures();
+    // The desktop told of a change to the window (resized, exposed, shown, ...).
+    void windowChanged(SDL_WindowEvent const& event);
+    // Nobody can see the window (minimised or hidden): no frame is worth showing.
+    bool visible() const;
+    // Drawn over the output after the picture and the badge: the window's own
+    // on-screen keys. Given a renderer drawing onto the output, the picture's
+    // place and the output's size; says whether it drew anything.
+    using Overlay = std::function<bool(SDL_Renderer*, PictureFit const&, int width, int height)>;
+    // Shows the page with the badge for `state`; false when nothing could be shown.
+    bool present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay = {});
+    // A panel laid over the middle of the picture from the next frame on (the
+    // record of tries), or none.
+    void setPanel(BadgeImage const* panel);
+    bool fullScreen() const;
+    void setFullScreen(bool on);
+    void toggleFullScreen() { setFullScreen(!fullScreen()); }
+    ScaleMode scaleMode() const { return m_mode; }
+    void toggleScaleMode();
+    void setTitle(std::string const& title);
+
+    // As of the last frame shown: where the picture stands, and how many page
+    // rows have gone through the palette in all.
+    PictureFit const& fit() const { return m_fit; }
+    std::uint64_t rowsUploaded() const;
+    // The window as last presented, 0xRRGGBB a pixel, row by row.
+    bool readOutput(std::vector<std::uint32_t>& pixels, int& width, int& height) const;
+    int outputWidth() const { return m_outputWidth; }
+    int outputHeight() const { return m_outputHeight; }
+
+private:
+    void createWindow(std::string const& title);
+    void chooseRenderer(std::string const& title, bool probeAccelerated, bool rendererOnly);
+    bool presentToSurface(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay);
+    void release();
+    void destroyTextures();
+    void layout(int outputWidth, int outputHeight);
+    std::vector<RowSpan> changedRows(FrameBuffer const& page);
+    bool upload(FrameBuffer const& page, std::vector<RowSpan> const& rows);
+    void redraw(std::vector<RowSpan> const& rows);
+    void makeBadge(TeacherState const& state);
+    SDL_Texture* makeImage(BadgeImage const& image);
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    std::unique_ptr<SurfacePicture> m_surface;  // where there is no renderer
+    BadgeImage m_badgeImage;
+    std::string m_rendererName;
+    std::string m_acceleratedName;
+    bool m_videoStarted = false;
+    PackedPalette m_palette = packPalette(kPalette, kArgbLayout);
+    WallTime m_frameInterval = 0;
+
+    // Full screen made by the window itself, where no window manager would,
+    // and the window's place to go back to.
+    bool m_coversScreen = false;
+    SDL_Rect m_windowed{};
+
+    ScaleMode m_mode = ScaleMode::fill;
+    int m_outputWidth = 0;
+    int m_outputHeight = 0;
+    PictureFit m_fit;
+    SDL_Texture* m_page = nullptr;      // the page in colours, 640x480
+    SDL_Texture* m_enlarged = nullptr;  // the page enlarged by a whole factor, when the picture is reduced from it
+    SDL_Texture* m_picture = nullptr;   // the picture at its size in the output
+    SDL_Texture* m_badge = nullptr;
+    int m_badgeWidth = 0;
+    int m_badgeHeight = 0;
+    TeacherState m_badgeState;
+    SDL_Texture* m_panel = nullptr;
+    BadgeImage m_panelImage;
+    bool m_layoutStale = true;
+    ShownPage m_shown;  // the page as last uploaded
+    std::uint64_t m_rowsUploaded = 0;
+};
+
+// Whether an OpenGL renderer's name is one of Mesa's renderers that run on the processor.
+bool isSoftwareRasteriser(std::string name);
+
+}  // namespace pl::sdl

@@ -1,0 +1,63 @@
+// tries_record.cpp -- the record of tries and its CSV lines.
+#include "classroom/tries_record.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace pl {
+
+TryEntry const& TriesRecord::add(TryReport const& report, std::string time) {
+    m_entries.push_back(TryEntry{m_entries.size() + 1, report, std::move(time)});
+    return m_entries.back();
+}
+
+std::size_t TriesRecord::hits() const {
+    return static_cast<std::size_t>(
+        std::count_if(m_entries.begin(), m_entries.end(), [](TryEntry const& e) { return e.report.hit; }));
+}
+
+// Three typed characters give at most two decimals (".05"), so two decimals
+// with the trailing zeros taken off give every typed speed exactly.
+std::string speedText(float speed) {
+    if (!std::isfinite(speed)) return speed != speed ? "NaN" : speed < 0 ? "-Inf" : "Inf";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(speed));
+    std::string text = buffer;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+std::string_view outcomeText(bool hit) { return hit ? "попал" : "не попал"; }
+
+std::string csvField(std::string_view text) {
+    bool const quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                        (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quoted) return std::string(text);
+    std::string field = "\"";
+    for (char c : text) {
+        if (c == '"') field += '"';
+        field += c;
+    }
+    return field + "\"";
+}
+
+std::string csvLine(TryEntry const& entry) {
+    std::string const speed = speedText(entry.report.speed);
+    std::string line = std::to_string(entry.number);
+    for (std::string_view field : {std::string_view(entry.report.typed), std::string_view(speed),
+                                   outcomeText(entry.report.hit), std::string_view(entry.time)})
+        line += "," + csvField(field);
+    line += ",";
+    if (entry.report.variant != 0) line += std::to_string(entry.report.variant);
+    return line + "\r\n";
+}
+
+std::string clockText(int hours, int minutes, int seconds) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", hours % 100, minutes % 100, seconds % 100);
+    return buffer;
+}
+
+}  // namespace pl

@@ -1,0 +1,136 @@
+// The scaling rule: where the page stands on screens of common sizes, and which
+// parts of the scaled picture a change of page rows must draw again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/machine.hpp"
+#include "backends/window/picture_fit.hpp"
+
+namespace pl::sdl {
+namespace {
+
+struct FitCase {
+    int outputWidth, outputHeight;
+    ScaleMode mode;
+    int x, y, width, height, factor;
+};
+
+TEST(PictureFit, FillsTheLargest4By3AreaOrTakesTheLargestWholeFactor) {
+    constexpr auto fill = ScaleMode::fill;
+    constexpr auto whole = ScaleMode::whole;
+    FitCase const cases[] = {
+        {640, 480, fill, 0, 0, 640, 480, 1},          {640, 480, whole, 0, 0, 640, 480, 1},
+        {800, 600, fill, 0, 0, 800, 600, 2},          {800, 600, whole, 80, 60, 640, 480, 1},
+        {1024, 768, fill, 0, 0, 1024, 768, 2},        {1024, 768, whole, 192, 144, 640, 480, 1},
+        {1280, 800, fill, 106, 0, 1067, 800, 2},      {1280, 800, whole, 320, 160, 640, 480, 1},
+        {1366, 768, fill, 171, 0, 1024, 768, 2},      {1366, 768, whole, 363, 144, 640, 480, 1},
+        {1920, 1080, fill, 240, 0, 1440, 1080, 3},    {1920, 1080, whole, 320, 60, 1280, 960, 2},
+        {3840, 2160, fill, 480, 0, 2880, 2160, 5},    {3840, 2160, whole, 640, 120, 2560, 1920, 4},
+        {1280, 960, fill, 0, 0, 1280, 960, 2},        {1280, 1024, fill, 0, 32, 1280, 960, 2},
+        // Taller than 4:3, and smaller than the page: even whole-number scaling
+        // then shrinks the picture rather than cut it off.
+        {1080, 1920, fill, 0, 555, 1080, 810, 2},     {320, 200, fill, 26, 0, 267, 200, 1},
+        {320, 200, whole, 26, 0, 267, 200, 1},
+    };
+    for (FitCase const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.outputWidth) + "x" + std::to_string(c.outputHeight) +
+                     (c.mode == fill ? " fill" : " whole"));
+        PictureFit const fit = fitPicture(c.outputWidth, c.outputHeight, c.mode);
+        EXPECT_EQ(fit.x, c.x);
+        EXPECT_EQ(fit.y, c.y);
+        EXPECT_EQ(fit.width, c.width);
+        EXPECT_EQ(fit.height, c.height);
+        EXPECT_EQ(fit.factor, c.factor);
+        // The picture is inside the output, centred, and enlarged no less than it is shown.
+        EXPECT_LE(fit.x + fit.width, c.outputWidth);
+        EXPECT_LE(fit.y + fit.height, c.outputHeight);
+        EXPECT_LE(std::abs((c.outputWidth - fit.width) - 2 * fit.x), 1);
+        EXPECT_GE(fit.enlargedWidth(), fit.width);
+        EXPECT_GE(fit.enlargedHeight(), fit.height);
+        EXPECT_EQ(fit.exact(), fit.width == 640 * fit.factor && fit.height == 480 * fit.factor);
+    }
+}
+
+// The enlarged rows a linear reduction reads for picture row j: the two around
+// the point it samples.
+std::pair<int, int> rowsRead(PictureFit const& fit, int j) {
+    double const ratio = static_cast<double>(fit.enlargedHeight()) / fit.height;
+    int const below = static_cast<int>(std::floor((j + 0.5) * ratio - 0.5));
+    return {std::max(below, 0), std::min(below + 1, fit.enlargedHeight() - 1)};
+}
+
+TEST(PictureFit, ARedrawCoversEveryPictureRowTheChangeReachesAndReadsOnlyWithinItsPart) {
+    for (auto [w, h] : {std::pair{800, 600}, {1024, 768}, {1280, 800}, {1366, 768}, {1920, 1080}, {3840, 2160},
+                        {1000, 700}, {1280, 960}}) {
+        PictureFit const fit = fitPicture(w, h, ScaleMode::fill);
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        for (RowSpan const changed : {RowSpan{0, 1}, RowSpan{10, 2}, RowSpan{50, 37}, RowSpan{479, 1}, RowSpan{0, 480}}) {
+            Redraw const redraw = redrawFor(fit, {changed});
+            ASSERT_EQ(redraw.enlarged.size(), 1u);
+            EXPECT_EQ(redraw.enlarged[0], (RowSpan{changed.first * fit.factor, changed.count * fit.factor}));
+            auto covered = [&](int j) {
+                for (RowSpan const s : redraw.picture)
+                    if (j >= s.first && j < s.end()) return true;
+                return false;
+            };
+            for (int j = 0; j < fit.height; ++j) {
+                if (fit.exact()) {
+                    EXPECT_EQ(covered(j), j / fit.factor >= changed.first && j / fit.factor < changed.end()) << j;
+                    continue;
+                }
+                auto const [a, b] = rowsRead(fit, j);
+                bool const reaches = (a >= redraw.enlarged[0].first && a < redraw.enlarged[0].end()) ||
+                                     (b >= redraw.enlarged[0].first && b < redraw.enlarged[0].end());
+                if (reaches) {
+                    EXPECT_TRUE(covered(j)) << "picture row " << j;
+                }
+            }
+            if (fit.exact()) continue;
+            for (RowSpan const s : redraw.picture) {
+                RowSpan const from = reducedFrom(fit, s);
+                EXPECT_EQ(static_cast<long long>(from.count) * fit.height,
+                          static_cast<long long>(s.count) * fit.enlargedHeight());  // the same ratio as the whole
+                for (int j = s.first; j < s.end(); ++j) {
+                    auto const [a, b] = rowsRead(fit, j);
+                    EXPECT_GE(a, from.first) << j;
+                    EXPECT_LT(b, from.end()) << j;
+                }
+            }
+        }
+    }
+}
+
+// Across, chunks of whole periods tile the picture, and the chunks a change of
+// page columns reaches are all those holding an enlarged column of it.
+TEST(PictureFit, ColumnChunksTileThePictureAndAChangeRedrawsTheChunksHoldingItsColumns) {
+    for (auto [w, h] : {std::pair{800, 600}, {1280, 800}, {1366, 768}, {1920, 1080}, {3840, 2160}, {1000, 700}}) {
+        PictureFit const fit = fitPicture(w, h, ScaleMode::fill);
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ColumnChunks const chunks = columnChunks(fit);
+        EXPECT_EQ(static_cast<long long>(chunks.enlarged) * fit.width,
+                  static_cast<long long>(chunks.picture) * fit.enlargedWidth());  // the whole's ratio
+        EXPECT_GE(chunks.count * chunks.picture, fit.width);
+        EXPECT_LT((chunks.count - 1) * chunks.picture, fit.width);
+        for (auto [left, right] : {std::pair{0, 0}, {100, 299}, {320, 320}, {639, 639}, {0, 639}}) {
+            RowSpan const across = chunksFor(fit, chunks, left, right);
+            for (int c = 0; c < chunks.count; ++c) {
+                int const from = c * chunks.enlarged, to = (c + 1) * chunks.enlarged;  // its enlarged columns
+                bool const holds = from < (right + 1) * fit.factor && to > left * fit.factor;
+                EXPECT_EQ(c >= across.first && c < across.end(), holds) << "chunk " << c << " for " << left << "-" << right;
+            }
+        }
+    }
+}
+
+TEST(PictureFit, RunsCloseTogetherAreMerged) {
+    EXPECT_EQ(mergeRuns({{30, 2}, {0, 5}, {8, 1}, {33, 0}}, 3), (std::vector<RowSpan>{{0, 9}, {30, 2}}));
+    EXPECT_EQ(mergeRuns({{0, 5}, {2, 10}}, 0), (std::vector<RowSpan>{{0, 12}}));
+    EXPECT_TRUE(mergeRuns({}, 8).empty());
+    // Boxes: rows as runs are, columns joined.
+    EXPECT_EQ(mergeBoxes({{5, 30, 9, 31}, {100, 10, 110, 12}, {0, 14, 3, 14}}, 1),
+              (std::vector<PixelBox>{{0, 10, 110, 14}, {5, 30, 9, 31}}));
+}
+
+}  // namespace
+}  // namespace pl::sdl

@@ -1,0 +1,194 @@
+// window_taps_test.cpp -- the lesson's window on a private Xvfb server, worked
+// with mouse clicks alone (xdotool): the title, the menu, the speed pad and a
+// hit at 200, each page pixel for pixel the replay's, with the on-screen keys
+// in the black bar beside the picture and never over it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "backends/headless/headless_backend.hpp"
+#include "backends/window/picture_fit.hpp"
+#include "backends/window/screen_keys.hpp"
+#include "platform/platform.hpp"
+#include "support/x_server.hpp"
+
+namespace pl::sdl {
+namespace {
+
+using pl::testing::replayPage;
+using pl::testing::run;
+using pl::testing::screenshot;
+using pl::testing::Shot;
+using Server = pl::testing::XServer;
+
+std::uint32_t rgbOf(std::uint8_t colour) {
+    Rgb const c = kPalette[colour & 15];
+    return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+}
+
+// Pixels of the picture at (left, 0), one window pixel a page pixel, unlike the page.
+int unlike(Shot const& shot, int left, FrameBuffer const& page) {
+    if (shot.width < left + kScreenWidth || shot.height < kScreenHeight) return kScreenWidth * kScreenHeight;
+    int n = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) n += shot.at(left + x, y) != rgbOf(page.at(x, y));
+    return n;
+}
+
+using pl::testing::haveXTools;
+
+// The lesson's window on the server, moved to its top left corner and sized.
+class LessonWindow {
+public:
+    LessonWindow(Server const& server, int width, int height)
+        : m_xdotool("DISPLAY=" + server.display() + " timeout 20 xdotool ") {
+        // An X server starved of the processor refuses a new client now and
+        // then ("x11 not available"): the lesson then ends at once, and is
+        // started again, as a person would.
+        for (int attempt = 0; attempt < 10 && m_window.empty(); ++attempt) {
+            start(server);
+            for (int i = 0; i < 150 && m_window.empty(); ++i) {
+                m_window = run(m_xdotool + "search --onlyvisible --class projectile-lesson 2>/dev/null");
+                m_window = m_window.substr(0, m_window.find('\n'));
+                if (!m_window.empty()) break;
+                if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {  // it ended without a window
+                    m_pid = -1;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        }
+        if (m_window.empty()) return;
+        run(m_xdotool + "windowmove --sync " + m_window + " 0 0 windowsize --sync " + m_window + " " +
+            std::to_string(width) + " " + std::to_string(height));
+    }
+    ~LessonWindow() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    std::string const& id() const { return m_window; }
+    void click(int x, int y) const {
+        run(m_xdotool + "mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y) +
+            " click 1");
+    }
+
+private:
+    void start(Server const& server) {
+        std::string const lesson = std::string(PL_BINARY_DIR) + "/projectile-lesson";
+        m_pid = fork();
+        if (m_pid == 0) {
+            setenv("DISPLAY", server.display().c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            int const devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execl(lesson.c_str(), lesson.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    std::string m_xdotool;
+    pid_t m_pid = -1;
+    std::string m_window;
+};
+
+// Shots of the window until its picture at (left, 0) is the replay's page for
+// `keys` (the flight takes a few seconds of real time, more under load).
+Shot shows(Server const& server, LessonWindow const& window, int left, std::string const& keys, char const* what) {
+    FrameBuffer const page = replayPage(keys);
+    Shot shot;
+    int differ = 0;
+    for (int i = 0; i < 300; ++i) {
+        shot = screenshot(server.display(), window.id());
+        differ = unlike(shot, left, page);
+        if (differ == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(differ, 0) << what << ": the window's picture is not the replay's page for '" << keys << "'";
+    return shot;
+}
+
+TEST(WindowByClicks, TitleToAHitAt200WithTheMouseAlone) {
+    if (!haveXTools()) GTEST_SKIP() << "no Xvfb, xdotool or import";
+    Server server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    // A window wider than 4:3: the page at its own size with black bars beside it.
+    constexpr int kWidth = 1000, kHeight = 480;
+    LessonWindow const window(server, kWidth, kHeight);
+    ASSERT_FALSE(window.id().empty()) << "no window appeared";
+    PictureFit const fit = fitPicture(kWidth, kHeight, ScaleMode::fill);
+    ASSERT_TRUE(fit.x == 180 && fit.width == kScreenWidth && fit.height == kScreenHeight);
+
+    auto shows = [&](std::string const& keys, char const* what) {
+        return pl::sdl::shows(server, window, fit.x, keys, what);
+    };
+    auto click = [&](int x, int y) { window.click(x, y); };
+    auto clickKey = [&](WaitHint wait, ScreenKey key) {
+        for (KeyBox const& b : layoutKeys(kWidth, kHeight, fit, wait, 1, true).boxes)
+            if (b.key == key) return click(b.x + b.width / 2, b.y + b.height / 2);
+        ADD_FAILURE() << "no box for " << screenKeyName(key);
+    };
+
+    shows("", "the title");
+    click(fit.x + 320, 240);  // anywhere on the title picture
+    Shot const menu = shows("space", "the menu");
+    // The keys came up with the click, in the bar, in the keys' blue.
+    KeysLayout const menuKeys = layoutKeys(kWidth, kHeight, fit, WaitHint::menu(1), 1, true);
+    ASSERT_EQ(menuKeys.boxes.size(), 4u);  // up, down, choose, hide
+    for (KeyBox const& b : menuKeys.boxes) {
+        EXPECT_GE(b.x, fit.x + fit.width);
+        EXPECT_EQ(menu.at(b.x + 3, b.y + 3), rgbOf(1)) << "no key drawn at (" << b.x << ", " << b.y << ")";
+    }
+    click(fit.x + 300, 120);  // the line of "КРАТКОЕ УСЛОВИЕ"
+    shows("space down enter", "the speed entry");
+    clickKey(WaitHint::speedEntry(0), ScreenKey::digit2);
+    clickKey(WaitHint::speedEntry(1), ScreenKey::digit0);
+    clickKey(WaitHint::speedEntry(2), ScreenKey::digit0);
+    shows("space down enter 2 0 0", "the typed speed");
+    clickKey(WaitHint::speedEntry(3), ScreenKey::enter);
+    shows("space down enter 2 0 0 enter", "the hit at 200");
+    clickKey(WaitHint::screenEnd(), ScreenKey::toMenu);
+    shows("space down enter 2 0 0 enter esc", "the menu again");
+}
+
+// Where the picture fills the window, a click brings the keys up in a strip
+// over its bottom edge, and a few seconds later the page stands whole again.
+TEST(WindowByClicks, TheStripOverAFilledWindowComesWithAClickAndGoes) {
+    if (!haveXTools()) GTEST_SKIP() << "no Xvfb, xdotool or import";
+    Server server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    LessonWindow const window(server, kScreenWidth, kScreenHeight);
+    ASSERT_FALSE(window.id().empty()) << "no window appeared";
+    shows(server, window, 0, "", "the title");
+    window.click(320, 240);
+    PictureFit const fit = fitPicture(kScreenWidth, kScreenHeight, ScaleMode::fill);
+    KeysLayout const strip = layoutKeys(kScreenWidth, kScreenHeight, fit, WaitHint::menu(1), 1, true);
+    ASSERT_TRUE(strip.strip);
+    KeyBox const& first = strip.boxes.front();
+    Shot shot;
+    for (int i = 0; i < 50; ++i) {
+        shot = screenshot(server.display(), window.id());
+        if (shot.width > first.x + 3 && shot.at(first.x + 3, first.y + 3) == rgbOf(1)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_GT(shot.width, first.x + 3);
+    EXPECT_EQ(shot.at(first.x + 3, first.y + 3), rgbOf(1)) << "no strip of keys over the menu after the click";
+    shows(server, window, 0, "space", "the menu, the strip gone");
+}
+
+}  // namespace
+}  // namespace pl::sdl

@@ -1,0 +1,109 @@
+// The record of tries: what the short statement tells its listener, the
+// record's counts, and the CSV the replay tool writes with --tries.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "platform/printable.hpp"
+#include "classroom/tries_record.hpp"
+#include "support/files.hpp"
+#include "support/replay_run.hpp"
+#include "tools/replay/replay.hpp"
+
+namespace pl {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::replay;
+using testing::ReplayRun;
+
+std::string tempPath(std::string const& name) {
+    return (fs::temp_directory_path() / ("pl-tries-" + std::to_string(::getpid()) + "-" + name)).string();
+}
+
+// Five students in a row: a hit, two odd entries, the bounds of the hit band
+// on either side, and a fourth character that is dropped.
+constexpr char const* kFiveTries =
+    "space down enter 2 0 0 enter esc "
+    "down enter . . 5 enter esc "
+    "down enter 2 . . enter esc "
+    "down enter 1 6 5 enter esc "
+    "down enter 1 . 5 enter esc "
+    "down enter 2 3 4 5 enter";
+
+TEST(TriesReplay, TheCsvHoldsEveryTryAsTyped) {
+    std::string const csv = tempPath("five.csv");
+    ReplayRun const run = replay({"--keys", kFiveTries, "--tries", csv});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("wrote " + printable(csv)), std::string::npos);
+    EXPECT_EQ(testing::contents(csv),
+              "номер,введено,скорость,итог,время,вариант\r\n"
+              "1,200,200,попал,0:00:05.260,\r\n"
+              "2,..5,0,не попал,0:00:15.468,\r\n"
+              "3,2..,2,не попал,0:00:25.678,\r\n"
+              "4,165,165,не попал,0:00:36.006,\r\n"
+              "5,1.5,1.5,не попал,0:00:46.215,\r\n"
+              "6,234,234,попал,0:00:51.373,\r\n");
+    fs::remove(csv);
+}
+
+// The listener changes nothing the lesson does: the same last page and the
+// same program time with and without it.
+TEST(TriesReplay, ListeningChangesNoPageAndNoTime) {
+    std::string const png[2] = {tempPath("without.png"), tempPath("with.png")};
+    std::string const csv = tempPath("listened.csv");
+    ReplayRun const without = replay({"--keys", kFiveTries, "--png", png[0]});
+    ReplayRun const with = replay({"--keys", kFiveTries, "--png", png[1], "--tries", csv});
+    ASSERT_EQ(without.status, 0);
+    ASSERT_EQ(with.status, 0);
+    EXPECT_EQ(without.out.substr(0, without.out.find('\n')), with.out.substr(0, with.out.find('\n')));
+    EXPECT_EQ(testing::contents(png[0]), testing::contents(png[1]));
+    for (auto const& path : {png[0], png[1], csv}) fs::remove(path);
+}
+
+TEST(TriesReplay, ARunWithoutTriesWritesTheHeaderOnly) {
+    std::string const csv = tempPath("none.csv");
+    ASSERT_EQ(replay({"--keys", "space enter", "--tries", csv}).status, 0);
+    EXPECT_EQ(testing::contents(csv), "номер,введено,скорость,итог,время,вариант\r\n");
+    fs::remove(csv);
+    ReplayRun const bad = replay({"--keys", "space", "--tries", "/nonexistent-folder/t.csv"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("/nonexistent-folder/t.csv"), std::string::npos);
+}
+
+TEST(TriesRecordTest, NumbersCountsAndClears) {
+    TriesRecord record;
+    record.add({"200", 200.0f, true}, "10:00:00");
+    record.add({"...", 0.0f, false}, "10:00:30");
+    EXPECT_EQ(record.add({"166", 166.0f, true}, "10:01:00").number, 3u);
+    EXPECT_EQ(record.hits(), 2u);
+    EXPECT_EQ(record.misses(), 1u);
+    record.clear();
+    EXPECT_EQ(record.hits() + record.misses(), 0u);
+    EXPECT_EQ(record.add({"100", 100.0f, false}, "").number, 1u);
+}
+
+TEST(TriesCsv, FieldsAndSpeeds) {
+    struct {
+        std::string_view text, field;
+    } const fields[] = {
+        {"200", "200"},   {"", ""},           {"a,b", "\"a,b\""},     {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},    {" padded", "\" padded\""}, {"cr\r", "\"cr\r\""},
+    };
+    for (auto const& f : fields) EXPECT_EQ(csvField(f.text), f.field) << f.text;
+    struct {
+        float speed;
+        std::string_view text;
+    } const speeds[] = {{200.0f, "200"}, {1.5f, "1.5"}, {0.5f, "0.5"}, {0.05f, "0.05"},
+                        {12.0f, "12"},   {0.0f, "0"},   {999.0f, "999"}, {99.9f, "99.9"}};
+    for (auto const& s : speeds) EXPECT_EQ(speedText(s.speed), s.text) << s.speed;
+    EXPECT_EQ(csvLine({7, {"1,5", 1.0f, true}, "09:05:00"}), "7,\"1,5\",1,попал,09:05:00,\r\n");
+    EXPECT_EQ(clockText(9, 5, 0), "09:05:00");
+}
+
+}  // namespace
+}  // namespace pl
