@@ -35,7 +35,8 @@ SdlBackend::SdlBackend(WindowOptions const& options)
 }
 
 TeacherState SdlBackend::teacherState() const {
-    return TeacherState{m_pacer.held(), m_pacer.paceShift(), m_speaker.muted(), m_sink == nullptr, m_variant};
+    return TeacherState{m_pacer.held(), m_pacer.paceShift(), m_speaker.muted(), m_sink == nullptr, m_variant,
+                        m_tries->logFailing()};
 }
 
 SdlBackend::~SdlBackend() {
@@ -197,7 +198,9 @@ void SdlBackend::stateChanged() {
 }
 
 void SdlBackend::tryMade(TryReport const& report) {
+    bool const wasFailing = m_tries->logFailing();
     m_tries->tryMade(report);
+    if (m_tries->logFailing() != wasFailing) stateChanged();  // the badge and the title tell the log's failure
     m_nextTry.tryMade();
     if (m_triesShown) showTries(true);
 }
