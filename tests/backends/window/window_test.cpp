@@ -1081,14 +1081,40 @@ TEST(LessonUnderXvfb, TheLogHoldsEveryTryALineAtATime) {
     }
 }
 
+// A log whose writes fail: the badge and the title say so from the try on,
+// the try stays in the record, and the lesson ends with status 1 and one line.
+TEST(LessonUnderXvfb, ALogThatFailsIsInTheBadgeTheTitleAndTheExitStatus) {
+    Xvfb xvfb;
+    REQUIRE_XVFB(xvfb);
+    LessonOnScreen lesson(xvfb, {"--log", "/dev/full"});
+    ASSERT_FALSE(lesson.window().empty()) << lesson.said();
+    lesson.keys("F8 F8 F8 space Down Return 2 0 0 Return");
+    std::string title;
+    for (int i = 0; i < 300 && title.find("журнал") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        title = lesson.title();
+    }
+    EXPECT_EQ(title, "Полёт снаряда — журнал не пишется, ×8\n");
+    kill(lesson.pid(), SIGTERM);
+    EXPECT_EQ(lesson.endsWith(), 1);
+    std::string const said = lesson.said();
+    EXPECT_NE(said.find("projectile-lesson: 1 try is not in the log /dev/full: No space left on device\n"), std::string::npos)
+        << said;
+}
+
 TEST(LessonProcess, ALogThatCannotBeWrittenIsOneLineAndStatus2) {
-    for (std::string const path : {"/nonexistent-folder/tries.csv", "/tmp"}) {
+    // A FIFO that no program reads is refused at once, not waited on.
+    std::string const fifo = "/tmp/pl-log-fifo-" + std::to_string(getpid());
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (std::string const path : {"/nonexistent-folder/tries.csv", "/tmp", fifo.c_str()}) {
         auto const child = startLesson({"-DISPLAY"}, {"--log", path});
         EXPECT_EQ(waitForExit(*child, 20), 2) << path;
         std::string const said = readFile(child->errFile);
         EXPECT_EQ(lines(said), 1) << said;
         EXPECT_NE(said.find(path), std::string::npos) << said;
     }
+    ::unlink(fifo.c_str());
     auto const missing = startLesson({"-DISPLAY"}, {"--log"});
     EXPECT_EQ(waitForExit(*missing, 20), 2);
 }
