@@ -28,13 +28,16 @@ MenuChoice showMainMenu(Platform& p) {
     s.moveCursor(1, 38);
     s.printText("МЕНЮ"_cp866);
 
-    s.drawLine({210, 50}, {410, 285}, 9, LineShape::box);
-    s.drawLine({205, 45}, {415, 290}, 4, LineShape::box);
-    s.drawLine({200, 40}, {420, 295}, 14, LineShape::box);
+    // With the experiment the frame holds one more band of 47 pixels.
+    bool const experiment = p.settings.experiment;
+    float const extra = experiment ? 47.0f : 0.0f;
+    s.drawLine({210, 50}, {410, 285 + extra}, 9, LineShape::box);
+    s.drawLine({205, 45}, {415, 290 + extra}, 4, LineShape::box);
+    s.drawLine({200, 40}, {420, 295 + extra}, 14, LineShape::box);
 
-    // Six lines, y = 50 to 285; the first and last lie on the inner frame.
+    // Six lines, y = 50 to 285 (seven, to 332); the first and last lie on the inner frame.
     float separatorY = 50;
-    while (separatorY <= 300) {
+    while (separatorY <= 300 + extra) {
         s.drawLine({210, separatorY}, {410, separatorY}, 9);
         separatorY = static_cast<float>(separatorY + 47);
     }
@@ -50,7 +53,12 @@ MenuChoice showMainMenu(Platform& p) {
     s.printText("МАТЕМАТИЧЕСКAЯ МОДЕЛЬ"_cp866);
     s.moveCursor(14, 33);
     s.printText("ДЕМОНСТPАЦИЯ"_cp866);
-    s.moveCursor(17, 36);
+    if (experiment) {
+        s.moveCursor(17, 37);
+        s.printText("ОПЫТ"_cp866);
+    }
+    float const exitRow = experiment ? 20.0f : 17.0f;
+    s.moveCursor(static_cast<int>(exitRow), 36);
     s.printText("ВЫХОД"_cp866);
 
     cursorRow = 5;
@@ -73,7 +81,7 @@ MenuChoice showMainMenu(Platform& p) {
         if (pressedKey.isExtended(scan::kUp)) cursorRow = static_cast<float>(cursorRow + -3);
         if (pressedKey.isExtended(scan::kDown)) cursorRow = static_cast<float>(cursorRow + 3);
         firstItemRow = 5;
-        lastItemRow = 17;
+        lastItemRow = exitRow;
         if (cursorRow > lastItemRow) cursorRow = firstItemRow;
         if (cursorRow < firstItemRow) cursorRow = lastItemRow;
     } while (!pressedKey.isCharacter(kEnter));
@@ -83,6 +91,7 @@ MenuChoice showMainMenu(Platform& p) {
     if (cursorRow == 8) return MenuChoice::shortStatement;
     if (cursorRow == 11) return MenuChoice::mathModel;
     if (cursorRow == 14) return MenuChoice::demonstration;
+    if (cursorRow == 17 && experiment) return MenuChoice::experiment;
     return MenuChoice::exit;
 }
 

@@ -37,8 +37,13 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
             options.fullScreen = true;
         } else if (argument == "--mute") {
             options.muted = true;
+        } else if (argument == "--log-to-documents") {
+            if (options.error.empty() && options.logToDocuments) options.error = "--log-to-documents is given twice (see --help)";
+            options.logToDocuments = true;
         } else if (argument == "--describe") {
             options.describe = true;
+        } else if (argument == "--contrast") {
+            options.highContrast = true;
         } else if (argument == "--log" || argument.starts_with("--log=")) {
             bool const joined = argument.size() > 5;
             if (!joined && i + 1 >= arguments.size()) {
@@ -70,12 +75,15 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
                             "' (see --help)";
         }
     }
+    if (options.error.empty() && options.logToDocuments && !options.logPath.empty())
+        options.error = "--log and --log-to-documents cannot both be given (see --help)";
     if (options.help) options.error.clear();
     return options;
 }
 
 std::string lessonHelp() {
-    return "usage: projectile-lesson [--fullscreen] [--mute] [--describe] [--log FILE]\n"
+    return "usage: projectile-lesson [--fullscreen] [--mute] [--contrast] [--describe]\n"
+           "                         [--log FILE | --log-to-documents]\n"
            "                         [--variant N] [--story NAME] [--model NAME]\n"
            "       projectile-lesson --help | --version\n"
            "\n"
@@ -84,12 +92,17 @@ std::string lessonHelp() {
            "options:\n"
            "  --fullscreen  start in full screen\n"
            "  --mute        start without sound (F10 turns it on)\n"
+           "  --contrast    show the lesson in high-contrast colours: every text at least\n"
+           "                4.5:1, the trail, the plane and the explosion at least 3:1\n"
            "  --describe    write the page's text to standard output as the lesson prints\n"
            "                it, for a braille display or a screen reader: a new page after\n"
            "                an empty line, then each line whose text changed\n"
            "  --log FILE    add each try of the short statement to FILE as a CSV line\n"
            "                (number, typed, speed, outcome, time of day, variant), made when\n"
            "                missing\n"
+           "  --log-to-documents  the same, into the user's Documents folder: the file\n"
+           "                \"Полёт снаряда/попытки YYYY-MM-DD.csv\" of the day the lesson\n"
+           "                starts (the folder made when missing)\n"
            "  --variant N   the numbers of variant N (1 to 16) for a student of the class:\n"
            "                the shell's speed 300, 320, ... 600 m/s, and what follows from it\n"
            "                (the answer, the hit band, the demonstration); the window's title\n"

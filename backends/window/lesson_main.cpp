@@ -10,6 +10,7 @@
 #include <string>
 
 #include "backends/shell/console.hpp"
+#include "backends/shell/documents_folder.hpp"
 #include "backends/shell/lesson_options.hpp"
 #include "backends/shell/signals.hpp"
 #include "backends/shell/tries_log.hpp"
@@ -32,16 +33,29 @@ int main(int argc, char** argv) {
     if (options.version) return pl::shell::showText("projectile-lesson " PL_VERSION "\n") ? 0 : 1;
     // The log is opened before the window, so that a log that cannot be written
     // is told at once, not after the first student's try.
+    std::string logPath = options.logPath;
+    if (options.logToDocuments) {
+        std::string const documents = pl::shell::documentsFolder();
+        if (documents.empty()) {
+            pl::shell::reportError("projectile-lesson: --log-to-documents: the system names no Documents folder");
+            return 2;
+        }
+        logPath = pl::shell::dailyLogPath(documents, pl::shell::localNow());
+        if (std::string const refused = pl::shell::makeLogFolder(logPath); !refused.empty()) {
+            pl::shell::reportError("projectile-lesson: " + refused);
+            return 2;
+        }
+    }
     std::unique_ptr<pl::shell::WindowTries> tries;
     try {
-        tries = std::make_unique<pl::shell::WindowTries>(options.logPath);
+        tries = std::make_unique<pl::shell::WindowTries>(logPath);
     } catch (pl::shell::TriesLogError const& error) {
         pl::shell::reportError(std::string("projectile-lesson: ") + error.what());
         return 2;
     }
     try {
         pl::sdl::SdlBackend backend(pl::sdl::WindowOptions{options.fullScreen, options.muted, options.lesson.variant,
-                                                          options.describe ? stdout : nullptr});
+                                                          options.describe ? stdout : nullptr, options.highContrast});
         if (pl::shell::stopRequested()) return 0;
         pl::Platform p(backend, options.lesson);
         backend.attach(p.machine());

@@ -1,7 +1,7 @@
 // worksheet_test.cpp -- the worksheet PDF as Poppler's tools see it: a valid
 // A4 document of two pages, its words extractable as text, its pictures at
-// 300 dpi or more, and page 1 showing the full statement's parabola where the
-// printed page has it.
+// 300 dpi or more in 1-bit layers, and page 1 showing the full statement's
+// parabola where the printed page has it.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -80,33 +81,42 @@ TEST_F(Worksheet, IsAValidA4PdfOfTwoPagesWhoseWordsAreText) {
     EXPECT_EQ(student.find("Ответ"), std::string::npos) << "the answer is for the teacher's page";
     std::string const teacher = run("pdftotext -f 2 -l 2 '" + pdf + "' -");
     for (char const* words : {"Для учителя", "Математическая модель", "v₀ · cos α = 400 · 0,5 = 200 м/с",
-                              "Ответ: 200 м/с", "больше 165 и меньше 235 м/с", "стр. 2 из 2"})
+                              "Ответ: 200 м/с", "больше 165 и меньше 235 м/с", "g = 9,81 м/с²",
+                              "через t ≈ 3,0 с, в x ≈ 603 м от пушки", "на 150 м/с отстал бы на 151 м",
+                              "Типичные ошибки", "100 м/с", "вдвое меньше ответа", "346 м/с", "cos 30° вместо cos 60°",
+                              "400 м/с", "скорость снаряда v₀", "720 м/с", "ответ в км/ч", "стр. 2 из 2"})
         EXPECT_NE(teacher.find(words), std::string::npos) << words << " is not on page 2:\n" << teacher;
 
     // The same lesson gives the same bytes (no date, nothing random).
     EXPECT_EQ(testing::contents(write({}, "again.pdf")), testing::contents(pdf));
 }
 
-// The pictures hold at least 300 image pixels an inch of paper: pdfimages
-// lists each image's resolution where it is placed.
-TEST_F(Worksheet, ItsPicturesPrintAtThreeHundredDpiOrMore) {
+// The pictures hold at least 300 image pixels an inch of paper and are
+// embedded as the 16-colour pictures they are: each a few 1-bit layers, one a
+// colour after the picture's most common one, never smoothed. pdfimages lists
+// each image with its resolution where it is placed.
+TEST_F(Worksheet, ItsPicturesPrintAtThreeHundredDpiOrMoreInOneBitLayers) {
     std::string const list = run("pdfimages -list '" + write({}) + "'");
     std::istringstream lines(list);
     std::string line;
     std::getline(lines, line);  // the heading
     std::getline(lines, line);  // its rule
-    int images = 0;
+    std::map<int, int> layers;  // a page's number: its images
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
         std::vector<std::string> f;
         for (std::string field; fields >> field;) f.push_back(field);
         ASSERT_GE(f.size(), 14u) << line;
-        ++images;
+        ++layers[std::stoi(f[0])];
+        EXPECT_EQ(f[2], "stencil") << line;
+        EXPECT_EQ(f[7], "1") << "bits a pixel: " << line;
         EXPECT_GE(std::stoi(f[12]), kWorksheetDpi) << line;  // x-ppi
         EXPECT_GE(std::stoi(f[13]), kWorksheetDpi) << line;  // y-ppi
         EXPECT_EQ(f[9], "no") << "pictures are not smoothed: " << line;
     }
-    EXPECT_EQ(images, 2) << list;  // the statement's page and the model's
+    // The statement's page and the model's, each with fewer layers than colours.
+    ASSERT_EQ(layers.size(), 2u) << list;
+    for (auto const& [page, count] : layers) EXPECT_LE(count, 15) << "page " << page;
 }
 
 struct Rendered {
@@ -182,13 +192,17 @@ TEST_F(Worksheet, FollowsTheLessonsVersion) {
         std::vector<char const*> words;
     };
     Case const cases[] = {
-        {{"--variant", "3"}, {"Вариант 3", "со скоростью 340 м/с", "v₀ = 340 м/с", "Ответ: 170 м/с", "больше 140 и меньше 200 м/с"}},
+        {{"--variant", "3"}, {"Вариант 3", "со скоростью 340 м/с", "v₀ = 340 м/с", "Ответ: 170 м/с", "больше 140 и меньше 200 м/с",
+                              "через t ≈ 3,6 с, в x ≈ 614 м", "85 м/с", "294 м/с", "612 м/с"}},
+        // 300 m/s is 1080 km/h, which three typed characters cannot give: that mistake is left out.
+        {{"--variant", "16"}, {"Ответ: 300 м/с", "150 м/с", "520 м/с", "600 м/с"}},
         {{"--story", "neutral"}, {"Самолет летит горизонтально над полигоном", "чтобы снаряд встретился с ним?", "Ответ: 200 м/с"}},
     };
     for (Case const& c : cases) {
         std::string const text = run("pdftotext '" + write(c.options) + "' -");
         for (char const* words : c.words) EXPECT_NE(text.find(words), std::string::npos) << words << ":\n" << text;
         EXPECT_EQ(c.options[0] == "--story", text.find("Самоубийца") == std::string::npos);
+        EXPECT_EQ(c.options[1] == "16", text.find("км/ч") == std::string::npos);
     }
 }
 

@@ -1,5 +1,5 @@
 // png_file.cpp -- the pages' PNGs through png_image_write_to_memory; large
-// RGB pictures row by row through libpng's own writer.
+// indexed pictures row by row through libpng's own writer.
 #include "tools/output/png_file.hpp"
 
 #include <png.h>
@@ -70,8 +70,11 @@ void onWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-void writeRgbRows(OutputFile& file, int width, int height, std::function<void(int y, std::uint8_t* pixels)> const& fill) {
-    std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(width));
+void writeIndexedRows(OutputFile& file, int width, int height, std::uint8_t const* palette, int colours,
+                      std::function<void(int y, std::uint8_t* indices)> const& fill) {
+    int const depth = colours <= 16 ? 4 : 8;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
+    std::vector<std::uint8_t> packed(depth == 4 ? (static_cast<std::size_t>(width) + 1) / 2 : 0);
     RowSink sink{&file};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onError, onWarning);
     if (png == nullptr) throw std::bad_alloc();
@@ -88,8 +91,11 @@ void writeRgbRows(OutputFile& file, int width, int height, std::function<void(in
         throw OutputError("cannot encode a PNG: " + std::string(sink.error));
     }
     png_set_write_fn(png, &sink, writeData, flushData);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> entries(static_cast<std::size_t>(colours));
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
+    png_set_PLTE(png, info, entries.data(), colours);
     // Each row is filtered against the one above (an enlarged picture repeats
     // its rows, which then become zeros) and compressed as runs: for pictures
     // of flat colours, several times faster than libpng's default search and
@@ -99,7 +105,13 @@ void writeRgbRows(OutputFile& file, int width, int height, std::function<void(in
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         fill(y, row.data());
-        png_write_row(png, row.data());
+        if (depth == 8) {
+            png_write_row(png, row.data());
+            continue;
+        }
+        for (std::size_t x = 0; x < row.size(); ++x)
+            packed[x / 2] = x % 2 == 0 ? static_cast<std::uint8_t>(row[x] << 4) : static_cast<std::uint8_t>(packed[x / 2] | (row[x] & 15));
+        png_write_row(png, packed.data());
     }
     png_write_end(png, nullptr);
 }

@@ -20,12 +20,14 @@ std::vector<std::uint8_t> encodeRgbaPng(int width, int height, std::uint8_t cons
 
 class OutputFile;
 
-// Writes an RGB picture (8 bits a channel) into `file` a row at a time:
-// `fill(y, pixels)` gives row y as width x 3 bytes, over the row before it
-// (which it may leave as it is). Only that row is held, so
-// a picture of any size costs the memory of one row. Throws OutputError, or
-// std::bad_alloc when memory runs out.
-void writeRgbRows(OutputFile& file, int width, int height, std::function<void(int y, std::uint8_t* pixels)> const& fill);
+// Writes an indexed picture into `file` a row at a time, with `colours`
+// palette entries of red, green, blue (in 4 bits a pixel at 16 colours or
+// fewer, 8 otherwise): `fill(y, indices)` gives row y as one index a pixel,
+// over the row before it (which it may leave as it is). Only that row is
+// held, so a picture of any size costs the memory of a row. Throws
+// OutputError, or std::bad_alloc when memory runs out.
+void writeIndexedRows(OutputFile& file, int width, int height, std::uint8_t const* palette, int colours,
+                      std::function<void(int y, std::uint8_t* indices)> const& fill);
 
 // The PNG with a tEXt chunk "Comment" holding `comment` (Latin-1) after its
 // header, where readers list it with the picture's properties.

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/machine.hpp"
@@ -23,10 +22,7 @@ struct SheetPicture {
     FrameBuffer page;
 };
 
-// The sheet's width and height in pixels for so many pictures at `scale`.
-std::pair<int, int> contactSheetSize(std::size_t pictures, int scale);
-
-// Writes the sheet as a PNG (RGB) into `file`: white with black captions in
+// Writes the sheet as a palette PNG into `file`: white with black captions in
 // print colours, black with light grey ones in the screen's; pictures
 // enlarged `style.scale` times. It is made a row of pixels at a time, so its
 // memory is one row's beside the pictures themselves. Nothing to lay out

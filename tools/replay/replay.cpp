@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "tools/replay/contact_sheet.hpp"
 #include "tools/replay/gif_recorder.hpp"
 #include "tools/replay/worksheet.hpp"
+#include "simulation/explanation.hpp"
 
 namespace pl {
 
@@ -72,16 +74,23 @@ std::string helpText() {
         "  --tries FILE        the record of tries as CSV: number, typed, speed, outcome and\n"
         "                      the program time of the outcome\n"
         "  --sheet FILE        the snapshots on one PNG, each with its name and time (then\n"
-        "                      written as files only with --snap-dir)\n"
-        "  --worksheet FILE    an A4 worksheet as PDF: the statement, the givens, a table for\n"
-        "                      the class's tries, room for the solution; the model and the\n"
-        "                      answer on a second page for the teacher\n"
+        "                      written as files only with --snap-dir)\n";
+    // A build without cairo (the Windows one) does not offer what it cannot write.
+    if (worksheetsBuiltIn())
+        text +=
+            "  --worksheet FILE    an A4 worksheet as PDF: the statement, the givens, a table for\n"
+            "                      the class's tries, room for the solution; the model and the\n"
+            "                      answer on a second page for the teacher\n";
+    text +=
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
-        "  --palette NAME      normal (the default) or print: on white paper, for printing\n"
+        "  --palette NAME      normal (the default); print: on white paper, for printing;\n"
+        "                      contrast: the high-contrast colours of the window's --contrast\n"
         "  --variant N         the lesson's numbers of variant N (1 to 16): shell speeds 300,\n"
         "                      320, ... 600 m/s, with their answer, hit band and demonstration\n"
         "  --story NAME        lesson (the default) or neutral: the problem without the hijacker\n"
         "  --model NAME        lesson (the default) or corrected: v = S/t, v0 squared\n"
+        "  --lab               the menu's sixth item, the experiment \"ОПЫТ\": the student's own\n"
+        "                      speeds, angle and height, flown to scale\n"
         "  --help, -h          this help\n"
         "\n"
         "Script tokens:\n"
@@ -121,6 +130,7 @@ struct Options {
     std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette, hold, loop, worksheet, sheet, text;
     std::optional<std::string> variant, story, model;
     bool typeAhead = false;
+    bool lab = false;
 };
 
 Options parseArguments(std::vector<std::string> const& args) {
@@ -136,11 +146,12 @@ Options parseArguments(std::vector<std::string> const& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
         auto const option = valued.find(a);
-        if (option == valued.end() && a != "--type-ahead")
+        bool const flag = a == "--type-ahead" || a == "--lab";
+        if (option == valued.end() && !flag)
             throw std::invalid_argument("unknown argument '" + printableCut(a) + "'");
         if (!given.insert(a).second) throw std::invalid_argument(a + " is given twice");
-        if (a == "--type-ahead") {
-            o.typeAhead = true;
+        if (flag) {
+            (a == "--lab" ? o.lab : o.typeAhead) = true;
             continue;
         }
         if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
@@ -164,7 +175,8 @@ int parseScale(std::optional<std::string> const& text) {
 Colours parseColours(std::optional<std::string> const& text) {
     if (!text || *text == "normal") return Colours::screen;
     if (*text == "print") return Colours::print;
-    throw std::invalid_argument("--palette is normal or print, not '" + printableCut(*text) + "'");
+    if (*text == "contrast") return Colours::contrast;
+    throw std::invalid_argument("--palette is normal, print or contrast, not '" + printableCut(*text) + "'");
 }
 
 LessonSettings parseSettings(Options const& o) {
@@ -174,6 +186,7 @@ LessonSettings parseSettings(Options const& o) {
         std::string const error = chooseSetting(settings, name, **value, "--" + std::string(name));
         if (!error.empty()) throw std::invalid_argument(error);
     }
+    settings.experiment = o.lab;
     return settings;
 }
 
@@ -276,6 +289,38 @@ private:
 };
 
 // The tries of the run, each timed by the program clock at its outcome.
+// A try's result line: its speed and outcome, then the flight in metres
+// (where the shell climbed to the plane's height, where the plane was) and,
+// for a miss, the typical mistakes its speed reads as.
+std::string tryLine(TryEntry const& entry) {
+    TryReport const& report = entry.report;
+    ShotNumbers const numbers = shotNumbers(LessonSettings{.variant = report.variant});
+    FlightInMetres const flight = flightInMetres(numbers, report.speed);
+    char text[256];
+    std::snprintf(text, sizeof text, "try %zu: %s m/s, %s; ", entry.number, speedText(report.speed).c_str(),
+                  report.hit ? "hit" : "miss");
+    std::string line = text;
+    ShellState const& shell = flight.meeting.shell;
+    if (flight.meeting.reached) {
+        double const behind = flight.plane.behind;
+        std::snprintf(text, sizeof text,
+                      "the shell at %d m after %.3f s, %.1f m from the cannon; the plane at %.1f m, %.1f m %s; "
+                      "%s m/s needed",
+                      numbers.height, shell.time, shell.x, flight.plane.position, std::fabs(behind),
+                      behind < 0 ? "ahead" : "behind", speedText(static_cast<float>(shell.vx)).c_str());
+    } else {
+        std::snprintf(text, sizeof text, "the shell never climbs to %d m: at most %.1f m after %.3f s",
+                      numbers.height, shell.y, shell.time);
+    }
+    line += text;
+    if (!report.hit && !flight.mistakes.empty()) {
+        line += "; mistake: ";
+        for (std::size_t i = 0; i < flight.mistakes.size(); ++i)
+            line += (i == 0 ? "" : ", ") + mistakeLabel(flight.mistakes[i].kind, numbers);
+    }
+    return line;
+}
+
 class TriesCollector : public TryListener {
 public:
     explicit TriesCollector(Machine const& machine) : m_machine(machine) {}
@@ -338,6 +383,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
     std::vector<std::string> written;   // the files put in place (or written through)
     std::vector<std::string> failures;  // one line each
     ProgramTime end = 0;
+    std::vector<TryEntry> triedEntries;  // the tries of the run, for the result lines
     bool ended = false;
     bool resultsToErr = false;  // an output goes to the standard output
     int status = 0;
@@ -437,8 +483,8 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.wav) listeners.add((wav = std::make_unique<WavStream>(*options.wav)).get());
         if (options.tones) listeners.add((tones = std::make_unique<ToneListStream>(*options.tones)).get());
         if (!listeners.empty()) p.machine().setToneListener(&listeners);
-        TriesCollector tries(p.machine());
-        if (options.tries) p.machine().setTryListener(&tries);
+        TriesCollector tries(p.machine());  // for --tries and the result lines
+        p.machine().setTryListener(&tries);
         backend.attach(p.machine());
         if (gif && recordFromStart) gif->start(0, p.machine().page(), true);
 
@@ -448,6 +494,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         } catch (ProgramStop const&) {
         }
         end = p.machine().now();
+        triedEntries = tries.record().entries();
 
         // Each output that fails says so; those finished wait for the others.
         // Running out of memory is not one output's failure: it ends the run.
@@ -540,6 +587,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         std::snprintf(line, sizeof line, "program waits for a key after %.3f s of program time", toSeconds(end));
     results << line << "\n";
     if (!settings.isDefault()) results << "lesson: " << describeSettings(settings) << "\n";
+    for (TryEntry const& entry : triedEntries) results << tryLine(entry) << "\n";
     for (std::string const& path : written) results << "wrote " << printable(path) << "\n";
     errno = 0;
     results.flush();
