@@ -15,12 +15,12 @@ std::string windowTitle(TeacherState const& state) {
     std::string title = "Полёт снаряда";
     std::string words;
     auto add = [&](std::string const& word) { words += (words.empty() ? "" : ", ") + word; };
-    if (state.logFailing) add("журнал не пишется");
     if (state.variant != 0) add("вариант " + std::to_string(state.variant));
     if (state.paused) add("пауза");
     if (state.paceShift != 0) add("×" + paceDigits(state.paceShift));
     if (state.noDevice) add("нет звука");
     else if (state.muted) add("без звука");
+    if (state.unsaved) add("попытки не сохранены");
     if (!words.empty()) title += " — " + words;
     return title;
 }
@@ -28,7 +28,6 @@ std::string windowTitle(TeacherState const& state) {
 std::u32string badgeText(TeacherState const& state) {
     std::u32string text;
     auto add = [&](std::u32string const& word) { text += (text.empty() ? U"" : U"  ") + word; };
-    if (state.logFailing) add(U"ЖУРНАЛ НЕ ПИШЕТСЯ");
     if (state.variant != 0) {
         std::u32string word = U"вариант ";
         for (char c : std::to_string(state.variant)) word += static_cast<char32_t>(c);
@@ -42,6 +41,8 @@ std::u32string badgeText(TeacherState const& state) {
     }
     if (state.noDevice) add(U"нет звука");
     else if (state.muted) add(U"без звука");
+    else if (state.soundWaiting) add(U"Звук: нажмите любую клавишу");
+    if (state.unsaved) add(U"попытки не сохранены");
     return text;
 }
 

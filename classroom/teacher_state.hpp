@@ -14,19 +14,22 @@ struct TeacherState {
     bool muted = false;
     bool noDevice = false;  // no sound device: the lesson runs silent whatever F10 says
     int variant = 0;        // the lesson's variant, 1 to 16; 0 for the lesson's own numbers
-    bool logFailing = false;  // tries wait to be written to the log (--log): its last write failed
-    bool normal() const { return !paused && paceShift == 0 && !muted && !noDevice && variant == 0 && !logFailing; }
+    bool soundWaiting = false;  // the page: the browser starts the sound only after a key or a click
+    bool unsaved = false;       // the record of tries could not be saved (the page's storage, the
+                                // window's --log); it is kept in memory until it is
+    bool normal() const {
+        return !paused && paceShift == 0 && !muted && !noDevice && variant == 0 && !soundWaiting && !unsaved;
+    }
     bool operator==(TeacherState const&) const = default;
 };
 
 // "Полёт снаряда", then the state: "Полёт снаряда — вариант 7, пауза, ×1/4,
-// без звука" ("нет звука" in place of "без звука" without a sound device),
-// and "журнал не пишется" first while the log's writes fail.
+// без звука" ("нет звука" in place of "без звука" without a sound device).
 std::string windowTitle(TeacherState const& state);
 
-// The badge's words: "ЖУРНАЛ НЕ ПИШЕТСЯ  вариант 7  ПАУЗА  ×1/4  без звука"
-// (or "нет звука"); empty at normal pace with sound in the lesson's own
-// numbers and a log that is written.
+// The badge's words: "вариант 7  ПАУЗА  ×1/4  без звука" (or "нет звука", or
+// "Звук: нажмите любую клавишу"), then "попытки не сохранены" while so;
+// empty at normal pace with sound in the lesson's own numbers.
 std::u32string badgeText(TeacherState const& state);
 
 }  // namespace pl

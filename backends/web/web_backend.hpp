@@ -13,13 +13,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "backends/common/live_pacer.hpp"
 #include "backends/common/palette_pack.hpp"
 #include "classroom/next_try.hpp"
 #include "backends/common/shown_page.hpp"
+#include "backends/web/stored_record.hpp"
 #include "backends/web/tone_schedule.hpp"
+#include "classroom/teacher_state.hpp"
 #include "backends/web/web_keys.hpp"
 #include "platform/machine.hpp"
 
@@ -37,6 +41,7 @@ public:
 class WebBackend : public Backend, public TryListener, private LiveHost {
 public:
     WebBackend();
+    ~WebBackend() override;
     WebBackend(WebBackend const&) = delete;
     WebBackend& operator=(WebBackend const&) = delete;
 
@@ -45,8 +50,10 @@ public:
 
     void deadlineReached(Machine& machine) override;
     void keyboardPolled(Machine& machine) override;
-    // Each try goes to the page's record and makes "Ещё попытка" possible.
+    // Each try goes to the page's record (and its storage) and makes "Ещё попытка" possible.
     void tryMade(TryReport const& report) override;
+    // The lesson's variant, for the badge.
+    void setVariant(int variant) { m_variant = variant; }
 
     // The program has ended: its last page goes on screen, the tune stops.
     void finish();
@@ -67,6 +74,16 @@ public:
     bool settled() const { return m_pacer.settled(); }
     ProgramTime programTime() const { return m_machine != nullptr ? m_machine->now() : 0; }
 
+    // The record of tries: another tab has stored (or the storage was
+    // changed); a save to try again; the record emptied; its CSV.
+    void recordChanged();
+    void saveRecord();
+    void clearRecord();
+    std::string recordCsv() const;
+    // The badge's words for what the page knows of its state (the pace, the
+    // sound), with the variant and whether the record is saved.
+    std::string badge(TeacherState state) const;
+
 private:
     // LiveHost
     WallTime wallNow() override;
@@ -84,6 +101,7 @@ private:
     void settled(ProgramTime now) override;
 
     void showWait();
+    void showRecord();
     void observeWait(WaitHint hint);
     void queueTapKeys(std::vector<KeyCode> const& keys);
 
@@ -102,6 +120,11 @@ private:
 
     NextTry m_nextTry;
     bool m_nextTryShown = false;
+
+    std::unique_ptr<RecordStorage> m_storage;
+    PageRecord m_record;
+    int m_variant = 0;
+    bool m_ended = false;
 
     LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 40, .holdWhileHidden = true}};
 };

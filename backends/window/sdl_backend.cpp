@@ -38,8 +38,12 @@ SdlBackend::SdlBackend(WindowOptions const& options)
 }
 
 TeacherState SdlBackend::teacherState() const {
-    return TeacherState{m_pacer.held(), m_pacer.paceShift(), m_speaker.muted(), m_sink == nullptr, m_variant,
-                        m_tries->logFailing()};
+    return TeacherState{.paused = m_pacer.held(),
+                        .paceShift = m_pacer.paceShift(),
+                        .muted = m_speaker.muted(),
+                        .noDevice = m_sink == nullptr,
+                        .variant = m_variant,
+                        .unsaved = m_tries->logFailing()};
 }
 
 SdlBackend::~SdlBackend() {

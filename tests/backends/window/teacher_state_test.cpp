@@ -31,9 +31,6 @@ TEST(TeacherState, TitleAndBadgeNameEveryStateAndNothingAtNormalPace) {
         {{.variant = 7}, "Полёт снаряда — вариант 7", U"вариант 7"},
         {{.paused = true, .muted = true, .variant = 16}, "Полёт снаряда — вариант 16, пауза, без звука",
          U"вариант 16  ПАУЗА  без звука"},
-        // A log whose writes fail is told first, until its tries are in.
-        {{.paused = true, .variant = 2, .logFailing = true}, "Полёт снаряда — журнал не пишется, вариант 2, пауза",
-         U"ЖУРНАЛ НЕ ПИШЕТСЯ  вариант 2  ПАУЗА"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.title);

@@ -1074,10 +1074,11 @@ TEST(LessonUnderXvfb, TheLogHoldsEveryTryALineAtATime) {
     rows.pop_back();
     ASSERT_EQ(rows.size(), 4u) << text;
     EXPECT_EQ(rows[0], "номер,введено,скорость,итог,время,вариант\r");
-    std::string const expected[] = {"1,200,200,попал,", "2,..5,0,не попал,", "3,165,165,не попал,"};
+    std::string const expected[] = {"\"1\",\"200\",\"200\",\"попал\",", "\"2\",\"..5\",\"0\",\"не попал\",",
+                                    "\"3\",\"165\",\"165\",\"не попал\","};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1].rfind(expected[i], 0), 0u) << rows[static_cast<std::size_t>(i) + 1];
-        EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1].size(), expected[i].size() + 10) << "no hh:mm:ss and empty variant";
+        EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1].size(), expected[i].size() + 14) << "a quoted hh:mm:ss and an empty variant";
     }
 }
 
@@ -1090,11 +1091,11 @@ TEST(LessonUnderXvfb, ALogThatFailsIsInTheBadgeTheTitleAndTheExitStatus) {
     ASSERT_FALSE(lesson.window().empty()) << lesson.said();
     lesson.keys("F8 F8 F8 space Down Return 2 0 0 Return");
     std::string title;
-    for (int i = 0; i < 300 && title.find("журнал") == std::string::npos; ++i) {
+    for (int i = 0; i < 300 && title.find("сохранены") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         title = lesson.title();
     }
-    EXPECT_EQ(title, "Полёт снаряда — журнал не пишется, ×8\n");
+    EXPECT_EQ(title, "Полёт снаряда — ×8, попытки не сохранены\n");
     kill(lesson.pid(), SIGTERM);
     EXPECT_EQ(lesson.endsWith(), 1);
     std::string const said = lesson.said();
