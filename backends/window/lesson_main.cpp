@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     } catch (pl::sdl::WindowError const& error) {
         // Asked to stop while the window was opening: that is what happened.
         if (pl::shell::stopRequested()) return 0;
-        pl::shell::reportError(error.what());
+        pl::shell::reportError(std::string("projectile-lesson: ") + error.what());
         return 1;
     }
 }

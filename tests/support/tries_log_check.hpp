@@ -38,7 +38,7 @@ inline void expectWholeLines(std::string const& text, std::string const& cut = {
         if (!cut.empty() && rows[i] == cut + "\r") continue;
         EXPECT_EQ(rows[i].back(), '\r') << "line " << i;
         EXPECT_EQ(std::count(rows[i].begin(), rows[i].end(), ','), 5) << rows[i];
-        EXPECT_EQ(rows[i].rfind(std::to_string(i) + ",", 0), 0u) << "line " << i << ": " << rows[i];
+        EXPECT_EQ(rows[i].rfind("\"" + std::to_string(i) + "\",", 0), 0u) << "line " << i << ": " << rows[i];
     }
 }
 

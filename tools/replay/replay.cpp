@@ -390,9 +390,12 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
     try {
         // Every output is checked before the run, so that a long run is not
         // lost to a file that could never be written.
-        std::string const dir = !options.snapDir ? std::string()
-                                : options.snapDir->back() == '/' ? *options.snapDir
-                                                                 : *options.snapDir + "/";
+        // Snapshots are named in the folder with the system's own separator
+        // (a backslash on Windows), unless the folder's name ends in one.
+        char const separator = static_cast<char>(std::filesystem::path::preferred_separator);
+        std::string const dir = !options.snapDir                                                     ? std::string()
+                                : options.snapDir->back() == '/' || options.snapDir->back() == separator ? *options.snapDir
+                                                                                                     : *options.snapDir + separator;
         std::vector<std::pair<std::string, std::string>> outputs;  // what, path
         // With --sheet the snapshots are laid out on it, and saved as files only into --snap-dir.
         bool const snapshotFiles = !options.sheet || options.snapDir;
@@ -416,6 +419,10 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.sheet) outputs.emplace_back("--sheet", *options.sheet);
         std::map<std::string, std::string> owners;    // identity -> what
         std::map<std::string, std::string> replaced;  // the inode a name holds now -> what
+        // A worksheet without its letters would print boxes: refused before the run.
+        if (options.worksheet)
+            if (std::string const missing = worksheetFontMissing(); !missing.empty())
+                throw OutputError("cannot write the worksheet " + printable(*options.worksheet) + ": " + missing);
         std::vector<OutputTarget> targets;
         for (auto const& [what, path] : outputs) targets.push_back(checkOutput(path));
         for (std::size_t i = 0; i < targets.size(); ++i) {

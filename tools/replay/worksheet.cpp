@@ -338,6 +338,30 @@ extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfi
 
 bool worksheetsBuiltIn() { return true; }
 
+std::string worksheetFontMissing() {
+    // Every letter and sign the worksheet prints, in both weights: a font that
+    // lacks one would print an empty box in its place.
+    static char const kSigns[] = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+                                 "«»°±²·α—₀№≈";
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+    for (cairo_font_weight_t const weight : {CAIRO_FONT_WEIGHT_NORMAL, CAIRO_FONT_WEIGHT_BOLD}) {
+        cairo_select_font_face(cr.get(), kFont, CAIRO_FONT_SLANT_NORMAL, weight);
+        cairo_glyph_t* glyphs = nullptr;
+        int count = 0;
+        cairo_status_t const status = cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr.get()), 0, 0, kSigns, -1,
+                                                                       &glyphs, &count, nullptr, nullptr, nullptr);
+        if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+        bool const whole = status == CAIRO_STATUS_SUCCESS &&
+                           std::none_of(glyphs, glyphs + count, [](cairo_glyph_t const& g) { return g.index == 0; });
+        cairo_glyph_free(glyphs);
+        if (!whole)
+            return std::string("no font with the worksheet's letters was found (it prints in ") + kFont +
+                   ", from the package fonts-dejavu-core)";
+    }
+    return {};
+}
+
 void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson) {
     // cairo does not survive every failed allocation (it has crashed inside
     // cairo_show_page under a tight address-space limit), so the memory its

@@ -51,6 +51,10 @@ WorksheetLesson worksheetLesson(LessonSettings const& settings);
 // Whether this build can write worksheets (it was built with cairo).
 bool worksheetsBuiltIn();
 
+// Why the worksheet's words cannot be printed here (no font found has every
+// letter and sign it prints), or empty when they can.
+std::string worksheetFontMissing();
+
 // Writes the worksheet into `file`, for the caller to finish and put in
 // place. Throws OutputError, or std::bad_alloc when memory runs out.
 void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson);

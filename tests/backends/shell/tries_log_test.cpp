@@ -69,7 +69,7 @@ TEST_F(TriesLog, WhatCannotBeWrittenIsRefusedAtOnce) {
 // A log whose last line was cut (a crash, a full disk, another program):
 // that line is ended before the next try's, which keeps its own line.
 TEST_F(TriesLog, ALastLineLeftCutIsEndedBeforeTheNextTry) {
-    std::string const cut = std::string(kTriesCsvHeader) + "1,200,200,попал,10:00:00,\r\n2,15";
+    std::string const cut = std::string(kTriesCsvHeader) + "\"1\",\"200\",\"200\",\"попал\",\"10:00:00\",\"\"\r\n\"2\",\"15";
     std::ofstream(path("cut.csv"), std::ios::binary) << cut;
     {
         WindowTries tries(path("cut.csv"));
@@ -79,11 +79,11 @@ TEST_F(TriesLog, ALastLineLeftCutIsEndedBeforeTheNextTry) {
     }
     std::string const text = contents(path("cut.csv"));
     EXPECT_EQ(text.compare(0, cut.size() + 2, cut + "\r\n"), 0) << text;
-    expectWholeLines(text, "2,15");
+    expectWholeLines(text, "\"2\",\"15");
     std::vector<std::string> const rows = rowsOf(text);
     ASSERT_EQ(rows.size(), 5u) << text;
-    EXPECT_EQ(rows[3].rfind("3,200,200,попал,", 0), 0u) << rows[3];
-    EXPECT_EQ(rows[4].rfind("4,165,165,не попал,", 0), 0u) << rows[4];
+    EXPECT_EQ(rows[3].rfind("\"3\",\"200\",\"200\",\"попал\",", 0), 0u) << rows[3];
+    EXPECT_EQ(rows[4].rfind("\"4\",\"165\",\"165\",\"не попал\",", 0), 0u) << rows[4];
 }
 
 // Lessons started at once on one new log, and lessons one after another, and

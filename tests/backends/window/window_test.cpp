@@ -464,7 +464,7 @@ TEST(LessonProcess, WithoutADisplayItSaysSoInOneLineAndEnds1) {
     auto const child = startLesson({"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(waitForExit(*child, 20), 1);
     std::string const err = readFile(child->errFile);
-    EXPECT_EQ(err.rfind("cannot open a window: ", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("projectile-lesson: cannot open a window: ", 0), 0u) << err;
     EXPECT_EQ(lines(err), 1) << err;
 }
 
