@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the three libFuzzer targets with clang in a build folder of their own
-# and runs each for a bounded time, all three at once.
+# Builds the libFuzzer targets with clang in a build folder of their own and
+# runs each for a bounded time, all at once.
 #
 #   fuzz/run-fuzzers.sh [BUILD_DIR] [SECONDS]     (defaults: build-fuzz, 60)
 #
@@ -25,7 +25,7 @@ fi
 mkdir -p "$build/fuzz-logs"
 if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
            -DPL_FUZZ=ON -DPL_BENCH=OFF &&
-       cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target music_fuzz drawing_fuzz program_fuzz
+       cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target music_fuzz drawing_fuzz program_fuzz script_fuzz options_fuzz csv_fuzz
      } >"$build/fuzz-logs/build.log" 2>&1; then
     echo "run-fuzzers: building the fuzz targets failed:" >&2
     tail -n 40 "$build/fuzz-logs/build.log" >&2
@@ -38,6 +38,9 @@ targets=(
     "music 4096 10"
     "drawing 2048 20"
     "program 128 30"
+    "script 4096 10"
+    "options 1024 10"
+    "csv 64 10"
 )
 
 mkdir -p "$build/fuzz-artifacts"

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/csv_check.hpp"
 #include "fuzz/drawing_check.hpp"
 #include "fuzz/music_check.hpp"
+#include "fuzz/options_check.hpp"
 #include "fuzz/program_check.hpp"
+#include "fuzz/script_check.hpp"
 
 namespace pl {
 namespace {
@@ -21,7 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string check(std::string const& target, std::vector<std::uint8_t> const& input) {
-    if (target == "music") return fuzz::checkTunes({reinterpret_cast<char const*>(input.data()), input.size()});
+    std::string_view const text(reinterpret_cast<char const*>(input.data()), input.size());
+    if (target == "music") return fuzz::checkTunes(text);
+    if (target == "script") return fuzz::checkKeyScript(text);
+    if (target == "options") return fuzz::checkOptions(text);
+    if (target == "csv") return fuzz::checkCsvLine(input.data(), input.size());
     if (target == "drawing") {
         fuzz::FuzzInput in(input.data(), input.size());
         return fuzz::checkDrawingCalls(in);
@@ -65,12 +72,15 @@ TEST_P(StoredFuzzInputs, FixedPseudoRandomInputsPassEveryCheck) {
         if (target == "music")  // mostly the notation's own letters, digits and signs
             for (auto& b : input)
                 if (b < 192) b = static_cast<std::uint8_t>("ABCDEFGLMNOPTSBF<>+-#.0123456789 |\n"[b % 35]);
+        if (target == "script")  // mostly the words and signs of tokens
+            for (auto& b : input)
+                if (b < 224) b = static_cast<std::uint8_t>("tap:@record+stop.,0123456789 enxtupdwhc \n"[b % 41]);
         std::string const fault = check(target, input);
         ASSERT_EQ(fault, "") << "input " << i;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzz, StoredFuzzInputs, ::testing::Values("music", "drawing", "program"),
+INSTANTIATE_TEST_SUITE_P(Fuzz, StoredFuzzInputs, ::testing::Values("music", "drawing", "program", "script", "options", "csv"),
                          [](auto const& info) { return info.param; });
 
 }  // namespace

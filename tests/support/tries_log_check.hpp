@@ -1,5 +1,5 @@
-// tries_log_check.hpp -- what the tests of the --log file share: two tries
-// and the check that a log holds whole lines, numbered.
+// tries_log_check.hpp -- what the tests of the --log file share: a folder of
+// their own, two tries and the check that a log holds whole lines, numbered.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +13,11 @@
 #include "support/files.hpp"
 #include "support/temp_folder.hpp"
 
-namespace pl::testing {
+namespace pl::testing::tries_log {
+
+using shell::TriesLogError;
+using shell::WindowTries;
+using testing::contents;
 
 inline TryReport const kHit{"200", 200, true, 0};
 inline TryReport const kMiss{"165", 165, false, 3};
@@ -43,4 +47,9 @@ inline void expectWholeLines(std::string const& text, std::string const& cut = {
 }
 
 
-}  // namespace pl::testing
+class TriesLog : public FolderTest {
+protected:
+    TriesLog() : FolderTest("pl-log-") {}
+};
+
+}  // namespace pl::testing::tries_log

@@ -20,16 +20,7 @@
 namespace pl {
 namespace {
 
-using shell::WindowTries;
-using testing::contents;
-using testing::kHit;
-using testing::kMiss;
-using testing::rowsOf;
-
-class TriesLog : public testing::FolderTest {
-protected:
-    TriesLog() : FolderTest("pl-log-") {}
-};
+using namespace testing::tries_log;
 
 // Where the log's writes fail: the try stays in the record, the log says it
 // is failing (the window's badge and title), the file keeps whole lines only,

@@ -20,18 +20,7 @@
 namespace pl {
 namespace {
 
-using shell::TriesLogError;
-using shell::WindowTries;
-using testing::contents;
-using testing::expectWholeLines;
-using testing::kHit;
-using testing::kMiss;
-using testing::rowsOf;
-
-class TriesLog : public testing::FolderTest {
-protected:
-    TriesLog() : FolderTest("pl-log-") {}
-};
+using namespace testing::tries_log;
 
 // What cannot be a log is refused when the lesson starts, in one line that
 // names it, without waiting: a FIFO that no program reads (which a plain
