@@ -25,7 +25,8 @@ fi
 mkdir -p "$build/fuzz-logs"
 if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
            -DPL_FUZZ=ON -DPL_BENCH=OFF &&
-       cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target music_fuzz drawing_fuzz program_fuzz script_fuzz options_fuzz csv_fuzz
+       cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target music_fuzz drawing_fuzz program_fuzz \
+           script_fuzz options_fuzz csv_fuzz address_fuzz stored_record_fuzz
      } >"$build/fuzz-logs/build.log" 2>&1; then
     echo "run-fuzzers: building the fuzz targets failed:" >&2
     tail -n 40 "$build/fuzz-logs/build.log" >&2
@@ -41,6 +42,8 @@ targets=(
     "script 4096 10"
     "options 1024 10"
     "csv 64 10"
+    "address 8192 10"
+    "stored_record 8192 10"
 )
 
 mkdir -p "$build/fuzz-artifacts"

@@ -15,6 +15,7 @@
 #include "fuzz/drawing_check.hpp"
 #include "fuzz/music_check.hpp"
 #include "fuzz/options_check.hpp"
+#include "fuzz/page_check.hpp"
 #include "fuzz/program_check.hpp"
 #include "fuzz/script_check.hpp"
 
@@ -29,6 +30,8 @@ std::string check(std::string const& target, std::vector<std::uint8_t> const& in
     if (target == "script") return fuzz::checkKeyScript(text);
     if (target == "options") return fuzz::checkOptions(text);
     if (target == "csv") return fuzz::checkCsvLine(input.data(), input.size());
+    if (target == "address") return fuzz::checkAddress(text);
+    if (target == "stored_record") return fuzz::checkStoredRecord(text);
     if (target == "drawing") {
         fuzz::FuzzInput in(input.data(), input.size());
         return fuzz::checkDrawingCalls(in);
@@ -75,12 +78,19 @@ TEST_P(StoredFuzzInputs, FixedPseudoRandomInputsPassEveryCheck) {
         if (target == "script")  // mostly the words and signs of tokens
             for (auto& b : input)
                 if (b < 224) b = static_cast<std::uint8_t>("tap:@record+stop.,0123456789 enxtupdwhc \n"[b % 41]);
+        if (target == "address")  // mostly the words and signs of an address
+            for (auto& b : input)
+                if (b < 192) b = static_cast<std::uint8_t>("variant=story&model=neutral%1234567890+?"[b % 40]);
+        if (target == "stored_record")  // mostly the record's own signs and words
+            for (auto& b : input)
+                if (b < 192) b = static_cast<std::uint8_t>("{}[]:,\"\\ typedspeedhittimeid01259.:truefalse"[b % 44]);
         std::string const fault = check(target, input);
         ASSERT_EQ(fault, "") << "input " << i;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzz, StoredFuzzInputs, ::testing::Values("music", "drawing", "program", "script", "options", "csv"),
+INSTANTIATE_TEST_SUITE_P(Fuzz, StoredFuzzInputs,
+                         ::testing::Values("music", "drawing", "program", "script", "options", "csv", "address", "stored_record"),
                          [](auto const& info) { return info.param; });
 
 }  // namespace
