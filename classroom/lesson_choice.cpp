@@ -22,7 +22,7 @@ bool readVariant(std::string_view text, int& variant) {
 }
 
 std::string refused(std::string_view spelling, std::string_view accepted, std::string_view value) {
-    return fill(tr("{} takes {}, not '{}'"), {spelling, accepted, printable(value)});
+    return fill(tr("{} takes {}, not '{}'"), {spelling, accepted, printableCut(value)});
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ std::string chooseSetting(LessonSettings& settings, std::string_view name, std::
         else if (value == "corrected") settings.formulas = Formulas::corrected;
         else return refused(spelling, tr("lesson or corrected"), value);
     } else {
-        return "unknown setting '" + printable(name) + "'";
+        return "unknown setting '" + printableCut(name) + "'";
     }
     return {};
 }
