@@ -26,7 +26,8 @@ private:
 
 }  // namespace
 
-WindowTries::WindowTries(std::string const& logPath) : m_path(logPath) {
+WindowTries::WindowTries(std::string const& logPath, bool experimentColumns)
+    : m_path(logPath), m_experimentColumns(experimentColumns) {
     if (logPath.empty()) return;
     m_file = std::make_unique<LogFile>(logPath);
     if (!m_file->isFile()) return;
@@ -35,7 +36,7 @@ WindowTries::WindowTries(std::string const& logPath) : m_path(logPath) {
     LockHeld const held(*m_file);
     std::uint64_t size = 0;
     std::string why;
-    if (!m_file->size(size, why) || (size == 0 && !m_file->append(kTriesCsvHeader, why))) {
+    if (!m_file->size(size, why) || (size == 0 && !m_file->append(triesCsvHeader(m_experimentColumns), why))) {
         if (size == 0) m_file->cutBack(0);
         throw TriesLogError("cannot write the log " + printable(logPath) + ": " + why);
     }
@@ -68,7 +69,7 @@ bool WindowTries::append(TryEntry const& entry) {
     TryEntry numbered = entry;
     if (!m_file->isFile()) {
         numbered.number = m_streamed + 1;
-        if (!m_file->append(csvLine(numbered), m_why)) return false;
+        if (!m_file->append(csvLine(numbered, m_experimentColumns), m_why)) return false;
         ++m_streamed;
         return true;
     }
@@ -93,14 +94,14 @@ bool WindowTries::append(TryEntry const& entry) {
     std::string line;
     std::uint64_t lines = m_lines;
     if (size == 0) {
-        line = kTriesCsvHeader;  // emptied since it was opened
+        line = triesCsvHeader(m_experimentColumns);  // emptied since it was opened
         lines = 1;
     } else if (m_lastByte != '\n') {
         line = "\r\n";  // a line left cut is ended, and keeps its number
         ++lines;
     }
     numbered.number = static_cast<std::size_t>(lines);
-    line += csvLine(numbered);
+    line += csvLine(numbered, m_experimentColumns);
     if (!m_file->append(line, m_why)) {
         m_file->cutBack(size);
         return false;

@@ -48,8 +48,9 @@ class WindowTries : public TryListener {
 public:
     // Without a path the tries are only kept. With one, the file is opened (made
     // when missing, given the header when new or empty) or TriesLogError names
-    // the path and why not.
-    explicit WindowTries(std::string const& logPath = {});
+    // the path and why not. With `experimentColumns` its lines have the
+    // experiment's columns too.
+    explicit WindowTries(std::string const& logPath = {}, bool experimentColumns = false);
     ~WindowTries() override;
     WindowTries(WindowTries const&) = delete;
     WindowTries& operator=(WindowTries const&) = delete;
@@ -70,6 +71,7 @@ private:
 
     TriesRecord m_record;
     std::string m_path;
+    bool m_experimentColumns = false;
     std::unique_ptr<LogFile> m_file;
     std::deque<TryEntry> m_waiting;  // tries not yet in the log, oldest first
     std::string m_why;               // why the last write failed

@@ -28,8 +28,8 @@ char g_keyText[2 * kKeyTextSize] = {};
 // clang-format off
 EM_JS(void, plLessonEnded, (int status), { lessonPage.bridge.lessonEnded(status); });
 EM_JS(int, plQuery, (), { return lessonPage.bridge.offer(lessonPage.bridge.query()); });
-EM_JS(void, plShowLesson, (int variant, int neutral, int corrected, char const* error), {
-    lessonPage.bridge.showLesson(variant, neutral !== 0, corrected !== 0, UTF8ToString(error));
+EM_JS(void, plShowLesson, (int variant, int neutral, int corrected, int lab, char const* error), {
+    lessonPage.bridge.showLesson(variant, neutral !== 0, corrected !== 0, lab !== 0, UTF8ToString(error));
 });
 // clang-format on
 
@@ -130,6 +130,14 @@ EMSCRIPTEN_KEEPALIVE char const* pl_web_badge(int paused, int paceShift, int mut
     return words.c_str();
 }
 
+// Where the on-screen keys stand in a room of the stage, CSS px (see WebBackend::keyLayout),
+// valid until the next call.
+EMSCRIPTEN_KEEPALIVE char const* pl_web_key_layout(int x, int y, int width, int height, int extra) {
+    static std::string boxes;
+    boxes = g_backend != nullptr ? g_backend->keyLayout(pl::KeysRoom{x, y, width, height}, extra) : std::string("[]");
+    return boxes.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int pl_web_settled() { return g_backend != nullptr && g_backend->settled() ? 1 : 0; }
 
 }  // extern "C"
@@ -141,11 +149,13 @@ int main() {
     std::string const address = pl::web::takeOffered(plQuery());
     pl::web::LessonQuery const query = pl::web::lessonFromQuery(address);
     plShowLesson(query.settings.variant, query.settings.story == pl::Story::neutral ? 1 : 0,
-                 query.settings.formulas == pl::Formulas::corrected ? 1 : 0, query.error.c_str());
+                 query.settings.formulas == pl::Formulas::corrected ? 1 : 0, query.settings.experiment ? 1 : 0,
+                 query.error.c_str());
     // Far too large for the stack, and needed for as long as the page is open.
     auto* backend = new pl::web::WebBackend();
     auto* platform = new pl::Platform(*backend, query.settings);
     backend->setVariant(query.settings.variant);
+    backend->setExperimentColumns(query.settings.experiment);
     backend->attach(platform->machine());
     g_backend = backend;
     int const status = pl::runProgram(*platform);

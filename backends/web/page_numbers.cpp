@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "classroom/key_layout.hpp"
 #include "classroom/tap_rule.hpp"
 #include "classroom/teacher_command.hpp"
 #include "platform/wait_hint.hpp"
@@ -14,12 +15,13 @@ namespace pl::web {
 namespace {
 
 // The page's names of the waits, in the order of their numbers.
-constexpr std::array<std::pair<std::string_view, WaitKind>, 5> kWaitNames{{
+constexpr std::array<std::pair<std::string_view, WaitKind>, 6> kWaitNames{{
     {"busy", WaitKind::busy},
     {"title", WaitKind::title},
     {"menu", WaitKind::menu},
     {"speedEntry", WaitKind::speedEntry},
     {"screenEnd", WaitKind::screenEnd},
+    {"experiment", WaitKind::experiment},
 }};
 
 // Names are the program's own words: letters, digits, "." and "-", nothing to escape.
@@ -65,6 +67,11 @@ std::string pageNumbers() {
     all.add("screenKeys", keys);
     all.add("nextTryKey", kNextTryScreenKey);
     all.add("padKeys", static_cast<int>(screenKeysFor(WaitHint::speedEntry(0)).size()));
+    JsonObject sizes;
+    sizes.add("least", kScreenKeyLeast);
+    sizes.add("gap", kScreenKeyGap);
+    sizes.add("margin", kScreenKeyMargin);
+    all.add("keySizes", sizes);
     all.add("commands", commands);
     all.add("keyFlags", flags);
     all.add("keyOutcome", outcome);
