@@ -325,6 +325,10 @@ def run(lesson, replay, work):
     lesson.compare('menu')
     lesson.check(not silent and lesson.js('return lessonPage.test.audioRunning()'),
                  'the audio clock stands still until the first key, which starts it')
+    # With nothing to sound the audio context rests, and still counts as running.
+    lesson.wait_until(lambda: lesson.js('return lessonPage.test.audioState()') == 'suspended',
+                      'the audio context to rest while nothing sounds', timeout=10)
+    lesson.check(lesson.js('return lessonPage.test.audioRunning()'), 'a resting audio context counts as running')
 
     def timed(name, *keys):
         """Types the keys; prints the wall and program time from the last key to the lesson's rest."""
@@ -361,6 +365,8 @@ def run(lesson, replay, work):
     on_ticks = all(abs((item['at'] - log[0]['at']) - (item['start'] - log[0]['start']) / 1000) < 1e-6 and
                    abs((item['until'] - item['at']) - item['duration'] / 1000) < 1e-6 for item in log)
     lesson.check(whole and on_ticks, 'each item of the tune lies on the audio clock at its program-time tick')
+    lesson.check(lesson.js('return lessonPage.test.audioState()') == 'running',
+                 'the tune woke the resting audio context')
 
     lesson.type('esc', 'down', 'enter', '2', '0', '0', 'enter')
     lesson.compare('hit_at_200')
