@@ -38,9 +38,6 @@ std::string behindText(double behind) {
 
 std::string_view outcomeText(bool hit) { return hit ? "попал" : "не попал"; }
 
-namespace {
-
-// "-603.1", "12", "0.5": a minus, digits, at most one point among them.
 bool plainNumber(std::string_view text) {
     if (!text.empty() && text.front() == '-') text.remove_prefix(1);
     bool digit = false, point = false;
@@ -51,8 +48,6 @@ bool plainNumber(std::string_view text) {
     }
     return digit;
 }
-
-}  // namespace
 
 std::string csvField(std::string_view text) {
     std::string field = "\"";

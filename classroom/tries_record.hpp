@@ -48,6 +48,10 @@ std::string speedText(float speed);
 // the shell never climbed to the plane's height.
 std::string behindText(double behind);
 
+// Whether `text` is a plain decimal number, "-603.1", "12", "0.5": a minus,
+// digits, at most one point among them. A spreadsheet runs no such field.
+bool plainNumber(std::string_view text);
+
 // "попал" or "не попал".
 std::string_view outcomeText(bool hit);
 

@@ -18,24 +18,9 @@
 
 #include "backends/web/lesson_query.hpp"
 #include "backends/web/stored_record.hpp"
+#include "classroom/tries_record.hpp"
 
 namespace pl::fuzz {
-
-// A field that begins "-603.1": a plane's lag ahead of the shell, a plain
-// number, which a spreadsheet reads as no formula.
-inline bool plainNumberField(std::string_view rest) {
-    std::size_t const end = rest.find('"');
-    std::string_view field = rest.substr(0, end);
-    if (field.empty() || field.front() != '-') return false;
-    field.remove_prefix(1);
-    bool digit = false, point = false;
-    for (char c : field) {
-        if (c >= '0' && c <= '9') digit = true;
-        else if (c == '.' && !point) point = true;
-        else return false;
-    }
-    return digit;
-}
 
 inline std::string checkAddress(std::string_view text) {
     web::LessonQuery const query = web::lessonFromQuery(text);
@@ -78,7 +63,7 @@ inline std::string checkStoredRecord(std::string_view text) {
             if (line[k] != '"') continue;
             ++quotes;
             if (quotes % 2 == 1 && k + 1 < line.size() && std::string_view("=+-@\t\r").find(line[k + 1]) != std::string_view::npos &&
-                !plainNumberField(line.substr(k + 1)))
+                !plainNumber(line.substr(k + 1, line.find('"', k + 1) - k - 1)))
                 return "a CSV field begins with a formula: " + std::string(line);
         }
         if (quotes != 16 || line.front() != '"' || line.back() != '"') return "a CSV line of other fields: " + std::string(line);

@@ -29,6 +29,7 @@
 #include "backends/window/video.hpp"
 #include "platform/cp866.hpp"
 #include "platform/font.hpp"
+#include "platform/utf8.hpp"
 #include "platform/platform.hpp"
 #include "support/lesson_process.hpp"
 #include "support/window_picture.hpp"
@@ -658,21 +659,6 @@ TEST(LessonUnderXvfb, NextTryBringsTheSpeedEntryOnlyAtATrysEndAndTheRecordStands
 // lesson's font (white ink on the box's blue; a Latin letter drawn like a
 // Cyrillic one reads as Cyrillic): a line each, blanks at the end taken off;
 // empty when there is no box.
-std::string utf8Of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 std::vector<std::string> boxText(Shot const& s, int fromY) {
     constexpr std::uint32_t kYellow = 0xFFFF55, kInk = 0xFFFFFF;
     int fx = -1, fy = -1;
@@ -699,7 +685,7 @@ std::vector<std::string> boxText(Shot const& s, int fromY) {
                 std::size_t const code = static_cast<std::size_t>(i < 128 ? 128 + i : i - 96);
                 if (kGlyphs[code] == cell) c = kCp866ToUnicode[code];
             }
-            line += utf8Of(c);
+            encodeUtf8(line, c);
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         lines.push_back(line);
