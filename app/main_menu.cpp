@@ -2,6 +2,8 @@
 // moved with Up and Down; Enter chooses.
 #include "app/menu.hpp"
 
+#include "platform/menu_frame.hpp"
+
 namespace pl {
 
 namespace {
@@ -28,15 +30,18 @@ MenuChoice showMainMenu(Platform& p) {
     s.moveCursor(1, 38);
     s.printText("МЕНЮ"_cp866);
 
-    s.drawLine({210, 50}, {410, 285}, 9, LineShape::box);
-    s.drawLine({205, 45}, {415, 290}, 4, LineShape::box);
-    s.drawLine({200, 40}, {420, 295}, 14, LineShape::box);
+    // Where the frames and bands stand is menu_frame.hpp's: the tap rule reads it too.
+    using namespace menu_frame;
+    constexpr int g = kFrameGap;
+    s.drawLine({kInnerLeft, kInnerTop}, {kInnerRight, kInnerBottom}, 9, LineShape::box);
+    s.drawLine({kInnerLeft - g, kInnerTop - g}, {kInnerRight + g, kInnerBottom + g}, 4, LineShape::box);
+    s.drawLine({kInnerLeft - 2 * g, kInnerTop - 2 * g}, {kInnerRight + 2 * g, kInnerBottom + 2 * g}, 14, LineShape::box);
 
     // Six lines, y = 50 to 285; the first and last lie on the inner frame.
-    float separatorY = 50;
+    float separatorY = kInnerTop;
     while (separatorY <= 300) {
-        s.drawLine({210, separatorY}, {410, separatorY}, 9);
-        separatorY = static_cast<float>(separatorY + 47);
+        s.drawLine({kInnerLeft, separatorY}, {kInnerRight, separatorY}, 9);
+        separatorY = static_cast<float>(separatorY + kBand);
     }
 
     // Item 3 holds a Latin A between "К" and "Я", item 4 a Latin P between "Т"
@@ -54,7 +59,7 @@ MenuChoice showMainMenu(Platform& p) {
     s.printText("ВЫХОД"_cp866);
 
     cursorRow = 5;
-    cursorColumn = 24;
+    cursorColumn = kMarkerColumn;
     do {
         s.setForeground(2);
         placeCursor(s, cursorRow, cursorColumn);

@@ -5,19 +5,20 @@
 #include <array>
 
 #include "platform/frame_buffer.hpp"
+#include "platform/menu_frame.hpp"
 
 namespace pl {
 
 namespace {
 
-// The menu's frame: separators at y = 50, 97, ..., 285 between the items, the
-// marker in the cell at x 184-191 just left of the outer frame (x 200-420).
-constexpr int kMenuTop = 50;
-constexpr int kMenuBand = 47;
-constexpr int kMenuBottom = 285;
-constexpr int kMenuLeft = 184;
-constexpr int kMenuRight = 420;
-constexpr int kMenuItems = 5;
+// A menu item's band runs from the marker's cell to the outer frame, between
+// two separators (platform/menu_frame.hpp: where the menu draws them).
+constexpr int kMenuTop = menu_frame::kInnerTop;
+constexpr int kMenuBand = menu_frame::kBand;
+constexpr int kMenuBottom = menu_frame::kInnerBottom;
+constexpr int kMenuLeft = menu_frame::kMarkerLeft;
+constexpr int kMenuRight = menu_frame::kOuterRight;
+constexpr int kMenuItems = menu_frame::kItems;
 constexpr int kSpeedLength = 3;
 
 struct KeyText {
@@ -28,7 +29,7 @@ constexpr std::array<KeyText, kScreenKeyCount> kTexts = {{
     {"Дальше", "next"}, {"↑", "up"}, {"↓", "down"}, {"Выбрать", "choose"}, {"В меню", "menu"},
     {"0", "0"}, {"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"},
     {"5", "5"}, {"6", "6"}, {"7", "7"}, {"8", "8"}, {"9", "9"},
-    {".", "."}, {"Дальше", "enter"},
+    {".", "."}, {"Дальше", "enter"}, {"Ещё попытка", ""},
 }};
 
 bool onPage(PageTap tap) { return tap.x >= 0 && tap.x < kScreenWidth && tap.y >= 0 && tap.y < kScreenHeight; }
@@ -120,6 +121,7 @@ std::string_view screenKeyLabel(ScreenKey key) { return kTexts[static_cast<std::
 std::string_view screenKeyName(ScreenKey key) { return kTexts[static_cast<std::size_t>(key)].name; }
 
 std::optional<ScreenKey> screenKeyNamed(std::string_view name) {
+    if (name.empty()) return std::nullopt;
     for (int i = 0; i < kScreenKeyCount; ++i)
         if (kTexts[static_cast<std::size_t>(i)].name == name) return static_cast<ScreenKey>(i);
     return std::nullopt;

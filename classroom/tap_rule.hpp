@@ -27,8 +27,9 @@ enum class ScreenKey : std::uint8_t {
     digit0, digit1, digit2, digit3, digit4, digit5, digit6, digit7, digit8, digit9,
     point,   // "." of the speed pad
     enter,   // "Дальше" of the speed pad: Enter, once three characters stand
+    nextTry, // "Ещё попытка" at a try's end: the classroom's (classroom.hpp), no tap of its own
 };
-inline constexpr int kScreenKeyCount = static_cast<int>(ScreenKey::enter) + 1;
+inline constexpr int kScreenKeyCount = static_cast<int>(ScreenKey::nextTry) + 1;
 
 // A tap on the page, in page pixels (0-639 across, 0-479 down); anything
 // outside the page is no tap on it.
@@ -53,7 +54,8 @@ std::optional<int> menuItemAt(PageTap tap);
 
 // The key's label, UTF-8 ("Дальше", "↑", "7").
 std::string_view screenKeyLabel(ScreenKey key);
-// The key's name in a key script ("next", "up", "7", "."), and back.
+// The key's name in a key script ("next", "up", "7", "."), and back; the
+// next try has none (a key script drives the lesson, not the classroom).
 std::string_view screenKeyName(ScreenKey key);
 std::optional<ScreenKey> screenKeyNamed(std::string_view name);
 

@@ -54,6 +54,12 @@ std::string csvLine(TryEntry const& entry) {
     return line + "\r\n";
 }
 
+std::string triesCsv(TriesRecord const& record) {
+    std::string text(kTriesCsvHeader);
+    for (TryEntry const& entry : record.entries()) text += csvLine(entry);
+    return text;
+}
+
 std::string clockText(int hours, int minutes, int seconds) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", hours % 100, minutes % 100, seconds % 100);

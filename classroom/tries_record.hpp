@@ -51,6 +51,11 @@ inline constexpr std::string_view kTriesCsvHeader = "номер,введено,�
 // One try as a CSV line, ended by CR LF.
 std::string csvLine(TryEntry const& entry);
 
+// The whole record as a CSV file's text: the header, then one line a try. The
+// window's log, the page's download and the replay tool's --tries are these
+// lines.
+std::string triesCsv(TriesRecord const& record);
+
 // The time of day a back end reads from its clock, as "14:05:09".
 std::string clockText(int hours, int minutes, int seconds);
 

@@ -14,7 +14,7 @@
 
 namespace pl::shell {
 
-WindowTries::WindowTries(std::string const& logPath) : m_path(logPath) {
+TriesLog::TriesLog(std::string const& logPath) : m_path(logPath) {
     if (logPath.empty()) return;
     m_fd = ::open(logPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
     if (m_fd < 0) throw TriesLogError("cannot open the log " + printable(logPath) + ": " + std::strerror(errno));
@@ -30,18 +30,17 @@ WindowTries::WindowTries(std::string const& logPath) : m_path(logPath) {
     }
 }
 
-WindowTries::~WindowTries() {
+TriesLog::~TriesLog() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
-void WindowTries::tryMade(TryReport const& report) {
-    TryEntry const& entry = m_record.add(report, timeOfDay());
+void TriesLog::recorded(TryEntry const& entry) {
     if (m_fd >= 0 && !m_failed) append(csvLine(entry));
 }
 
 // The whole line in one write (a rare short write goes on with the rest), then
 // the sync that puts it on the disk.
-void WindowTries::append(std::string const& line) {
+void TriesLog::append(std::string const& line) {
     std::size_t done = 0;
     while (done < line.size()) {
         ssize_t const n = ::write(m_fd, line.data() + done, line.size() - done);

@@ -1,4 +1,5 @@
-// tries_log.hpp -- the window's record of tries, and the CSV file --log names.
+// tries_log.hpp -- the CSV file --log names: the window's tries as the
+// classroom records them (classroom/classroom.hpp), one line each.
 //
 // Each try is appended to the file the moment its outcome stands on the page:
 // one write of one whole line to a file opened for appending, then a sync, so
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "classroom/tries_record.hpp"
+#include "classroom/classroom.hpp"
 
 namespace pl::shell {
 
@@ -19,23 +20,21 @@ struct TriesLogError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-class WindowTries : public TryListener {
+class TriesLog : public TryRecorder {
 public:
-    // Without a path the tries are only kept. With one, the file is opened (made
+    // Without a path nothing is written. With one, the file is opened (made
     // when missing) or TriesLogError names the path and why not.
-    explicit WindowTries(std::string const& logPath = {});
-    ~WindowTries() override;
-    WindowTries(WindowTries const&) = delete;
-    WindowTries& operator=(WindowTries const&) = delete;
+    explicit TriesLog(std::string const& logPath = {});
+    ~TriesLog() override;
+    TriesLog(TriesLog const&) = delete;
+    TriesLog& operator=(TriesLog const&) = delete;
 
-    void tryMade(TryReport const& report) override;
-    TriesRecord& record() { return m_record; }
-    TriesRecord const& record() const { return m_record; }
+    // The try's line goes to the file.
+    void recorded(TryEntry const& entry) override;
 
 private:
     void append(std::string const& line);
 
-    TriesRecord m_record;
     std::string m_path;
     int m_fd = -1;
     bool m_failed = false;  // told once on stderr; the lesson goes on

@@ -36,7 +36,7 @@ std::string lastError() {
 
 }  // namespace
 
-WindowTries::WindowTries(std::string const& logPath) : m_path(logPath) {
+TriesLog::TriesLog(std::string const& logPath) : m_path(logPath) {
     if (logPath.empty()) return;
     std::wstring name;
     if (!windows::toWide(logPath, name)) throw TriesLogError("cannot open the log " + printable(logPath) + ": not UTF-8 text");
@@ -58,17 +58,16 @@ WindowTries::WindowTries(std::string const& logPath) : m_path(logPath) {
     }
 }
 
-WindowTries::~WindowTries() {
+TriesLog::~TriesLog() {
     if (m_fd >= 0) ::_close(m_fd);
 }
 
-void WindowTries::tryMade(TryReport const& report) {
-    TryEntry const& entry = m_record.add(report, timeOfDay());
+void TriesLog::recorded(TryEntry const& entry) {
     if (m_fd >= 0 && !m_failed) append(csvLine(entry));
 }
 
 // The whole line in one write, then the flush that puts it on the disk.
-void WindowTries::append(std::string const& line) {
+void TriesLog::append(std::string const& line) {
     HANDLE const file = handleOf(m_fd);
     DWORD written = 0;
     bool const ok = ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&

@@ -5,10 +5,10 @@
 
 #include <emscripten.h>
 
+#include <ctime>
 #include <string>
 
 #include "backends/common/palette_pack.hpp"
-#include "classroom/tap_rule.hpp"
 #include "classroom/tries_record.hpp"
 
 namespace pl::web {
@@ -26,6 +26,14 @@ constexpr int kRunGap = 8;
 constexpr PackedPalette kImageDataColours = packPalette(kPalette, kRgbaBytesLayout);
 
 double programMs(ProgramTime t) { return toSeconds(t) * 1000.0; }
+
+// The browser's time of day, "14:05:09", that a try is stamped with.
+std::string timeOfDay() {
+    std::time_t const now = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&now, &local) == nullptr) return {};
+    return clockText(local.tm_hour, local.tm_min, local.tm_sec);
+}
 
 // clang-format off
 EM_ASYNC_JS(int, plWait, (int timeoutMs, int wantFrame), {
@@ -75,7 +83,7 @@ void BrowserAudio::play(double at, double until, double frequency, ToneItem cons
 }
 void BrowserAudio::cut() { plAudioCut(); }
 
-WebBackend::WebBackend() : m_rgba(static_cast<std::size_t>(kScreenWidth) * kScreenHeight) {}
+WebBackend::WebBackend() : m_rgba(static_cast<std::size_t>(kScreenWidth) * kScreenHeight), m_classroom(timeOfDay) {}
 
 void WebBackend::attach(Machine& machine) {
     m_machine = &machine;
@@ -182,12 +190,14 @@ void WebBackend::queueTapKeys(std::vector<KeyCode> const& keys) {
 
 void WebBackend::tapPage(int x, int y) {
     if (m_machine == nullptr || !m_machine->keys().empty()) return;
-    queueTapKeys(keysForTap(m_machine->waitHint(), PageTap{x, y}));
+    queueTapKeys(m_classroom.tapPage(m_machine->waitHint(), PageTap{x, y}));
 }
 
 void WebBackend::tapScreenKey(int key) {
     if (m_machine == nullptr || key < 0 || key >= kScreenKeyCount) return;
-    queueTapKeys(keysForScreenKey(m_machine->waitHint(), static_cast<ScreenKey>(key)));
+    // The next try is the teacher's command, whichever way it is given.
+    if (static_cast<ScreenKey>(key) == ScreenKey::nextTry) return command(TeacherCommand::nextTry);
+    queueTapKeys(m_classroom.pressScreenKey(m_machine->waitHint(), static_cast<ScreenKey>(key)));
 }
 
 void WebBackend::hostCommand(TeacherCommand command) {
@@ -196,8 +206,7 @@ void WebBackend::hostCommand(TeacherCommand command) {
     case TeacherCommand::toggleMute: plToggleMute(); return;
     case TeacherCommand::nextTry:
         if (m_machine == nullptr) return;
-        if (auto const* keys = m_nextTry.take())
-            for (KeyCode const key : *keys) m_machine->keys().push(key);
+        for (KeyCode const key : m_classroom.takeNextTry()) m_machine->keys().push(key);
         observeWait(m_machine->waitHint());
         return;
     case TeacherCommand::toggleTries: plTriesCommand(0); return;
@@ -207,15 +216,15 @@ void WebBackend::hostCommand(TeacherCommand command) {
 }
 
 void WebBackend::tryMade(TryReport const& report) {
+    m_classroom.tryMade(report);
     plTryMade(report.typed.c_str(), speedText(report.speed).c_str(), report.hit ? 1 : 0, report.variant);
-    m_nextTry.tryMade();
 }
 
 // The page's "Ещё попытка" button is live only where the command acts.
 void WebBackend::observeWait(WaitHint hint) {
-    m_nextTry.observe(hint);
-    if (m_nextTry.available() == m_nextTryShown) return;
-    m_nextTryShown = m_nextTry.available();
+    m_classroom.observe(hint);
+    if (m_classroom.nextTryAvailable() == m_nextTryShown) return;
+    m_nextTryShown = m_classroom.nextTryAvailable();
     plNextTryAvailable(m_nextTryShown ? 1 : 0);
 }
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "backends/common/live_pacer.hpp"
-#include "classroom/next_try.hpp"
 #include "backends/common/shown_page.hpp"
 #include "backends/web/tone_schedule.hpp"
 #include "backends/web/web_keys.hpp"
+#include "classroom/classroom.hpp"
 #include "platform/machine.hpp"
 
 namespace pl::web {
@@ -44,8 +44,10 @@ public:
 
     void deadlineReached(Machine& machine) override;
     void keyboardPolled(Machine& machine) override;
-    // Each try goes to the page's record and makes "Ещё попытка" possible.
+    // Each try goes to the classroom (its record, "Ещё попытка") and to the page.
     void tryMade(TryReport const& report) override;
+    // The record of tries, the next try and the keys, for the page's bridge.
+    Classroom& classroom() { return m_classroom; }
 
     // The program has ended: its last page goes on screen, the tune stops.
     void finish();
@@ -96,7 +98,7 @@ private:
     WaitHint m_shownWait{};
     bool m_waitShown = false;
 
-    NextTry m_nextTry;
+    Classroom m_classroom;  // tries stamped with the time of day
     bool m_nextTryShown = false;
 
     LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 40, .holdWhileHidden = true}};

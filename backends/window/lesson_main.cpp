@@ -31,9 +31,9 @@ int main(int argc, char** argv) {
     if (options.version) return pl::shell::showText("projectile-lesson " PL_VERSION "\n") ? 0 : 1;
     // The log is opened before the window, so that a log that cannot be written
     // is told at once, not after the first student's try.
-    std::unique_ptr<pl::shell::WindowTries> tries;
+    std::unique_ptr<pl::shell::TriesLog> log;
     try {
-        tries = std::make_unique<pl::shell::WindowTries>(options.logPath);
+        log = std::make_unique<pl::shell::TriesLog>(options.logPath);
     } catch (pl::shell::TriesLogError const& error) {
         pl::shell::reportError(std::string("projectile-lesson: ") + error.what());
         return 2;
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         if (pl::shell::stopRequested()) return 0;
         pl::Platform p(backend, options.lesson);
         backend.attach(p.machine());
-        backend.setTries(tries.get());
+        backend.setTriesLog(log.get());
         try {
             return pl::runProgram(p);
         } catch (pl::ProgramStop const& stop) {

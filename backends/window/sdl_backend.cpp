@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "backends/shell/signals.hpp"
-#include "classroom/tries_panel.hpp"
 
 namespace pl::sdl {
 
@@ -55,7 +54,7 @@ void SdlBackend::attach(Machine& machine) {
 }
 
 void SdlBackend::keyboardPolled(Machine& machine) {
-    m_nextTry.observe(machine.waitHint());
+    m_classroom.observe(machine.waitHint());
     m_pacer.keyboardPolled(machine);
 }
 
@@ -175,13 +174,12 @@ void SdlBackend::hostCommand(TeacherCommand command) {
         stateChanged();
         return;
     case TeacherCommand::nextTry:
-        if (auto const* keys = m_nextTry.take())
-            for (KeyCode const key : *keys) m_machine->keys().push(key);
+        for (KeyCode const key : m_classroom.takeNextTry()) m_machine->keys().push(key);
         return;
     case TeacherCommand::toggleTries: showTries(!m_triesShown); return;
     case TeacherCommand::clearTries:
         if (!m_triesShown) return;
-        m_tries->record().clear();
+        m_classroom.clearRecord();
         showTries(true);
         return;
     default: return;
@@ -196,8 +194,7 @@ void SdlBackend::stateChanged() {
 }
 
 void SdlBackend::tryMade(TryReport const& report) {
-    m_tries->tryMade(report);
-    m_nextTry.tryMade();
+    m_classroom.tryMade(report);
     if (m_triesShown) showTries(true);
 }
 
@@ -205,7 +202,7 @@ void SdlBackend::tryMade(TryReport const& report) {
 void SdlBackend::showTries(bool shown) {
     m_triesShown = shown;
     if (shown) {
-        BadgeImage const panel = drawTextBox(triesPanel(m_tries->record(), 20));
+        BadgeImage const panel = drawTextBox(m_classroom.panel(20));
         m_video.setPanel(&panel);
     } else {
         m_video.setPanel(nullptr);

@@ -20,7 +20,7 @@
 
 #include "platform/platform.hpp"
 #include "classroom/lesson_choice.hpp"
-#include "classroom/tries_record.hpp"
+#include "classroom/classroom.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "backends/common/presentation.hpp"
 #include "platform/printable.hpp"
@@ -272,31 +272,19 @@ private:
     std::vector<ToneListener*> m_listeners;
 };
 
-// The tries of the run, each timed by the program clock at its outcome.
-class TriesCollector : public TryListener {
-public:
-    explicit TriesCollector(Machine const& machine) : m_machine(machine) {}
-    void tryMade(TryReport const& report) override { m_record.add(report, programClock(m_machine.now())); }
-    TriesRecord const& record() const { return m_record; }
+// Program time as a clock from the start of the run: "0:01:05.250", the time
+// the replay's tries are stamped with.
+std::string programClock(ProgramTime t) {
+    ProgramTime const ms = (t * 1000 + kTimeUnitsPerSecond / 2) / kTimeUnitsPerSecond;
+    char text[48];
+    std::snprintf(text, sizeof text, "%llu:%02u:%02u.%03u", static_cast<unsigned long long>(ms / 3'600'000),
+                  static_cast<unsigned>(ms / 60'000 % 60), static_cast<unsigned>(ms / 1000 % 60),
+                  static_cast<unsigned>(ms % 1000));
+    return text;
+}
 
-    // Program time as a clock from the start of the run: "0:01:05.250".
-    static std::string programClock(ProgramTime t) {
-        ProgramTime const ms = (t * 1000 + kTimeUnitsPerSecond / 2) / kTimeUnitsPerSecond;
-        char text[48];
-        std::snprintf(text, sizeof text, "%llu:%02u:%02u.%03u", static_cast<unsigned long long>(ms / 3'600'000),
-                      static_cast<unsigned>(ms / 60'000 % 60), static_cast<unsigned>(ms / 1000 % 60),
-                      static_cast<unsigned>(ms % 1000));
-        return text;
-    }
-
-private:
-    Machine const& m_machine;
-    TriesRecord m_record;
-};
-
-void writeTries(OutputFile& file, TriesRecord const& record) {
-    file.write(kTriesCsvHeader);
-    for (TryEntry const& entry : record.entries()) file.write(csvLine(entry));
+void writeTries(OutputFile& file, Classroom const& classroom) {
+    file.write(classroom.csv());
     file.finish();
 }
 
@@ -424,7 +412,8 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.wav) listeners.add((wav = std::make_unique<WavStream>(*options.wav)).get());
         if (options.tones) listeners.add((tones = std::make_unique<ToneListStream>(*options.tones)).get());
         if (!listeners.empty()) p.machine().setToneListener(&listeners);
-        TriesCollector tries(p.machine());
+        Machine const& machine = p.machine();
+        Classroom tries([&machine] { return programClock(machine.now()); });
         if (options.tries) p.machine().setTryListener(&tries);
         backend.attach(p.machine());
         if (gif && recordFromStart) gif->start(0, p.machine().page(), true);
@@ -465,7 +454,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.tries) {
             try {
                 triesFile = std::make_unique<OutputFile>(*options.tries);
-                finishOne(*triesFile, [&] { writeTries(*triesFile, tries.record()); });
+                finishOne(*triesFile, [&] { writeTries(*triesFile, tries); });
             } catch (std::exception const& e) {
                 failures.push_back(e.what());
             }

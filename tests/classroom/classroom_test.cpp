@@ -1,0 +1,160 @@
+// The classroom that every back end forwards to: the record it keeps and what
+// it tells, "Ещё попытка" among the on-screen keys, the one CSV of the window's
+// log, the page's download and the replay's --tries, and where the page's
+// keys stand. No window, no browser.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backends/headless/headless_backend.hpp"
+#include "backends/shell/tries_log.hpp"
+#include "classroom/classroom.hpp"
+#include "platform/platform.hpp"
+#include "support/files.hpp"
+#include "support/replay_run.hpp"
+#include "support/temp_folder.hpp"
+
+namespace pl {
+namespace {
+
+std::string spelled(std::vector<KeyCode> const& keys) {
+    std::string out;
+    for (KeyCode const& k : keys) out += (out.empty() ? "" : " ") + spellToken(k);
+    return out;
+}
+
+struct Heard : TryRecorder {
+    std::vector<std::string> lines;
+    void recorded(TryEntry const& entry) override { lines.push_back(csvLine(entry)); }
+};
+
+TEST(Classroom, RecordsEachTryStampedByItsClockAndTellsTheRecorder) {
+    int ticks = 0;
+    Classroom classroom([&] { return "t" + std::to_string(++ticks); });
+    Heard heard;
+    classroom.setRecorder(&heard);
+    classroom.restore({"165", 165.0f, false}, "09:00:00");  // kept from before: told to nobody
+    classroom.tryMade({"200", 200.0f, true});
+    classroom.tryMade({"1.5", 1.5f, false, 7});
+    ASSERT_EQ(classroom.record().entries().size(), 3u);
+    EXPECT_EQ(heard.lines, (std::vector<std::string>{"2,200,200,попал,t1,\r\n", "3,1.5,1.5,не попал,t2,7\r\n"}));
+    EXPECT_EQ(classroom.csv(), "номер,введено,скорость,итог,время,вариант\r\n"
+                               "1,165,165,не попал,09:00:00,\r\n"
+                               "2,200,200,попал,t1,\r\n"
+                               "3,1.5,1.5,не попал,t2,7\r\n");
+    EXPECT_EQ(classroom.panel(20).front(), U"Попытки: 3, попали 1, не попали 2");
+    classroom.clearRecord();
+    EXPECT_EQ(classroom.csv(), "номер,введено,скорость,итог,время,вариант\r\n");
+    classroom.tryMade({"200", 200.0f, true});
+    EXPECT_EQ(classroom.record().entries().back().number, 1u);
+}
+
+// "Ещё попытка" stands among the keys only at a try's end, and acts once.
+TEST(Classroom, TheNextTryIsAKeyAtATrysEndOnly) {
+    Classroom classroom;
+    WaitHint const end = WaitHint::screenEnd();
+    classroom.observe(end);
+    EXPECT_EQ(classroom.screenKeys(end), std::vector<ScreenKey>{ScreenKey::toMenu}) << "a screen's end with no try";
+    EXPECT_EQ(spelled(classroom.pressScreenKey(end, ScreenKey::nextTry)), "");
+
+    classroom.observe(WaitHint::busy());
+    classroom.tryMade({"200", 200.0f, true});
+    classroom.observe(end);
+    EXPECT_EQ(classroom.screenKeys(end), (std::vector<ScreenKey>{ScreenKey::toMenu, ScreenKey::nextTry}));
+    EXPECT_TRUE(classroom.screenKeyActive(end, ScreenKey::nextTry));
+    EXPECT_EQ(classroom.offer(end).keys.back(), (OfferedKey{ScreenKey::nextTry, true}));
+    EXPECT_EQ(screenKeyLabel(ScreenKey::nextTry), "Ещё попытка");
+    EXPECT_EQ(spelled(classroom.pressScreenKey(end, ScreenKey::nextTry)), "esc down enter");
+    EXPECT_EQ(spelled(classroom.takeNextTry()), "") << "the command acts once per try";
+    EXPECT_EQ(classroom.screenKeys(end), std::vector<ScreenKey>{ScreenKey::toMenu});
+    // Other keys and taps are the tap rule's.
+    EXPECT_EQ(spelled(classroom.pressScreenKey(end, ScreenKey::toMenu)), "esc");
+    EXPECT_EQ(spelled(classroom.tapPage(WaitHint::menu(1), PageTap{300, 120})), "down enter");
+}
+
+// The CSV's fields without the time, which each back end takes from its own clock.
+std::vector<std::string> withoutTimes(std::string const& csv) {
+    std::vector<std::string> lines;
+    std::istringstream in(csv);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
+        if (fields.size() >= 5) fields[4] = "TIME";
+        std::string joined;
+        for (std::string const& f : fields) joined += (joined.empty() ? "" : ",") + f;
+        lines.push_back(joined);
+    }
+    return lines;
+}
+
+// Three tries, one in a variant of the lesson.
+constexpr char const* kThreeTries = "space down enter 2 0 0 enter esc down enter . . 5 enter esc "
+                                    "down enter 1 6 5 enter";
+
+// The window's --log (the classroom's recorder, a file), the page's download
+// (the classroom's CSV) and the replay's --tries hold the same lines.
+TEST(Classroom, TheLogTheDownloadAndTheReplayHoldTheSameLines) {
+    testing::TempFolder const folder("pl-classroom-");
+    std::string const log = folder.path("log.csv");
+    std::string const tries = folder.path("tries.csv");
+
+    Classroom classroom([] { return std::string("14:05:09"); });
+    {
+        shell::TriesLog file(log);
+        classroom.setRecorder(&file);
+        HeadlessBackend backend(parseKeyScript(kThreeTries));
+        LessonSettings settings;
+        settings.variant = 7;
+        Platform p(backend, settings);
+        p.machine().setTryListener(&classroom);
+        try {
+            runProgram(p);
+        } catch (ProgramStop const&) {
+        }
+        classroom.setRecorder(nullptr);
+    }
+    ASSERT_EQ(classroom.record().entries().size(), 3u);
+    testing::ReplayRun const run = testing::replay({"--keys", kThreeTries, "--variant", "7", "--tries", tries});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    std::vector<std::string> const replayed = withoutTimes(testing::contents(tries));
+    ASSERT_EQ(replayed.size(), 4u);
+    EXPECT_EQ(replayed[2], "2,..5,0,не попал,TIME,7\r");
+    EXPECT_EQ(withoutTimes(testing::contents(log)), replayed);
+    EXPECT_EQ(withoutTimes(classroom.csv()), replayed);
+}
+
+// The page's keys: beside the picture on a wide stage, below a shrunk picture
+// on a 4:3 one; the pad three across where that fits.
+TEST(KeyLayout, ThePagesKeysBesideOrBelowThePicture) {
+    PagePlacement const wide = placeOnPage(1280, 720, true, 1);
+    EXPECT_EQ(wide.picture.left, 0);
+    EXPECT_EQ(wide.picture.width, 960);
+    ASSERT_TRUE(wide.keys);
+    EXPECT_EQ(wide.keys->left, 960);
+    EXPECT_EQ(wide.keys->width, 320);
+    KeyGrid<double> const pad = pageKeyGrid(*wide.keys, 12, true);
+    EXPECT_EQ(pad.columns, 3);
+    EXPECT_EQ(pad.rows, 4);
+    EXPECT_EQ(pad.cellWidth, 96);
+
+    PagePlacement const square = placeOnPage(800, 600, true, 1);
+    EXPECT_EQ(square.picture.width, 640 * 1.1);  // 528 of the 600 rows, the 72 below for the pad in one row
+    EXPECT_EQ(square.picture.top, 0);
+    ASSERT_TRUE(square.keys);
+    EXPECT_EQ(square.keys->top, 528);
+    EXPECT_EQ(square.keys->height, 72);
+
+    PagePlacement const alone = placeOnPage(1000, 600, false, 2);
+    EXPECT_FALSE(alone.keys);
+    EXPECT_EQ(alone.picture.left, 100);
+    EXPECT_EQ(alone.picture.height, 600);
+    EXPECT_EQ(placeOnPage(1001, 600, false, 2).picture.left, 100.5) << "a whole device pixel";
+}
+
+}  // namespace
+}  // namespace pl
