@@ -105,16 +105,16 @@ def lesson(page, size, keys, offset, length, sound, fits):
     driver, service = browser(size)
     try:
         driver.get('file://' + os.path.abspath(page))
-        wait_for(driver, 'return plPage.settledLog.length > 0 && _pl_web_settled() == 1')
+        wait_for(driver, 'return lessonPage.test.settledLog.length > 0 && lessonPage.test.settled()')
         if not fits:
-            direct, factor = driver.execute_script('return [plPage.direct, plPage.factor]')
+            direct, factor = driver.execute_script('return [lessonPage.test.direct(), lessonPage.test.factor()]')
             fits.append('the page enlarged by the browser alone (one canvas)' if direct else
                         'the page enlarged %d times onto a second canvas, then reduced' % factor)
         typed = keys.split()
         for key in typed[:-1]:
-            before = driver.execute_script('return plPage.settledLog.length')
+            before = driver.execute_script('return lessonPage.test.settledLog.length')
             ActionChains(driver).send_keys(KEYS.get(key, key)).perform()
-            wait_for(driver, 'return plPage.settledLog.length > %d && _pl_web_settled() == 1' % before)
+            wait_for(driver, 'return lessonPage.test.settledLog.length > %d && lessonPage.test.settled()' % before)
         ActionChains(driver).send_keys(KEYS.get(typed[-1], typed[-1])).perform()
         time.sleep(offset)
         return measure(service, length, sound)

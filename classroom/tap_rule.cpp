@@ -29,7 +29,7 @@ constexpr std::array<KeyText, kScreenKeyCount> kTexts = {{
     {"Дальше", "next"}, {"↑", "up"}, {"↓", "down"}, {"Выбрать", "choose"}, {"В меню", "menu"},
     {"0", "0"}, {"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"},
     {"5", "5"}, {"6", "6"}, {"7", "7"}, {"8", "8"}, {"9", "9"},
-    {".", "."}, {"Дальше", "enter"}, {"Ещё попытка", ""},
+    {".", "."}, {"Дальше", "enter"}, {"Ещё попытка", "next-try"},
 }};
 
 bool onPage(PageTap tap) { return tap.x >= 0 && tap.x < kScreenWidth && tap.y >= 0 && tap.y < kScreenHeight; }
@@ -121,9 +121,9 @@ std::string_view screenKeyLabel(ScreenKey key) { return kTexts[static_cast<std::
 std::string_view screenKeyName(ScreenKey key) { return kTexts[static_cast<std::size_t>(key)].name; }
 
 std::optional<ScreenKey> screenKeyNamed(std::string_view name) {
-    if (name.empty()) return std::nullopt;
     for (int i = 0; i < kScreenKeyCount; ++i)
-        if (kTexts[static_cast<std::size_t>(i)].name == name) return static_cast<ScreenKey>(i);
+        if (kTexts[static_cast<std::size_t>(i)].name == name && static_cast<ScreenKey>(i) != ScreenKey::nextTry)
+            return static_cast<ScreenKey>(i);
     return std::nullopt;
 }
 

@@ -54,8 +54,9 @@ std::optional<int> menuItemAt(PageTap tap);
 
 // The key's label, UTF-8 ("Дальше", "↑", "7").
 std::string_view screenKeyLabel(ScreenKey key);
-// The key's name in a key script ("next", "up", "7", "."), and back; the
-// next try has none (a key script drives the lesson, not the classroom).
+// The key's name ("next", "up", "7", ".", "next-try"), and back for a key
+// script, which names no next try (a key script drives the lesson, not the
+// classroom).
 std::string_view screenKeyName(ScreenKey key);
 std::optional<ScreenKey> screenKeyNamed(std::string_view name);
 

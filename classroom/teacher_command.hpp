@@ -2,7 +2,7 @@
 // back end (the window, the web page). The lesson never sees these keys.
 //
 // The commands are numbered once, here: the page's buttons name them and
-// page.js reads the numbers from the program at start-up.
+// the page reads the numbers from the program at start-up (backends/web/page_numbers.hpp).
 #pragma once
 
 #include <array>

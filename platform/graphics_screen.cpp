@@ -64,6 +64,7 @@ void GraphicsScreen::enterGraphicsMode() {
     m_inGraphicsMode = true;
     m_machine->page().pixels.fill(0);
     m_machine->page().markAllWritten();
+    m_machine->text().clear();
     m_foreground = 15;
     m_machine->pageChanged();
     m_machine->spend(kServiceCosts.clearScreen);
@@ -73,6 +74,7 @@ void GraphicsScreen::clearScreen() {
     notify(*m_machine, {.op = ServiceOp::clearScreen});
     m_machine->page().pixels.fill(0);
     m_machine->page().markAllWritten();
+    m_machine->text().clear();
     m_cursor = {1, 1};
     m_machine->pageChanged();
     m_machine->spend(kServiceCosts.clearScreen);
@@ -96,9 +98,13 @@ void GraphicsScreen::printText(std::string_view cp866, LineEnd end) {
                         m_cursor.column = 1;
                         // Past the last row the page scrolls up by one text row.
                         if (m_cursor.row < kTextRows) ++m_cursor.row;
-                        else raster::scrollTextRow(page);
+                        else {
+                            raster::scrollTextRow(page);
+                            m_machine->text().scrollUp();
+                        }
                     };
                     for (char c : cp866) {
+                        m_machine->text().put(m_cursor, static_cast<unsigned char>(c), colour[0]);
                         raster::drawGlyph(page, 8 * (m_cursor.column - 1), 16 * (m_cursor.row - 1),
                                           static_cast<unsigned char>(c), colour[0]);
                         if (++m_cursor.column > kTextColumns) newLine();

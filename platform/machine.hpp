@@ -17,6 +17,7 @@
 #include "platform/key_code.hpp"
 #include "platform/key_queue.hpp"
 #include "platform/program_time.hpp"
+#include "platform/text_page.hpp"
 #include "platform/tries.hpp"
 #include "platform/wait_hint.hpp"
 
@@ -80,6 +81,9 @@ public:
 
     FrameBuffer& page() { return m_page; }
     FrameBuffer const& page() const { return m_page; }
+    // The page's printed text, kept by the services beside the pixels.
+    TextPage& text() { return m_text; }
+    TextPage const& text() const { return m_text; }
     KeyQueue& keys() { return m_keys; }
     Backend& backend() { return *m_backend; }
 
@@ -119,6 +123,7 @@ public:
 private:
     Backend* m_backend;
     FrameBuffer m_page{};
+    TextPage m_text;
     KeyQueue m_keys;
     ProgramTime m_now = 0;
     ProgramTime m_deadline = std::numeric_limits<ProgramTime>::max();

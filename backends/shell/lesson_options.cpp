@@ -37,6 +37,8 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
             options.fullScreen = true;
         } else if (argument == "--mute") {
             options.muted = true;
+        } else if (argument == "--describe") {
+            options.describe = true;
         } else if (argument == "--log" || argument.starts_with("--log=")) {
             bool const joined = argument.size() > 5;
             if (!joined && i + 1 >= arguments.size()) {
@@ -73,7 +75,7 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
 }
 
 std::string lessonHelp() {
-    return "usage: projectile-lesson [--fullscreen] [--mute] [--log FILE]\n"
+    return "usage: projectile-lesson [--fullscreen] [--mute] [--describe] [--log FILE]\n"
            "                         [--variant N] [--story NAME] [--model NAME]\n"
            "       projectile-lesson --help | --version\n"
            "\n"
@@ -82,6 +84,9 @@ std::string lessonHelp() {
            "options:\n"
            "  --fullscreen  start in full screen\n"
            "  --mute        start without sound (F10 turns it on)\n"
+           "  --describe    write the page's text to standard output as the lesson prints\n"
+           "                it, for a braille display or a screen reader: a new page after\n"
+           "                an empty line, then each line whose text changed\n"
            "  --log FILE    add each try of the short statement to FILE as a CSV line\n"
            "                (number, typed, speed, outcome, time of day, variant), made when\n"
            "                missing\n"

@@ -14,6 +14,7 @@ struct LessonOptions {
     bool version = false;     // --version: print the version, open no window
     bool fullScreen = false;  // --fullscreen: start in full screen
     bool muted = false;       // --mute: start without sound
+    bool describe = false;    // --describe: write the page's text to standard output
     std::string logPath;      // --log FILE: append each try to FILE as CSV
     LessonSettings lesson;    // --variant N, --story NAME, --model NAME
     std::string error;        // not empty: the one line to print (status 2)

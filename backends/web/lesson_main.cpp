@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/platform.hpp"
 #include "backends/web/lesson_query.hpp"
+#include "backends/web/page_numbers.hpp"
 #include "backends/web/web_backend.hpp"
 
 namespace {
@@ -26,10 +28,12 @@ constexpr int kQuerySize = 4096;
 char g_query[kQuerySize] = {};
 
 // clang-format off
-EM_JS(void, plLessonEnded, (int status), { plPage.lessonEnded(status); });
-EM_JS(void, plReadQuery, (char* buffer, int size), { stringToUTF8(location.search || "", buffer, size); });
+EM_JS(void, plLessonEnded, (int status), { lessonPage.bridge.lessonEnded(status); });
+EM_JS(void, plReadQuery, (char* buffer, int size), {
+    stringToUTF8(lessonPage.bridge.query(), buffer, size);
+});
 EM_JS(void, plShowLesson, (int variant, int neutral, int corrected, char const* error), {
-    plPage.showLesson(variant, neutral !== 0, corrected !== 0, UTF8ToString(error));
+    lessonPage.bridge.showLesson(variant, neutral !== 0, corrected !== 0, UTF8ToString(error));
 });
 // clang-format on
 
@@ -40,9 +44,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE char* pl_web_key_text() { return g_keyText; }
 EMSCRIPTEN_KEEPALIVE int pl_web_key_text_size() { return static_cast<int>(kKeyTextSize); }
 
-// Flags: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta, 16 AltGraph, 32 repeat. The answer:
-// bit 0 asks the page to prevent the browser's own use of the key; bit 1 says
-// it was one of the page's own keys (the teacher's).
+// Flags and answer: kKey* of page_numbers.hpp.
 EMSCRIPTEN_KEEPALIVE int pl_web_key(int flags) {
     if (g_backend == nullptr) return 0;
     g_keyText[kKeyTextSize - 1] = '\0';
@@ -50,27 +52,28 @@ EMSCRIPTEN_KEEPALIVE int pl_web_key(int flags) {
     pl::web::BrowserKey key;
     key.key = std::string_view(g_keyText, std::strlen(g_keyText));
     key.code = std::string_view(g_keyText + kKeyTextSize, std::strlen(g_keyText + kKeyTextSize));
-    key.shift = (flags & 1) != 0;
-    key.ctrl = (flags & 2) != 0;
-    key.alt = (flags & 4) != 0;
-    key.meta = (flags & 8) != 0;
-    key.altGraph = (flags & 16) != 0;
-    key.repeat = (flags & 32) != 0;
+    key.shift = (flags & pl::web::kKeyShift) != 0;
+    key.ctrl = (flags & pl::web::kKeyCtrl) != 0;
+    key.alt = (flags & pl::web::kKeyAlt) != 0;
+    key.meta = (flags & pl::web::kKeyMeta) != 0;
+    key.altGraph = (flags & pl::web::kKeyAltGraph) != 0;
+    key.repeat = (flags & pl::web::kKeyRepeat) != 0;
     pl::web::KeyOutcome const outcome = g_backend->keyDown(key);
-    return (outcome.preventDefault ? 1 : 0) | (outcome.command != pl::TeacherCommand::none ? 2 : 0);
+    return (outcome.preventDefault ? pl::web::kKeyPreventDefault : 0) |
+           (outcome.command != pl::TeacherCommand::none ? pl::web::kKeyTeacher : 0);
 }
 
-// The page's buttons: the command's number (see pl_web_command_name).
+// The page's buttons: the command's number (see pageNumbers()).
 EMSCRIPTEN_KEEPALIVE void pl_web_command(int command) {
     if (g_backend == nullptr || command < 0 || command >= static_cast<int>(pl::kTeacherCommands.size())) return;
     g_backend->command(static_cast<pl::TeacherCommand>(command));
 }
 
-// What the page reads at start-up: the name a button gives command `number`
-// ("" past the last), and colour `index` of the palette as 0xRRGGBB (-1 past the last).
-EMSCRIPTEN_KEEPALIVE char const* pl_web_command_name(int number) {
-    if (number < 0 || number >= static_cast<int>(pl::kTeacherCommands.size())) return "";
-    return pl::kTeacherCommands[static_cast<std::size_t>(number)].name.data();  // a literal: NUL-terminated
+// What the page reads at start-up: the numbers it shares with the program,
+// as JSON, and colour `index` of the palette as 0xRRGGBB (-1 past the last).
+EMSCRIPTEN_KEEPALIVE char const* pl_web_page_numbers() {
+    static std::string const numbers = pl::web::pageNumbers();
+    return numbers.c_str();
 }
 EMSCRIPTEN_KEEPALIVE int pl_web_palette(int index) {
     if (index < 0 || index >= static_cast<int>(pl::kPalette.size())) return -1;
@@ -82,11 +85,9 @@ EMSCRIPTEN_KEEPALIVE int pl_web_palette(int index) {
 EMSCRIPTEN_KEEPALIVE void pl_web_tap(int x, int y) {
     if (g_backend != nullptr) g_backend->tapPage(x, y);
 }
-// The on-screen "Ещё попытка" (class.js) has a number of its own, past the lesson's keys.
-constexpr int kNextTryScreenKey = 100;
 EMSCRIPTEN_KEEPALIVE void pl_web_screen_key(int key) {
     if (g_backend == nullptr) return;
-    if (key == kNextTryScreenKey) g_backend->command(pl::TeacherCommand::nextTry);
+    if (key == pl::web::kNextTryScreenKey) g_backend->command(pl::TeacherCommand::nextTry);
     else g_backend->tapScreenKey(key);
 }
 

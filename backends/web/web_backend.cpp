@@ -1,6 +1,6 @@
 // web_backend.cpp -- the browser back end, a host of the live pacer; the only
 // code besides lesson_main.cpp that knows emscripten. The page's side of every
-// call is in page.js.
+// call is its bridge (page/bridge.js).
 #include "backends/web/web_backend.hpp"
 
 #include <emscripten.h>
@@ -37,38 +37,40 @@ std::string timeOfDay() {
 
 // clang-format off
 EM_ASYNC_JS(int, plWait, (int timeoutMs, int wantFrame), {
-    return await plPage.wait(timeoutMs, wantFrame !== 0);
+    return await lessonPage.bridge.wait(timeoutMs, wantFrame !== 0);
 });
-EM_JS(int, plFrameDueAt, (double ms), { return plPage.frameDueAt(ms) ? 1 : 0; });
-EM_JS(void, plFrameTaken, (), { plPage.frameDue = false; });
-EM_JS(void, plFramePresented, (), { plPage.presented(); });
+EM_JS(int, plFrameDueAt, (double ms), { return lessonPage.bridge.frameDueAt(ms) ? 1 : 0; });
+EM_JS(void, plFrameTaken, (), { lessonPage.bridge.frameTaken(); });
+EM_JS(void, plFramePresented, (), { lessonPage.bridge.presented(); });
 EM_JS(void, plPresent, (std::uint32_t const* rgba, int left, int top, int width, int rows), {
-    plPage.present(rgba, left, top, width, rows);
+    lessonPage.bridge.present(rgba, left, top, width, rows);
 });
 EM_JS(void, plShowState, (int paused, int paceShift, int hidden), {
-    plPage.showState(paused !== 0, paceShift, hidden !== 0);
+    lessonPage.bridge.showState(paused !== 0, paceShift, hidden !== 0);
 });
-EM_JS(void, plNoteSettled, (double programMs), { plPage.noteSettled(programMs); });
-EM_JS(void, plNoteKey, (double programMs), { plPage.noteKey(programMs); });
-EM_JS(int, plAudioRunning, (), { return plAudio.running() ? 1 : 0; });
-EM_JS(double, plAudioNow, (), { return plAudio.now(); });
+EM_JS(void, plNoteSettled, (double programMs), { lessonPage.bridge.settled(programMs); });
+EM_JS(void, plNoteKey, (double programMs), { lessonPage.bridge.keyTaken(programMs); });
+EM_JS(int, plAudioRunning, (), { return lessonPage.bridge.audioRunning() ? 1 : 0; });
+EM_JS(double, plAudioNow, (), { return lessonPage.bridge.audioNow(); });
 EM_JS(void, plAudioPlay, (double at, double until, double frequency, double startMs, double durationMs,
                           double fromMs, int itemFrequency), {
-    plAudio.play(at, until, frequency, startMs, durationMs, fromMs, itemFrequency);
+    lessonPage.bridge.audioPlay(at, until, frequency, startMs, durationMs, fromMs, itemFrequency);
 });
-EM_JS(void, plAudioCut, (), { plAudio.cut(); });
-EM_JS(void, plToggleFullScreen, (), { plPage.toggleFullScreen(); });
-EM_JS(int, plTabHidden, (), { return document.hidden ? 1 : 0; });
-EM_JS(void, plToggleMute, (), { plAudio.toggleMute(); });
-EM_JS(void, plWaitBegin, (int kind), { plTouch.begin(kind); });
-EM_JS(void, plWaitKey, (int key, char const* label, int active), { plTouch.add(key, UTF8ToString(label), active !== 0); });
-EM_JS(void, plWaitEnd, (), { plTouch.end(); });
-EM_JS(void, plClassSetUp, (char const* csvHeader), { plClass.start(UTF8ToString(csvHeader)); });
+EM_JS(void, plAudioCut, (), { lessonPage.bridge.audioCut(); });
+EM_JS(void, plToggleFullScreen, (), { lessonPage.bridge.toggleFullScreen(); });
+EM_JS(int, plTabHidden, (), { return lessonPage.bridge.tabHidden() ? 1 : 0; });
+EM_JS(void, plToggleMute, (), { lessonPage.bridge.toggleMute(); });
+EM_JS(void, plWaitBegin, (int kind), { lessonPage.bridge.waitBegin(kind); });
+EM_JS(void, plWaitKey, (int key, char const* label, int active), {
+    lessonPage.bridge.waitKey(key, UTF8ToString(label), active !== 0);
+});
+EM_JS(void, plWaitEnd, (), { lessonPage.bridge.waitEnd(); });
+EM_JS(void, plClassSetUp, (char const* csvHeader), { lessonPage.bridge.recordHeader(UTF8ToString(csvHeader)); });
 EM_JS(void, plTryMade, (char const* typed, char const* speed, int hit, int variant), {
-    plClass.tryMade(UTF8ToString(typed), UTF8ToString(speed), hit !== 0, variant);
+    lessonPage.bridge.tryMade(UTF8ToString(typed), UTF8ToString(speed), hit !== 0, variant);
 });
-EM_JS(void, plNextTryAvailable, (int available), { plClass.nextTryAvailable(available !== 0); });
-EM_JS(void, plTriesCommand, (int clear), { if (clear) plClass.clearTries(true); else plClass.toggleTries(); });
+EM_JS(void, plNextTryAvailable, (int available), { lessonPage.bridge.nextTryAvailable(available !== 0); });
+EM_JS(void, plTriesCommand, (int clear), { lessonPage.bridge.triesCommand(clear !== 0); });
 // clang-format on
 
 }  // namespace

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        pl::sdl::SdlBackend backend(pl::sdl::WindowOptions{options.fullScreen, options.muted, options.lesson.variant});
+        pl::sdl::SdlBackend backend(pl::sdl::WindowOptions{options.fullScreen, options.muted, options.lesson.variant,
+                                                          options.describe ? stdout : nullptr});
         if (pl::shell::stopRequested()) return 0;
         pl::Platform p(backend, options.lesson);
         backend.attach(p.machine());

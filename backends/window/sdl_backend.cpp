@@ -24,7 +24,8 @@ SdlBackend::SdlBackend(WindowOptions const& options)
     : m_video((shell::installSignalHandlers(), windowTitle(TeacherState{.muted = options.muted, .variant = options.variant})),
               options.fullScreen),
       m_presentation(m_video.frameInterval()),
-      m_variant(options.variant) {
+      m_variant(options.variant),
+      m_describe(options.describe) {
     m_speaker.setMuted(options.muted);
     SDL_StartTextInput();  // characters come from text input, per layout
     m_screenKeys.start(SDL_GetNumTouchDevices() > 0);
@@ -223,6 +224,11 @@ bool SdlBackend::present(Machine const& machine, WallTime wall, bool) {
     auto const keys = [&](SDL_Renderer* renderer, PictureFit const& fit, int width, int height) {
         return m_screenKeys.draw(renderer, fit, width, height, wait, unit, wall);
     };
+    // The text goes with the frame that shows it.
+    if (m_describe != nullptr) {
+        std::string const news = m_textNews.since(machine.text());
+        if (!news.empty() && std::fwrite(news.data(), 1, news.size(), m_describe) == news.size()) std::fflush(m_describe);
+    }
     if (!m_video.present(machine.page(), teacherState(), keys)) return false;
     m_presentation.shown(wall);
     return true;

@@ -10,10 +10,12 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "backends/common/live_pacer.hpp"
 #include "backends/common/presentation.hpp"
+#include "backends/common/text_news.hpp"
 #include "backends/shell/tries_log.hpp"
 #include "backends/window/audio_device.hpp"
 #include "backends/window/screen_keys.hpp"
@@ -30,6 +32,8 @@ struct WindowOptions {
     bool fullScreen = false;
     bool muted = false;
     int variant = 0;  // the lesson's variant, shown in the title and a badge; 0 for none
+    // --describe: the page's text is written here as it changes (see text_news.hpp).
+    std::FILE* describe = nullptr;
 };
 
 class SdlBackend : public Backend, public TryListener, private LiveHost {
@@ -100,6 +104,8 @@ private:
     bool m_closed = false;
 
     bool m_triesShown = false;
+    std::FILE* m_describe;
+    TextNews m_textNews;
 };
 
 // The steady clock the window paces by.

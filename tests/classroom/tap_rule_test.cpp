@@ -126,11 +126,11 @@ TEST(TapRule, KeysOfferedAndTheirNames) {
     EXPECT_EQ(screenKeyLabel(ScreenKey::toMenu), "В меню");
     for (int k = 0; k < kScreenKeyCount; ++k) {
         auto const key = static_cast<ScreenKey>(k);
-        if (key == ScreenKey::nextTry) continue;  // the classroom's, with no name in a key script
+        if (key == ScreenKey::nextTry) continue;  // the classroom's, not a key script's
         EXPECT_EQ(screenKeyNamed(screenKeyName(key)), key) << screenKeyName(key);
     }
     EXPECT_EQ(screenKeyNamed("Next"), std::nullopt);
-    EXPECT_EQ(screenKeyNamed(""), std::nullopt);
+    EXPECT_EQ(screenKeyNamed("next-try"), std::nullopt);
 }
 
 // The wait the lesson reports when it runs out of keys at each of its waits.

@@ -73,7 +73,7 @@ TEST(ReplayHelp, AnywhereInTheArgumentsListsEveryOptionAndKeyName) {
         EXPECT_TRUE(err.str().empty());
         std::string const help = out.str();
         for (char const* option : {"--keys ", "--keys-file", "--type-ahead", "--snap-dir", "--png", "--gif", "--wav",
-                                   "--tones", "--scale", "--palette", "--help", "@NAME+SECONDS", "record", "stop"})
+                                   "--tones", "--scale", "--palette", "--text", "--help", "@NAME+SECONDS", "record", "stop"})
             EXPECT_NE(help.find(option), std::string::npos) << option;
         for (std::string const& name : keyNames()) EXPECT_NE(help.find(" " + name), std::string::npos) << name;
     }
@@ -139,6 +139,20 @@ TEST_F(ReplayTest, WritesTheLastPageAndSaysWhyItStopped) {
     FrameBuffer const last = readPng(path("last.png"));
     EXPECT_EQ(title.pixels, last.pixels);
     EXPECT_EQ(last.at(0, 0), 9);  // the title picture's sky
+}
+
+TEST_F(ReplayTest, WritesThePagesTextAtEachSnapshotAndAtTheEnd) {
+    ReplayRun const r = replay({"--keys", "@title space down enter 2 @typed 0 0 enter", "--text", path("t.txt"),
+                                "--snap-dir", dir.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("wrote " + path("t.txt")), std::string::npos);
+    EXPECT_EQ(contents(path("t.txt")),
+              "[@title]\nДля продолжения нажмите клавишу ПРОБЕЛ\n"
+              "[@typed]\nКРАТКОЕ УСЛОВИЕ\nH = 1000 м\n= 60\n= ?\nВведите скорость (м/с): 2\n(три знака)\n"
+              "[end]\n= 200\nУPA ПОПАЛ!!!\nДля выхода в меню нажмите Esc\n");
+    // Without snapshots the last page's lines stand alone.
+    ASSERT_EQ(replay({"--keys", "space", "--text", path("menu.txt")}).status, 0);
+    EXPECT_EQ(contents(path("menu.txt")), "МЕНЮ\n* ПОЛНОЕ УСЛОВИЕ\nКРАТКОЕ УСЛОВИЕ\nМАТЕМАТИЧЕСКAЯ МОДЕЛЬ\nДЕМОНСТPАЦИЯ\nВЫХОД\n");
 }
 
 TEST_F(ReplayTest, APngIsIndexedWithTheSixteenColoursAsItsPalette) {
@@ -217,7 +231,7 @@ TEST_F(ReplayTest, BadArgumentsKeysAndFilesGiveOneLineAndStatusTwo) {
         {{"--keys", "space " + std::string(1 << 20, 'q')}, "unknown key '" + std::string(40, 'q') + "\u2026'"},
         {{"--keys", "@" + std::string(1 << 20, '%')}, "bad snapshot name '@" + std::string(39, '%') + "\u2026'"},
         {{"--palette", std::string(1000, 'p')}, "not '" + std::string(40, 'p') + "\u2026'"},
-        {{"--keys", manySnapshots}, "the script takes 5000 snapshots; at most 4089"},
+        {{"--keys", manySnapshots}, "the script takes 5000 snapshots; at most 4088"},
         {{"--keys", sheetSnapshots, "--sheet", path("sheet.png")}, "--sheet lays out at most 64 snapshots; the script takes 65"},
     };
     for (Case const& c : cases) {

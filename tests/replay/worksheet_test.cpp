@@ -1,7 +1,7 @@
 // worksheet_test.cpp -- the worksheet PDF as Poppler's tools see it: a valid
 // A4 document of two pages, its words extractable as text, its pictures at
-// 300 dpi or more, and page 1 showing the full statement's parabola where the
-// printed page has it.
+// 300 dpi or more in 1-bit layers, and page 1 showing the full statement's
+// parabola where the printed page has it.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -87,26 +88,32 @@ TEST_F(Worksheet, IsAValidA4PdfOfTwoPagesWhoseWordsAreText) {
     EXPECT_EQ(testing::contents(write({}, "again.pdf")), testing::contents(pdf));
 }
 
-// The pictures hold at least 300 image pixels an inch of paper: pdfimages
-// lists each image's resolution where it is placed.
-TEST_F(Worksheet, ItsPicturesPrintAtThreeHundredDpiOrMore) {
+// The pictures hold at least 300 image pixels an inch of paper and are
+// embedded as the 16-colour pictures they are: each a few 1-bit layers, one a
+// colour after the picture's most common one, never smoothed. pdfimages lists
+// each image with its resolution where it is placed.
+TEST_F(Worksheet, ItsPicturesPrintAtThreeHundredDpiOrMoreInOneBitLayers) {
     std::string const list = run("pdfimages -list '" + write({}) + "'");
     std::istringstream lines(list);
     std::string line;
     std::getline(lines, line);  // the heading
     std::getline(lines, line);  // its rule
-    int images = 0;
+    std::map<int, int> layers;  // a page's number: its images
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
         std::vector<std::string> f;
         for (std::string field; fields >> field;) f.push_back(field);
         ASSERT_GE(f.size(), 14u) << line;
-        ++images;
+        ++layers[std::stoi(f[0])];
+        EXPECT_EQ(f[2], "stencil") << line;
+        EXPECT_EQ(f[7], "1") << "bits a pixel: " << line;
         EXPECT_GE(std::stoi(f[12]), kWorksheetDpi) << line;  // x-ppi
         EXPECT_GE(std::stoi(f[13]), kWorksheetDpi) << line;  // y-ppi
         EXPECT_EQ(f[9], "no") << "pictures are not smoothed: " << line;
     }
-    EXPECT_EQ(images, 2) << list;  // the statement's page and the model's
+    // The statement's page and the model's, each with fewer layers than colours.
+    ASSERT_EQ(layers.size(), 2u) << list;
+    for (auto const& [page, count] : layers) EXPECT_LE(count, 15) << "page " << page;
 }
 
 struct Rendered {

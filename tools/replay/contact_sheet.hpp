@@ -22,7 +22,7 @@ struct SheetPicture {
     FrameBuffer page;
 };
 
-// The sheet as a PNG (RGB): white with black captions in print colours,
+// The sheet as a palette PNG: white with black captions in print colours,
 // black with light grey ones in the screen's; pictures enlarged `style.scale`
 // times. Nothing to lay out gives a sheet that says so.
 std::vector<std::uint8_t> encodeContactSheet(std::vector<SheetPicture> const& pictures, PictureStyle const& style);

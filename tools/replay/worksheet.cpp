@@ -1,15 +1,20 @@
 // worksheet.cpp -- the worksheet's two A4 pages, laid out and written with
 // cairo's PDF surface, which embeds the font's glyphs as text and the
-// pictures as images.
+// pictures as 1-bit stencil masks, one a colour.
 #include "tools/replay/worksheet.hpp"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/printable.hpp"
 #include "tools/replay/palettes.hpp"
@@ -25,6 +30,12 @@ constexpr double kMargin = 48;
 constexpr double kTextWidth = kPageWidth - 2 * kMargin;
 constexpr int kPages = 2;
 constexpr char kFont[] = "DejaVu Sans";
+// The bit of the A1 pixel `k` of a row in its 32-bit word: cairo keeps the
+// leftmost pixel in a word's lowest bit on a little-endian machine, in its
+// highest otherwise.
+constexpr std::uint32_t a1Bit(int k) {
+    return std::endian::native == std::endian::little ? 1u << (k % 32) : 0x80000000u >> (k % 32);
+}
 
 // A part of a page, in its pixels.
 struct PixelRect {
@@ -111,33 +122,65 @@ public:
     }
     // `part` of `page` in its print colours, `wide` points across, its top left
     // at (x, y), each page pixel a square of whole image pixels so that the
-    // image has at least kWorksheetDpi on paper. Returns its height.
+    // picture has at least kWorksheetDpi on paper. Returns its height.
+    //
+    // A page has at most 16 colours, so the picture is embedded as what it is:
+    // its most common colour as a filled rectangle, then one 1-bit layer a
+    // further colour (a stencil mask painted in that colour), from the most
+    // common to the least. Each layer also covers the colours painted after
+    // it, so where a viewer smooths a layer's edge it blends two neighbouring
+    // colours of the picture, never a colour that is not there.
     double picture(double x, double y, double wide, FrameBuffer const& page, PixelRect part) {
         Palette const& colours = paletteFor(Colours::print, page);
         int const scale = std::max(1, static_cast<int>(std::ceil(kWorksheetDpi * wide / 72.0 / part.width)));
         int const w = part.width * scale, h = part.height * scale;
-        std::unique_ptr<cairo_surface_t, SurfaceDeleter> image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
-        if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS)
-            throw OutputError(std::string("cannot make the worksheet's picture: ") +
-                              cairo_status_to_string(cairo_surface_status(image.get())));
-        cairo_surface_flush(image.get());
-        unsigned char* data = cairo_image_surface_get_data(image.get());
-        int const stride = cairo_image_surface_get_stride(image.get());
-        for (int py = 0; py < h; ++py) {
-            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(py) * stride);
-            for (int px = 0; px < w; ++px) {
-                Rgb const c = colours[page.at(part.x + px / scale, part.y + py / scale) & 15];
-                row[px] = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
-            }
-        }
-        cairo_surface_mark_dirty(image.get());
+        std::array<int, 16> count{};
+        for (int py = 0; py < part.height; ++py)
+            for (int px = 0; px < part.width; ++px) ++count[page.at(part.x + px, part.y + py) & 15];
+        // The colours present, most common first (the lower number on a tie), and each one's place.
+        std::array<int, 16> order{};
+        for (int c = 0; c < 16; ++c) order[static_cast<std::size_t>(c)] = c;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return count[static_cast<std::size_t>(a)] > count[static_cast<std::size_t>(b)];
+        });
+        std::array<int, 16> place{};
+        for (int i = 0; i < 16; ++i) place[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])] = i;
         double const high = wide * part.height / part.width;
         cairo_save(m_cr);
         cairo_translate(m_cr, x, y);
         cairo_scale(m_cr, wide / w, high / h);
-        cairo_set_source_surface(m_cr, image.get(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_NEAREST);
-        cairo_paint(m_cr);
+        auto fill = [&](int colour) {
+            Rgb const c = colours[static_cast<std::size_t>(colour)];
+            cairo_set_source_rgb(m_cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+        };
+        fill(order[0]);
+        cairo_rectangle(m_cr, 0, 0, w, h);
+        cairo_fill(m_cr);
+        for (int layer = 1; layer < 16 && count[static_cast<std::size_t>(order[static_cast<std::size_t>(layer)])] > 0; ++layer) {
+            std::unique_ptr<cairo_surface_t, SurfaceDeleter> mask(cairo_image_surface_create(CAIRO_FORMAT_A1, w, h));
+            if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
+                throw OutputError(std::string("cannot make the worksheet's picture: ") +
+                                  cairo_status_to_string(cairo_surface_status(mask.get())));
+            cairo_surface_flush(mask.get());
+            unsigned char* data = cairo_image_surface_get_data(mask.get());
+            int const stride = cairo_image_surface_get_stride(mask.get());
+            std::vector<std::uint32_t> row(static_cast<std::size_t>(stride / 4));
+            for (int py = 0; py < part.height; ++py) {
+                std::fill(row.begin(), row.end(), 0u);
+                for (int px = 0; px < part.width; ++px)
+                    if (place[page.at(part.x + px, part.y + py) & 15] >= layer)
+                        for (int k = px * scale; k < (px + 1) * scale; ++k)
+                            row[static_cast<std::size_t>(k / 32)] |= a1Bit(k);
+                for (int k = 0; k < scale; ++k)
+                    std::memcpy(data + static_cast<std::ptrdiff_t>(py * scale + k) * stride, row.data(), static_cast<std::size_t>(stride));
+            }
+            cairo_surface_mark_dirty(mask.get());
+            fill(order[static_cast<std::size_t>(layer)]);
+            cairo_pattern_t* layerMask = cairo_pattern_create_for_surface(mask.get());
+            cairo_pattern_set_filter(layerMask, CAIRO_FILTER_NEAREST);
+            cairo_mask(m_cr, layerMask);
+            cairo_pattern_destroy(layerMask);
+        }
         cairo_restore(m_cr);
         box(x, y, wide, high, 0.5, 0.5);
         return high;

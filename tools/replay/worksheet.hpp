@@ -7,8 +7,9 @@
 // solution. Page 2, for the teacher: the mathematical model's page and the
 // answer. The pictures are the lesson's own pages in the print colours
 // (palettes.hpp), enlarged by whole pixels to at least kWorksheetDpi at the
-// size they are printed; the words are real text in DejaVu Sans (found
-// through fontconfig), so they can be selected, searched and read aloud.
+// size they are printed, each as 1-bit layers of its colours; the words are
+// real text in DejaVu Sans (found through fontconfig), so they can be
+// selected, searched and read aloud.
 // Each page carries its number.
 #pragma once
 

@@ -132,7 +132,7 @@ class Lesson:
         return self.driver.execute_script(script)
 
     def settled_count(self):
-        return self.js('return plPage.settledLog.length')
+        return self.js('return lessonPage.test.settledLog.length')
 
     def wait_until(self, condition, what, timeout=90):
         deadline = time.monotonic() + timeout
@@ -144,7 +144,7 @@ class Lesson:
 
     def wait_settled(self, after):
         """Until the lesson has come to rest more often than `after` times and waits for a key."""
-        self.wait_until(lambda: self.settled_count() > after and self.js('return _pl_web_settled()') == 1,
+        self.wait_until(lambda: self.settled_count() > after and self.js('return lessonPage.test.settled()'),
                         'the lesson to wait for a key after %s' % ' '.join(self.typed))
 
     def type(self, *keys):
@@ -163,8 +163,8 @@ class Lesson:
                        check=True, stdout=subprocess.DEVNULL)
         expected = read_indexed_png(expected_png)
         # The page as the back end drew it, and as it is seen, enlarged.
-        for where, seen in (('', 'false'), (' (enlarged %d times)' % self.js('return plPage.factor'), 'true')):
-            shown = base64.b64decode(self.js('return plPage.canvasColours(%s)' % seen))
+        for where, seen in (('', 'false'), (' (enlarged %d times)' % self.js('return lessonPage.test.factor()'), 'true')):
+            shown = base64.b64decode(self.js('return lessonPage.test.colours(%s)' % seen))
             differing = [i for i in range(WIDTH * HEIGHT) if shown[i] != expected[i]]
             if differing:
                 first = differing[0]
@@ -201,7 +201,7 @@ def teacher_controls(lesson):
         time.sleep(0.3)
 
     def program_ms():
-        return lesson.js('return _pl_web_program_ms()')
+        return lesson.js('return lessonPage.test.programMs()')
 
     def state():
         return driver.find_element(By.ID, 'state').text
@@ -273,13 +273,13 @@ def whole_factor(lesson):
         time.sleep(0.3)
 
     resize(1280, 1200)  # two device pixels a page pixel: the width decides
-    lesson.check(lesson.js('return plPage.direct') and lesson.js('return plPage.canvas.width') == 640 and
-                 lesson.js("return plPage.canvas.style.imageRendering") == 'pixelated',
+    lesson.check(lesson.js('return lessonPage.test.direct()') and lesson.js('return lessonPage.test.canvas().width') == 640 and
+                 lesson.js("return lessonPage.test.canvas().style.imageRendering") == 'pixelated',
                  'at twice the size the seen canvas is the 640x480 page, enlarged by the browser')
     lesson.compare('hit_at_200_whole_factor')
     seen_on_screen(lesson, 'hit_at_200_whole_factor', 2)
     resize(inner[0], inner[1])
-    lesson.check(not lesson.js('return plPage.direct') and lesson.js('return plPage.canvas.width') > 640,
+    lesson.check(not lesson.js('return lessonPage.test.direct()') and lesson.js('return lessonPage.test.canvas().width') > 640,
                  'back at a fit that is not whole, the page is enlarged onto the seen canvas')
     lesson.compare('hit_at_200_again')
 
@@ -309,7 +309,7 @@ def main():
 
 def run(lesson, replay, work):
     lesson.wait_settled(0)
-    title = lesson.js('return plPage.settledLog[0]')
+    title = lesson.js('return lessonPage.test.settledLog[0]')
     print('measured: the title stood complete %.0f ms after the page began to load' % title['wall'])
     lesson.compare('title')
 
@@ -317,17 +317,17 @@ def run(lesson, replay, work):
     time.sleep(3)
     print('measured: idle at the title, the browser used %.1f %% of a core' % use.share())
 
-    silent = lesson.js('return plAudio.running()')
+    silent = lesson.js('return lessonPage.test.audioRunning()')
     lesson.type('space')
     lesson.compare('menu')
-    lesson.check(not silent and lesson.js('return plAudio.running()'),
+    lesson.check(not silent and lesson.js('return lessonPage.test.audioRunning()'),
                  'the audio clock stands still until the first key, which starts it')
 
     def timed(name, *keys):
         """Types the keys; prints the wall and program time from the last key to the lesson's rest."""
         lesson.type(*keys)
-        key = lesson.js('return plPage.keyLog[plPage.keyLog.length - 1]')
-        rest = lesson.js('return plPage.settledLog[plPage.settledLog.length - 1]')
+        key = lesson.js('return lessonPage.test.keyLog[lessonPage.test.keyLog.length - 1]')
+        rest = lesson.js('return lessonPage.test.settledLog[lessonPage.test.settledLog.length - 1]')
         print('measured: %s took %.3f s of wall time for %.3f s of program time'
               % (name, (rest['wall'] - key['wall']) / 1000, (rest['program'] - key['program']) / 1000))
 
@@ -336,16 +336,16 @@ def run(lesson, replay, work):
 
     lesson.type('esc', 'down', 'down', 'down')
     use = lesson.processor()
-    tones_before = lesson.js('return plAudio.log.length')
+    tones_before = lesson.js('return lessonPage.test.audioLog.length')
     timed('the demonstration', 'enter')
     print('measured: during the demonstration the browser used %.1f %% of a core' % use.share())
     lesson.compare('demonstration')
 
     # The tune: every item handed to the audio clock once, whole, as the replay tool lists it.
     expected = replay_tones(replay, 'space down down down enter', work)
-    lesson.wait_until(lambda: lesson.js('return plAudio.log.length') >= tones_before + len(expected),
+    lesson.wait_until(lambda: lesson.js('return lessonPage.test.audioLog.length') >= tones_before + len(expected),
                       'the tune to be handed to the audio clock', timeout=30)
-    log = lesson.js('return plAudio.log')[tones_before:tones_before + len(expected)]
+    log = lesson.js('return lessonPage.test.audioLog')[tones_before:tones_before + len(expected)]
     # Starts relative to the first (each listed start is rounded to 1 us, so
     # their differences are good to 1 us); lengths and frequencies as listed.
     same = len(log) == len(expected) == 23 and all(
@@ -381,7 +381,7 @@ def run(lesson, replay, work):
     time.sleep(1.0)
     hide_tab(lesson, 2.0)
     lesson.wait_settled(before)
-    visibility = lesson.js('return plPage.visibilityLog')
+    visibility = lesson.js('return lessonPage.test.visibilityLog')
     hidden = [v for v in visibility if v['hidden']]
     shown_again = [v for v in visibility if not v['hidden']]
     held = (len(hidden) == 1 and len(shown_again) == 1 and shown_again[0]['wall'] - hidden[0]['wall'] > 1500 and
@@ -392,12 +392,12 @@ def run(lesson, replay, work):
     lesson.compare('demonstration_after_hidden_tab')
 
     # Its tune, hidden while it plays: it stops, and goes on from where program time stood.
-    handed_before = lesson.js('return plAudio.log.length')
+    handed_before = lesson.js('return lessonPage.test.audioLog.length')
     time.sleep(0.5)
     hide_tab(lesson, 1.5)
     time.sleep(0.5)
-    hidden, shown_again = lesson.js('return plPage.visibilityLog')[-2:]
-    resumed = [item for item in lesson.js('return plAudio.log')[handed_before:] if item['from'] > item['start'] + 0.5]
+    hidden, shown_again = lesson.js('return lessonPage.test.visibilityLog')[-2:]
+    resumed = [item for item in lesson.js('return lessonPage.test.audioLog')[handed_before:] if item['from'] > item['start'] + 0.5]
     lesson.check(len(resumed) == 1 and abs(resumed[0]['from'] - hidden['program']) < 1.0 and
                  resumed[0]['at'] >= shown_again['audio'],
                  'the tune stops while the tab is hidden and goes on with the rest of the item it was in (%s)'
@@ -408,11 +408,11 @@ def run(lesson, replay, work):
     lesson.type('esc', 'up')
     ActionChains(lesson.driver).send_keys(Keys.ENTER).perform()
     lesson.typed.append('enter')
-    lesson.wait_until(lambda: lesson.js('return plPage.ended'), 'the lesson to end')
+    lesson.wait_until(lambda: lesson.js('return lessonPage.test.ended()'), 'the lesson to end')
     lesson.compare('after_exit')
     lesson.check(lesson.js("return !document.getElementById('again').hidden"),
                  'once the lesson has ended the page offers to start it again')
-    statistics = lesson.js('return [plPage.presents, plPage.rowsPresented]')
+    statistics = lesson.js('return [lessonPage.test.presents, lessonPage.test.rowsPresented]')
     print('measured: %d frames presented, %.0f rows each on average' % (statistics[0], statistics[1] / statistics[0]))
 
 

@@ -67,7 +67,7 @@ def tries_and_next_try(lesson, shots):
     lesson.check(first is not None and 'нажмите любую клавишу' in first['text'],
                  'before the first key the badge says so too: %s' % first)
     lesson.js("localStorage.removeItem('projectile-lesson.tries')")
-    lesson.js("plClass.load(); plClass.renderTries()")
+    lesson.js("lessonPage.test.reloadRecord()")
 
     lesson.type('space')
     lesson.check('Звук включён' in state(lesson), 'after the first key the sound is on: ' + state(lesson))
@@ -82,12 +82,12 @@ def tries_and_next_try(lesson, shots):
     lesson.compare('speed-entry-after-next-try')
     lesson.check(lesson.js("return document.getElementById('nexttry').disabled"),
                  'in the speed entry the "Ещё попытка" button is off')
-    lesson.js("plTouch.toggle()")  # the on-screen keys, as after a first tap
+    lesson.js("lessonPage.test.toggleKeys()")  # the on-screen keys, as after a first tap
     lesson.type('.', '.', '5', 'enter')
     lesson.check(lesson.js("var k = document.querySelector('#keys [data-key=\"100\"]');"
                            "return !!k && !k.disabled && k.textContent === 'Ещё попытка'"),
                  'at the try\'s end the on-screen keys hold "Ещё попытка"')
-    lesson.js("plTouch.toggle()")
+    lesson.js("lessonPage.test.toggleKeys()")
     lesson.js("document.getElementById('nexttry').click()")
     lesson.wait_settled(lesson.settled_count() - 1)
     time.sleep(0.5)
@@ -101,18 +101,18 @@ def tries_and_next_try(lesson, shots):
     lesson.check(len(rows) == 2 and rows[0].split('\t')[:4] == ['1', '200', '200', 'попал']
                  and rows[1].split('\t')[:4] == ['2', '..5', '0', 'не попал'], 'the record\'s rows: %s' % rows)
     lesson.driver.save_screenshot(os.path.join(shots, 'record-panel.png'))
-    csv = lesson.js("return plClass.csv()")
+    csv = lesson.js("return lessonPage.test.csv()")
     lesson.check(re.fullmatch('номер,введено,скорость,итог,время,вариант\r\n'
                               '1,200,200,попал,\\d\\d:\\d\\d:\\d\\d,\r\n'
                               '2,..5,0,не попал,\\d\\d:\\d\\d:\\d\\d,\r\n', csv) is not None,
                  'the CSV is the record: %r' % csv)
 
     lesson.driver.refresh()
-    lesson.wait_until(lambda: lesson.js("return plPage.ready && plClass.ready === true"), 'the page again')
-    kept = lesson.js("return plClass.tries.map(t => [t.number, t.typed, t.hit])")
+    lesson.wait_until(lambda: lesson.js("return lessonPage.test.ready()"), 'the page again')
+    kept = lesson.js("return lessonPage.test.tries().map(t => [t.number, t.typed, t.hit])")
     lesson.check(kept == [[1, '200', True], [2, '..5', False]], 'the record outlasts a reload: %s' % kept)
-    lesson.js("plClass.toggleTries(); document.getElementById('tries-clear').click()")
-    lesson.check(lesson.js("return plClass.tries.length + JSON.parse(localStorage.getItem('projectile-lesson.tries')).length") == 0,
+    lesson.js("lessonPage.test.toggleTries(); document.getElementById('tries-clear').click()")
+    lesson.check(lesson.js("return lessonPage.test.tries().length + JSON.parse(localStorage.getItem('projectile-lesson.tries')).length") == 0,
                  'cleared, in the page and in the storage')
 
 
@@ -120,7 +120,7 @@ def projector(lesson, shots):
     lesson.type('space')
     press(lesson, F11, settle=False)
     lesson.wait_until(lambda: lesson.js("return !!document.fullscreenElement"), 'full screen', timeout=20)
-    time.sleep(plClassBarSeconds(lesson) + 1.0)
+    time.sleep(bar_seconds(lesson) + 1.0)
     size = lesson.js("return [window.innerWidth, window.innerHeight]")
     rect = canvas_rect(lesson)
     hidden = lesson.js("return document.body.classList.contains('bar-hidden') &&"
@@ -143,7 +143,7 @@ def projector(lesson, shots):
                      '(%.1f px at %.2f CSS px a page pixel)' % (b['size'], scale))
     lesson.check(not lesson.js("return document.body.classList.contains('bar-hidden')"),
                  'a teacher\'s key brings the bar up')
-    time.sleep(plClassBarSeconds(lesson) + 1.0)
+    time.sleep(bar_seconds(lesson) + 1.0)
     lesson.driver.save_screenshot(os.path.join(shots, 'badge-over-picture.png'))
     press(lesson, PAUSE, settle=False)
     time.sleep(0.3)
@@ -154,8 +154,8 @@ def projector(lesson, shots):
                  'moving the pointer brings the bar up')
 
 
-def plClassBarSeconds(lesson):
-    return lesson.js("return plClass.kBarMs") / 1000.0
+def bar_seconds(lesson):
+    return lesson.js("return lessonPage.test.barMs()") / 1000.0
 
 
 def without_javascript(page):
@@ -195,7 +195,7 @@ def main():
                     'width': 1024, 'height': 768, 'deviceScaleFactor': 1, 'mobile': False,
                     'screenWidth': 1024, 'screenHeight': 768})
             try:
-                lesson.wait_until(lambda: lesson.js("return typeof plPage !== 'undefined' && plPage.ready"),
+                lesson.wait_until(lambda: lesson.js("return typeof lessonPage !== 'undefined' && !!lessonPage.test.ready && lessonPage.test.ready()"),
                                   'the page to start', timeout=60)
                 lesson.wait_settled(0)
                 run(lesson, shots)

@@ -66,10 +66,10 @@ class TouchLesson:
         raise AssertionError('timed out waiting for ' + what)
 
     def settled(self):
-        return self.js('return plPage.settledLog.length')
+        return self.js('return lessonPage.test.settledLog.length')
 
     def wait_settled(self, after):
-        self.wait_until(lambda: self.settled() > after and self.js('return _pl_web_settled()') == 1,
+        self.wait_until(lambda: self.settled() > after and self.js('return lessonPage.test.settled()'),
                         'the lesson to wait after ' + ' '.join(self.taps))
 
     def touch(self, x, y):
@@ -78,7 +78,7 @@ class TouchLesson:
         self.cdp('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
 
     def tap_page(self, x, y, settle=True):
-        r = self.js("var r = plPage.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]")
+        r = self.js("var r = lessonPage.test.canvas().getBoundingClientRect(); return [r.left, r.top, r.width, r.height]")
         before = self.settled()
         self.touch(r[0] + (x + 0.5) * r[2] / WIDTH, r[1] + (y + 0.5) * r[3] / HEIGHT)
         self.taps.append('tap:%d,%d' % (x, y))
@@ -108,7 +108,7 @@ class TouchLesson:
                        stdout=subprocess.DEVNULL)
         expected = read_indexed_png(path)
         for where, seen in (('', 'false'), (' (as seen)', 'true')):
-            shown = base64.b64decode(self.js('return plPage.canvasColours(%s)' % seen))
+            shown = base64.b64decode(self.js('return lessonPage.test.colours(%s)' % seen))
             differing = [i for i in range(WIDTH * HEIGHT) if shown[i] != expected[i]]
             if differing:
                 first = differing[0]
@@ -124,7 +124,7 @@ class TouchLesson:
             var keys = [];
             document.querySelectorAll('#keys .key').forEach(function (k) {
               if (k.offsetParent !== null) { var b = box(k); b.label = k.textContent; keys.push(b); } });
-            return {picture: box(plPage.canvas), stage: box(document.getElementById('stage')), keys: keys,
+            return {picture: box(lessonPage.test.canvas()), stage: box(document.getElementById('stage')), keys: keys,
                     viewport: [window.innerWidth, window.innerHeight]};""")
 
     def close(self):
@@ -182,7 +182,7 @@ def flow(lesson, shots):
     # No zoom, scrolling, selection or long-press menu on the picture or the keys.
     guarded = lesson.js("""
         var out = [];
-        [plPage.canvas, document.querySelector('#keys .key')].forEach(function (e) {
+        [lessonPage.test.canvas(), document.querySelector('#keys .key')].forEach(function (e) {
           var style = getComputedStyle(e);
           var menu = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});
           e.dispatchEvent(menu);
@@ -224,7 +224,7 @@ def flow(lesson, shots):
     lesson.tap_key('up')
     lesson.compare('menu_by_keys')
     lesson.tap_page(*ITEM[5], settle=False)
-    lesson.wait_until(lambda: lesson.js('return plPage.ended'), 'the lesson to end on "ВЫХОД"', timeout=30)
+    lesson.wait_until(lambda: lesson.js('return lessonPage.test.ended()'), 'the lesson to end on "ВЫХОД"', timeout=30)
     lesson.compare('after_exit')
 
 
@@ -246,7 +246,7 @@ def main():
         try:
             lesson.wait_settled(0)
             hidden = lesson.js("return document.getElementById('keys').hidden")
-            r = lesson.js("var r = plPage.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]")
+            r = lesson.js("var r = lessonPage.test.canvas().getBoundingClientRect(); return [r.left, r.top, r.width, r.height]")
             before = lesson.settled()
             for kind in ('mousePressed', 'mouseReleased'):
                 lesson.cdp('Input.dispatchMouseEvent', {'type': kind, 'x': r[0] + r[2] / 2, 'y': r[1] + r[3] / 2,

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "backends/headless/headless_backend.hpp"
+#include "platform/cp866.hpp"
 #include "platform/platform.hpp"
 #include "backends/window/picture_fit.hpp"
 #include "backends/window/sdl_backend.hpp"
@@ -123,6 +124,35 @@ TEST_F(DummyWindow, PauseHoldsProgramTimeAndF6StepsItBy1_30s) {
     EXPECT_GE(p.machine().now(), stepEnd);
     EXPECT_LE(p.machine().now(), stepEnd + kServiceCosts.delayPass);
     EXPECT_STREQ(SDL_GetWindowTitle(backend.window()), "Полёт снаряда — пауза");
+}
+
+TEST_F(DummyWindow, DescribeWritesThePagesTextWithTheFramesThatShowIt) {
+    std::FILE* const out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    SdlBackend backend(WindowOptions{.describe = out});
+    Platform p(backend);
+    backend.attach(p.machine());
+    auto const nextFrame = [&] {
+        std::uint64_t const frames = backend.framesShown();
+        for (int i = 0; i < 200000 && backend.framesShown() == frames; ++i) p.delayPass();
+    };
+    p.screen.enterGraphicsMode();
+    p.screen.moveCursor(10, 3);
+    p.screen.printText("Введите скорость (м/с):"_cp866, LineEnd::stay);
+    p.screen.moveCursor(12, 3);
+    p.screen.printText("(три знака)"_cp866);
+    nextFrame();
+    p.screen.moveCursor(10, 27);
+    p.screen.printText("2", LineEnd::stay);
+    nextFrame();
+    p.screen.clearScreen();
+    p.screen.printText("= 200");
+    nextFrame();
+    std::string written(4096, '\0');
+    std::rewind(out);
+    written.resize(std::fread(written.data(), 1, written.size(), out));
+    std::fclose(out);
+    EXPECT_EQ(written, "Введите скорость (м/с):\n(три знака)\nВведите скорость (м/с): 2\n\n= 200\n");
 }
 
 // --- What the window presents (software renderer, read back) ------------------
@@ -447,7 +477,7 @@ TEST(LessonProcess, HelpAndVersionOpenNoWindowAndBadArgumentsEnd2) {
         char const* err;  // all of standard error
     };
     Case const cases[] = {
-        {{"--help"}, 0, "usage: projectile-lesson [--fullscreen] [--mute] [--log FILE]\n", ""},
+        {{"--help"}, 0, "usage: projectile-lesson [--fullscreen] [--mute] [--describe] [--log FILE]\n", ""},
         {{"--fullscreen", "--nonsense", "--help"}, 0, "usage: projectile-lesson", ""},
         {{"--version"}, 0, "projectile-lesson 1.0\n", ""},
         {{"--nonsense"}, 2, "", "projectile-lesson: unknown option '--nonsense' (see --help)\n"},

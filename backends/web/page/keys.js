@@ -1,35 +1,56 @@
-// touch.js -- the lesson without a keyboard: taps on the picture and the
+// keys.js -- the lesson's keys: the keyboard, taps on the picture and the
 // on-screen keys beside it, for fingers, pens and the mouse alike.
 //
 // The back end says what the lesson waits for (begin/add/end) and the page
 // shows that wait's keys, outside the picture: in the bars beside it on a wide
 // screen, below it on a 4:3 or narrow one, and on a phone held upright in all
-// the room under the full-width picture. A tap becomes keys in the back end,
-// by the one rule the window and the replay tool use too. The keys stand from
-// the start on a touch screen and after the first use of a pointer on any
-// other; the "Кнопки" button hides and shows them.
+// the room under the full-width picture. A key or a tap becomes keys in the
+// back end, by the one rule the window and the replay tool use too. The
+// on-screen keys stand from the start on a touch screen and after the first
+// use of a pointer on any other; the "Кнопки" button hides and shows them. At
+// a try's end "Ещё попытка" stands with them.
 
-var plTouch = {
+lessonPage.keys = {
   kKey: 56,        // the smallest key, CSS px (a finger needs 48)
   kGap: 8,
   kPad: 8,
   kCellHigh: 120,  // keys grow to fill their room, up to this
   kCellWide: 260,
-  kind: 0,         // WaitKind: 0 busy, 1 title, 2 menu, 3 speed entry, 4 a screen's end
-  keys: [],        // {key, label, active} of the current wait
+  kind: 0,         // the wait's kind, one of the program's numbers.waitKinds
+  waitKeys: [],    // {key, label, active} of the current wait
+  keys: [],        // what stands: the wait's keys, and "Ещё попытка" where it acts
   incoming: [],
+  nextTry: false,  // whether "Ещё попытка" acts now
   shown: false,
   hiddenByUser: false,
   panel: null,
-  padKeys: 12,     // the speed pad: ten digits, the point and Enter, the most keys a wait has
-  layoutLog: [],   // for the tests: the last layout, in CSS px
+  rect: null,      // the panel's place in the stage, CSS px
+  wires: {
+    gesture: null,     // a key or a press: the browser may now start the sound
+    relayout: null,    // the keys' room has changed: the page is laid out again
+    ownsKey: null,     // whether a key event's target takes its keys itself (the teacher's choices)
+    teacherKey: null,  // a teacher's key was pressed
+    pagePixel: null,   // a point of the window as a page pixel, or null off the picture
+  },
 
   begin: function (kind) { this.kind = kind; this.incoming = []; },
   add: function (key, label, active) { this.incoming.push({ key: key, label: label, active: active }); },
   end: function () {
-    this.keys = this.incoming;
+    this.waitKeys = this.incoming;
     this.incoming = [];
     this.render();
+  },
+  // "Ещё попытка" acts, or no longer does.
+  setNextTry: function (available) {
+    this.nextTry = available;
+    this.render();
+  },
+  offered: function () {
+    var numbers = lessonPage.program.numbers;
+    var keys = this.waitKeys.slice();
+    if (this.nextTry && numbers && this.kind === numbers.waitKinds.screenEnd)
+      keys.push({ key: numbers.nextTryKey, label: 'Ещё попытка', active: true });
+    return keys;
   },
 
   visible: function () { return this.shown && !this.hiddenByUser; },
@@ -39,7 +60,7 @@ var plTouch = {
     if (this.shown) return;
     this.shown = true;
     this.renderToggle();
-    plPage.fit();
+    this.wires.relayout();
   },
 
   toggle: function () {
@@ -50,7 +71,7 @@ var plTouch = {
       this.hiddenByUser = !this.hiddenByUser;
     }
     this.renderToggle();
-    plPage.fit();
+    this.wires.relayout();
   },
   renderToggle: function () {
     var button = document.getElementById('touchkeys');
@@ -58,7 +79,7 @@ var plTouch = {
   },
 
   // Where the picture goes in the stage of `width` x `height` CSS px, and
-  // where the keys go beside or below it; they never overlap.
+  // where the keys go beside or below it (null: nowhere); they never overlap.
   place: function (width, height) {
     var picture;
     var panel = null;
@@ -78,8 +99,9 @@ var plTouch = {
         panel = { left: left + pw, top: 0, width: width - left - pw, height: height };
       } else {
         // 4:3 or narrow: the keys below, in a band that holds the whole pad.
+        var padKeys = lessonPage.program.numbers ? lessonPage.program.numbers.padKeys : 0;  // laid out again once known
         var columns = Math.max(1, Math.floor((width - 2 * this.kPad + this.kGap) / (this.kKey + this.kGap)));
-        var rows = Math.ceil(this.padKeys / columns);
+        var rows = Math.ceil(padKeys / columns);
         var band = rows * this.kKey + (rows - 1) * this.kGap + 2 * this.kPad;
         var scale = Math.max(0.05, Math.min(width / 640, (height - band) / 480));
         picture = { left: (width - 640 * scale) / 2, top: 0, width: 640 * scale, height: 480 * scale };
@@ -90,21 +112,19 @@ var plTouch = {
     var ratio = window.devicePixelRatio || 1;
     picture.left = Math.floor(picture.left * ratio) / ratio;
     picture.top = Math.floor(picture.top * ratio) / ratio;
-    this.layoutPanel(panel);
-    this.layoutLog = [{ picture: picture, panel: panel }];
-    return picture;
+    return { picture: picture, panel: panel };
   },
 
+  // The keys in their place `rect` (null: none), in the grid that fits them best.
   layoutPanel: function (rect) {
     var panel = this.panel;
+    this.rect = rect;
     if (!panel) return;
     if (!rect || this.keys.length === 0) {
       panel.hidden = true;
-      this.rect = rect;
       return;
     }
     panel.hidden = false;
-    this.rect = rect;
     panel.style.left = rect.left + 'px';
     panel.style.top = rect.top + 'px';
     panel.style.width = rect.width + 'px';
@@ -121,7 +141,8 @@ var plTouch = {
     // The pad as a calculator's, three across, where that fits; else the
     // grid that gives the largest keys.
     var best = null;
-    if (this.kind === 3) {
+    var numbers = lessonPage.program.numbers;
+    if (numbers && this.kind === numbers.waitKinds.speedEntry) {
       var three = cell(3);
       if (three.width >= this.kKey && three.height >= this.kKey) best = three;
     }
@@ -147,6 +168,7 @@ var plTouch = {
 
   render: function () {
     var panel = this.panel;
+    this.keys = this.offered();
     if (!panel) return;
     var same = panel.children.length === this.keys.length;
     for (var i = 0; same && i < this.keys.length; i++)
@@ -157,10 +179,11 @@ var plTouch = {
       this.layoutPanel(this.rect);
     }
     for (var k = 0; k < this.keys.length; k++) panel.children[k].disabled = !this.keys[k].active;
-    if (!same) plPage.fit();
+    if (!same) this.wires.relayout();
   },
 
   button: function (key) {
+    var keys = this;
     var button = document.createElement('button');
     button.type = 'button';
     button.tabIndex = -1;  // Space and Enter belong to the lesson, never to a focused key
@@ -170,11 +193,10 @@ var plTouch = {
     button.setAttribute('data-key', key.key);
     button.addEventListener('pointerdown', function (event) {
       event.preventDefault();
-      plAudio.unlock();
-      if (button.disabled || !plPage.ready) return;
+      keys.wires.gesture();
+      if (button.disabled || !lessonPage.program.ready) return;
       button.classList.add('pressed');
-      _pl_web_screen_key(button.plKey);
-      plPage.wake(0);
+      lessonPage.program.screenKey(button.plKey);
     });
     var release = function () { button.classList.remove('pressed'); };
     button.addEventListener('pointerup', release);
@@ -183,36 +205,43 @@ var plTouch = {
     return button;
   },
 
-  // A tap on the picture, in page pixels.
-  tapPicture: function (event) {
-    var rect = plPage.canvas.getBoundingClientRect();
-    if (rect.width <= 0 || rect.height <= 0) return;
-    var x = Math.floor((event.clientX - rect.left) * 640 / rect.width);
-    var y = Math.floor((event.clientY - rect.top) * 480 / rect.height);
-    if (x < 0 || x >= 640 || y < 0 || y >= 480) return;
-    _pl_web_tap(x, y);
-    plPage.wake(0);
+  // A key of the keyboard, to the program; the browser's own use of it is
+  // prevented where the program says so.
+  keyDown: function (event) {
+    this.wires.gesture();
+    var program = lessonPage.program;
+    if (!program.ready || event.isComposing) return;
+    if (this.wires.ownsKey(event.target)) return;
+    var flag = program.numbers.keyFlags;
+    var altGraph = event.getModifierState ? event.getModifierState('AltGraph') : false;
+    var flags = (event.shiftKey ? flag.shift : 0) | (event.ctrlKey ? flag.ctrl : 0) | (event.altKey ? flag.alt : 0) |
+                (event.metaKey ? flag.meta : 0) | (altGraph ? flag.altGraph : 0) | (event.repeat ? flag.repeat : 0);
+    var outcome = program.key(event.key || '', event.code || '', flags);
+    if (outcome & program.numbers.keyOutcome.preventDefault) event.preventDefault();
+    if (outcome & program.numbers.keyOutcome.teacher) this.wires.teacherKey();
   },
 
-  setUp: function () {
-    if (this.panel) return;
+  setUp: function (canvas) {
     this.panel = document.getElementById('keys');
     var touch = (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ||
                 (navigator.maxTouchPoints || 0) > 0;
     this.shown = touch;
-    var stage = document.getElementById('stage');
-    var touchKeys = this;
-    plPage.canvas.addEventListener('pointerdown', function (event) {
+    var keys = this;
+    window.addEventListener('keydown', function (event) { keys.keyDown(event); }, true);
+    canvas.addEventListener('pointerdown', function (event) {
       event.preventDefault();
-      plAudio.unlock();
+      keys.wires.gesture();
       // The tap lands where the picture stood when it was made; the keys
       // that come up after it may move the picture.
-      if (event.isPrimary && plPage.ready && !(event.pointerType === 'mouse' && event.button !== 0))
-        touchKeys.tapPicture(event);
-      touchKeys.pointerUsed();
+      if (event.isPrimary && lessonPage.program.ready && !(event.pointerType === 'mouse' && event.button !== 0)) {
+        var at = keys.wires.pagePixel(event.clientX, event.clientY);
+        if (at) lessonPage.program.tap(at.x, at.y);
+      }
+      keys.pointerUsed();
     });
+    var stage = document.getElementById('stage');
     stage.addEventListener('pointerdown', function (event) {
-      if (event.pointerType !== 'mouse') touchKeys.pointerUsed();
+      if (event.pointerType !== 'mouse') keys.pointerUsed();
     });
     // No long-press menu, no selection and no dragging on the picture or the keys.
     stage.addEventListener('contextmenu', function (event) { event.preventDefault(); });
@@ -222,24 +251,10 @@ var plTouch = {
     if (toggle) {
       toggle.addEventListener('mousedown', function (event) { event.preventDefault(); });
       toggle.addEventListener('click', function (event) {
-        touchKeys.toggle();
+        keys.toggle();
         event.currentTarget.blur();
       });
     }
-    // In full screen the controls say for a while, in place of the state,
-    // which key leaves it in this browser and which do not; the button shows it is on.
-    document.addEventListener('fullscreenchange', function () {
-      var on = !!document.fullscreenElement;
-      var button = document.getElementById('fullscreen');
-      if (button) button.setAttribute('aria-pressed', on ? 'true' : 'false');
-      var help = document.getElementById('fullscreen-help');
-      var state = document.getElementById('state');
-      if (!help || !state) return;
-      var show = function (shown) { help.hidden = !shown; state.hidden = shown; };
-      show(on);
-      clearTimeout(touchKeys.helpTimer);
-      if (on) touchKeys.helpTimer = setTimeout(function () { show(false); }, 8000);
-    });
     this.renderToggle();
   },
 };

@@ -1,26 +1,22 @@
-// class.js -- the page for a whole class: the record of tries, "Ещё попытка",
-// the projector's full screen, the state badge over the picture and the help.
+// record.js -- the page for a whole class: the record of tries and its panel,
+// the help panel, and the state badge over the picture.
 //
 // The record lives in the browser's local storage, so that it outlasts a
 // reload; the back end tells each try (typed text, speed, outcome, variant)
-// and the page adds the time of day. In full screen only the picture is seen:
-// the buttons and the state come up while the pointer moves or a teacher's key
-// is pressed, and go again after a few seconds. The badge stands over the
-// picture's top right corner, never in the lesson's page, with letters at
-// least as tall as the lesson's own text at any size.
+// and the page adds the time of day. The badge stands over the picture's top
+// right corner, never in the lesson's page, with letters at least as tall as
+// the lesson's own text at any size.
 
-var plClass = {
+lessonPage.record = {
   kStore: 'projectile-lesson.tries',
-  kBarMs: 3000,      // how long the bar stays up in full screen after the last use
   header: 'номер,введено,скорость,итог,время,вариант\r\n',
   tries: [],         // {number, typed, speed, hit, variant, time}
   triesShown: false,
   helpShown: false,
-  nextTry: false,    // whether "Ещё попытка" acts now
-  projector: false,  // full screen: only the picture
-  barUp: true,
-  barTimer: 0,
   place: null,       // the picture's place in the stage, CSS px
+  state: null,       // what the badge tells: the page's state and the sound's
+  ready: false,
+  wires: { gesture: null },  // a press: the browser may now start the sound
 
   // --- The record of tries ---------------------------------------------------
   start: function (header) {
@@ -115,31 +111,6 @@ var plClass = {
     if (scroller) scroller.scrollTop = scroller.scrollHeight;  // the newest, at the bottom, in view
   },
 
-  // --- "Ещё попытка" -----------------------------------------------------------
-  nextTryAvailable: function (available) {
-    this.nextTry = available;
-    var button = document.getElementById('nexttry');
-    if (button) button.disabled = !available;
-    this.renderScreenKey();
-  },
-  // Where the on-screen keys stand, the command stands with them at a try's
-  // end: one more key of the wait, laid out with the others.
-  kScreenKey: 100,  // no key of the lesson's waits has this number
-  renderScreenKey: function () {
-    if (typeof plTouch === 'undefined' || !plTouch.keys) return;
-    var key = this.kScreenKey;
-    var keys = plTouch.keys.filter(function (k) { return k.key !== key; });
-    if (this.nextTry && plTouch.kind === 4) keys.push({ key: key, label: 'Ещё попытка', active: true });
-    if (keys.length === plTouch.keys.length && keys.every(function (k, i) { return k === plTouch.keys[i]; })) return;
-    plTouch.keys = keys;
-    plTouch.render();
-  },
-  command: function (name) {
-    if (!plPage.ready) return;
-    if (name === 'nexttry' && 'next-try' in plCommands) _pl_web_command(plCommands['next-try']);
-    plPage.wake(0);
-  },
-
   // --- Help --------------------------------------------------------------------
   toggleHelp: function () {
     this.helpShown = !this.helpShown;
@@ -154,42 +125,27 @@ var plClass = {
     if (button) button.setAttribute('aria-pressed', this.helpShown ? 'true' : 'false');
   },
 
-  // --- The projector -----------------------------------------------------------
-  // In full screen the bar lies over the picture's bottom edge and takes no room.
-  barTakesRoom: function () { return !this.projector; },
-  fullScreenChanged: function () {
-    var d = document;
-    this.projector = !!(d.fullscreenElement || d.webkitFullscreenElement);
-    document.body.classList.toggle('projector', this.projector);
-    this.wakeBar();
-  },
-  wakeBar: function () {
-    clearTimeout(this.barTimer);
-    this.setBar(true);
-    if (!this.projector) return;
-    var self = this;
-    this.barTimer = setTimeout(function () { self.setBar(false); }, this.kBarMs);
-  },
-  setBar: function (up) {
-    this.barUp = up;
-    document.body.classList.toggle('bar-hidden', this.projector && !up);
-  },
-
   // --- The badge over the picture ----------------------------------------------
-  // The picture's place in the stage, from plPage.fit.
+  // The picture's place in the stage, from the page's layout.
   placed: function (place) {
     this.place = place;
     this.renderBadge();
   },
+  // The page's state {paused, paceShift, ended, sound} as the badge tells it.
+  showState: function (state) {
+    this.state = state;
+    this.renderBadge();
+  },
   badgeWords: function () {
     var words = [];
-    if (plPage.ended) return words;
-    if (plPage.paused) words.push('ПАУЗА');
-    var shift = plPage.paceShift || 0;
+    var state = this.state;
+    if (!state || state.ended) return words;
+    if (state.paused) words.push('ПАУЗА');
+    var shift = state.paceShift || 0;
     if (shift !== 0) words.push('×' + (shift < 0 ? '1/' + (1 << -shift) : String(1 << shift)));
-    if (plAudio.muted) words.push('без звука');
-    else if (plAudio.silent()) words.push('нет звука');
-    else if (!plAudio.running()) words.push('Звук: нажмите любую клавишу');
+    if (state.sound === 'muted') words.push('без звука');
+    else if (state.sound === 'none') words.push('нет звука');
+    else if (state.sound === 'waiting') words.push('Звук: нажмите любую клавишу');
     return words;
   },
   renderBadge: function () {
@@ -214,43 +170,26 @@ var plClass = {
   },
 
   setUp: function () {
-    if (this.ready) return;
-    this.ready = true;
     this.load();
-    var controls = document.getElementById('controls');
-    if (controls) controls.hidden = false;  // without a script there are no buttons at all
-    var self = this;
+    var record = this;
     var on = function (id, what) {
       var element = document.getElementById(id);
       if (!element) return;
       element.addEventListener('mousedown', function (event) { event.preventDefault(); });
       element.addEventListener('click', function (event) {
-        plAudio.unlock();
+        record.wires.gesture();
         what();
         event.currentTarget.blur();
       });
     };
-    on('nexttry', function () { self.command('nexttry'); });
-    on('tries-button', function () { self.toggleTries(); });
-    on('tries-close', function () { self.toggleTries(); });
-    on('tries-clear', function () { self.clearTries(false); });
-    on('tries-csv', function () { self.download(); });
-    on('help-button', function () { self.toggleHelp(); });
-    on('help-close', function () { self.toggleHelp(); });
-    var wake = function () { self.wakeBar(); };
-    window.addEventListener('pointermove', wake);
-    window.addEventListener('pointerdown', wake);
-    document.addEventListener('fullscreenchange', function () { self.fullScreenChanged(); plPage.fit(); });
-    document.addEventListener('webkitfullscreenchange', function () { self.fullScreenChanged(); plPage.fit(); });
-    // The on-screen keys are drawn anew for every wait; "Ещё попытка" joins them.
-    var end = plTouch.end;
-    plTouch.end = function () {
-      end.apply(plTouch, arguments);
-      self.renderScreenKey();
-    };
-    this.nextTryAvailable(false);
+    on('tries-button', function () { record.toggleTries(); });
+    on('tries-close', function () { record.toggleTries(); });
+    on('tries-clear', function () { record.clearTries(false); });
+    on('tries-csv', function () { record.download(); });
+    on('help-button', function () { record.toggleHelp(); });
+    on('help-close', function () { record.toggleHelp(); });
     this.renderTries();
     this.renderHelp();
-    this.fullScreenChanged();
+    this.ready = true;
   },
 };

@@ -1,0 +1,69 @@
+// bridge.js -- what the program calls in the page (web_backend.cpp and
+// lesson_main.cpp, through EM_JS): each call handed to the part it concerns.
+// The program's state as last told stands here too.
+
+lessonPage.bridge = {
+  // The program's state: paused, the pace (a power of two), the tab hidden, the lesson ended.
+  told: { paused: false, paceShift: 0, hidden: false, ended: false },
+  wires: { stateChanged: null },  // the state above, or the sound's, has changed: it is shown again
+
+  // --- Waits and the picture ---------------------------------------------------
+  wait: function (timeoutMs, wantFrame) { return lessonPage.program.wait(timeoutMs, wantFrame); },
+  frameDueAt: function (ms) { return lessonPage.picture.frameDueAt(ms); },
+  frameTaken: function () { lessonPage.picture.frameTaken(); },
+  present: function (rgba, left, top, width, rows) { lessonPage.picture.present(rgba, left, top, width, rows); },
+  presented: function () { lessonPage.picture.presented(); },
+  tabHidden: function () { return document.hidden; },
+
+  // For the tests: the program came to rest, and keys reached it; in program and page time.
+  settled: function (programMs) { lessonPage.test.settledLog.push({ program: programMs, wall: performance.now() }); },
+  keyTaken: function (programMs) { lessonPage.test.keyLog.push({ program: programMs, wall: performance.now() }); },
+
+  // --- The tune ----------------------------------------------------------------
+  audioRunning: function () { return lessonPage.sound.running(); },
+  audioNow: function () { return lessonPage.sound.now(); },
+  audioPlay: function (at, until, frequency, startMs, durationMs, fromMs, itemFrequency) {
+    lessonPage.sound.play(at, until, frequency, startMs, durationMs, fromMs, itemFrequency);
+  },
+  audioCut: function () { lessonPage.sound.cut(); },
+
+  // --- The teacher's commands the page carries out ------------------------------
+  toggleFullScreen: function () { lessonPage.bar.toggleFullScreen(); },
+  toggleMute: function () { lessonPage.sound.toggleMute(); },
+  triesCommand: function (clear) {
+    if (clear) lessonPage.record.clearTries(true);
+    else lessonPage.record.toggleTries();
+  },
+
+  // --- The wait's on-screen keys -----------------------------------------------
+  waitBegin: function (kind) { lessonPage.keys.begin(kind); },
+  waitKey: function (key, label, active) { lessonPage.keys.add(key, label, active); },
+  waitEnd: function () { lessonPage.keys.end(); },
+
+  // --- The record of tries -----------------------------------------------------
+  recordHeader: function (header) { lessonPage.record.start(header); },
+  tryMade: function (typed, speed, hit, variant) { lessonPage.record.tryMade(typed, speed, hit, variant); },
+  nextTryAvailable: function (available) {
+    lessonPage.bar.setNextTry(available);
+    lessonPage.keys.setNextTry(available);
+  },
+
+  // --- The program's state -----------------------------------------------------
+  showState: function (paused, paceShift, hidden) {
+    this.told.paused = paused;
+    this.told.paceShift = paceShift;
+    this.told.hidden = hidden;
+    this.wires.stateChanged();
+  },
+  // The address's query, which chooses the lesson's version.
+  query: function () { return location.search || ''; },
+  showLesson: function (variant, neutral, corrected, error) {
+    lessonPage.bar.showLesson({ variant: variant, neutral: neutral, corrected: corrected, error: error });
+    this.wires.stateChanged();
+  },
+  lessonEnded: function () {
+    this.told.ended = true;
+    lessonPage.bar.lessonEnded();
+    this.wires.stateChanged();
+  },
+};

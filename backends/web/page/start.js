@@ -1,0 +1,93 @@
+// start.js -- the page put together: each part's wires, the layout of the
+// stage, the state shown in the bar and the badge, and the start.
+
+(function (page) {
+  var program = page.program, sound = page.sound, picture = page.picture, keys = page.keys,
+      record = page.record, bar = page.bar, bridge = page.bridge;
+
+  // The stage: the room the bar leaves; in it the on-screen keys take their
+  // room first, the picture the rest, and the badge stands over the picture.
+  function layout() {
+    if (!picture.canvas) return;
+    var width = Math.max(64, window.innerWidth);
+    var height = Math.max(48, window.innerHeight - bar.room());
+    var stage = document.getElementById('stage');
+    if (stage) stage.style.height = height + 'px';
+    var place = keys.place(width, height);
+    keys.layoutPanel(place.panel);
+    picture.show(place.picture);
+    record.placed(place.picture);
+    page.test.layoutLog = [place];
+  }
+
+  // The state as the bar's line and the badge tell it.
+  function showState() {
+    var state = { paused: bridge.told.paused, paceShift: bridge.told.paceShift, ended: bridge.told.ended,
+                  sound: sound.status() };
+    bar.showState(state);
+    record.showState(state);
+    layout();  // the state's text may have changed the height of the bar
+  }
+
+  function gesture() { sound.unlock(); }
+
+  program.wires.wantFrame = function () { picture.requestFrame(); };
+  sound.wires.changed = showState;
+  picture.wires.framed = function () { program.wake(1); };
+  keys.wires.gesture = gesture;
+  keys.wires.relayout = layout;
+  keys.wires.ownsKey = function (element) { return bar.holds(element); };
+  keys.wires.teacherKey = function () { bar.wakeBar(); };  // a teacher's key brings the bar up in full screen
+  keys.wires.pagePixel = function (x, y) { return picture.pagePixel(x, y); };
+  record.wires.gesture = gesture;
+  bar.wires.gesture = gesture;
+  bar.wires.relayout = layout;
+  bar.wires.toggleMute = function () { sound.toggleMute(); };
+  bridge.wires.stateChanged = showState;
+
+  // For the tests: the page's state, read where it stands.
+  var test = page.test;
+  test.ready = function () { return program.ready && record.ready; };
+  test.ended = function () { return bridge.told.ended; };
+  test.settled = function () { return program.settled(); };
+  test.programMs = function () { return program.programMs(); };
+  test.canvas = function () { return picture.canvas; };
+  test.direct = function () { return picture.direct; };
+  test.factor = function () { return picture.factor; };
+  test.colours = function (seen) { return picture.colours(program.palette, seen); };
+  test.audioRunning = function () { return sound.running(); };
+  test.barMs = function () { return bar.kBarMs; };
+  test.toggleKeys = function () { keys.toggle(); };
+  test.tries = function () { return record.tries; };
+  test.csv = function () { return record.csv(); };
+  test.reloadRecord = function () { record.load(); record.renderTries(); };
+  test.toggleTries = function () { record.toggleTries(); };
+
+  function setUp() {
+    if (picture.canvas) return;
+    picture.setUp();
+    keys.setUp(picture.canvas);
+    record.setUp();
+    bar.setUp();
+    window.addEventListener('resize', layout);
+    document.addEventListener('visibilitychange', function () {
+      if (!program.ready) return;
+      program.visibility(document.hidden);
+      test.visibilityLog.push({ hidden: document.hidden, program: program.programMs(), wall: performance.now(),
+                                audio: sound.now() });
+    });
+    showState();
+  }
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', setUp);
+  else setUp();
+
+  Module['onRuntimeInitialized'] = function () {
+    setUp();
+    program.begin();
+    layout();  // the keys' room, now that the program has said how many keys its pad has
+    page.started = true;
+  };
+  Module['onAbort'] = function () { page.cannotRun(); };
+  Module['print'] = function () {};
+  Module['printErr'] = function (text) { console.warn(text); };
+})(lessonPage);
