@@ -16,15 +16,12 @@
 #include "support/files.hpp"
 #include "support/replay_run.hpp"
 #include "support/temp_folder.hpp"
+#include "support/spelled.hpp"
 
 namespace pl {
 namespace {
 
-std::string spelled(std::vector<KeyCode> const& keys) {
-    std::string out;
-    for (KeyCode const& k : keys) out += (out.empty() ? "" : " ") + spellToken(k);
-    return out;
-}
+using testing::spelled;
 
 struct Heard : TryRecorder {
     std::vector<std::string> lines;

@@ -9,15 +9,12 @@
 #include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "classroom/tap_rule.hpp"
+#include "support/spelled.hpp"
 
 namespace pl {
 namespace {
 
-std::string spelled(std::vector<KeyCode> const& keys) {
-    std::string out;
-    for (KeyCode const& k : keys) out += (out.empty() ? "" : " ") + spellToken(k);
-    return out;
-}
+using testing::spelled;
 
 std::string describe(WaitHint w) {
     static char const* const kinds[] = {"busy", "title", "menu", "speed", "end"};

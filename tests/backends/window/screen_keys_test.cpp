@@ -6,6 +6,7 @@
 
 #include "backends/headless/key_script.hpp"
 #include "backends/window/screen_keys.hpp"
+#include "support/spelled.hpp"
 
 namespace pl::sdl {
 namespace {
@@ -17,11 +18,7 @@ bool overlap(KeyBox const& a, int x, int y, int w, int h) {
     return a.x < x + w && x < a.x + a.width && a.y < y + h && y < a.y + a.height;
 }
 
-std::string spelled(std::vector<KeyCode> const& keys) {
-    std::string out;
-    for (KeyCode const& k : keys) out += (out.empty() ? "" : " ") + spellToken(k);
-    return out;
-}
+using testing::spelled;
 
 TEST(ScreenKeys, InTheBarsApartFromThePictureElseAStripOverItsBottom) {
     struct Size {
