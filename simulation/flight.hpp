@@ -9,14 +9,17 @@
 
 namespace pl {
 
-// The numbers of one version of the problem. The answer is the horizontal part
-// of the shell's speed, v0 * cos 60 = v0 / 2; the plane's position is
+// The numbers of one version of the problem: the shell leaves the cannon at v0
+// and the angle alpha, the plane flies at the height H. The answer is the
+// horizontal part of the shell's speed, v0 * cos 60 = v0 / 2; the plane's position is
 // speed/answer of the shell's, so that at the answer's speed the plane stays
 // above the shell; a try hits strictly inside answer -+ 17.5 %, the band of
 // 165 to 235 around 200, its half-width rounded to a whole m/s so that each
 // bound is a speed a student can type.
 struct ShotNumbers {
     int shellSpeed;     // v0, m/s
+    int angle;          // alpha, degrees above the ground
+    int height;         // H, m: the plane's height above the cannon
     int answer;         // m/s
     float planeFactor;  // 1/answer in single precision (0.005 for 200)
     float hitAbove;     // a hit is faster than this ...
@@ -33,6 +36,8 @@ constexpr ShotNumbers shotNumbers(int shellSpeed) {
     if (rest > 100 || (rest == 100 && halfBand % 2 != 0)) ++halfBand;
     return ShotNumbers{
         .shellSpeed = shellSpeed,
+        .angle = 60,
+        .height = 1000,
         .answer = answer,
         // The nearest float to 1/answer: 0.005f for 200, the lesson's own factor.
         .planeFactor = static_cast<float>(1.0L / static_cast<long double>(answer)),

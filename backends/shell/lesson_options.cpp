@@ -39,6 +39,8 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
             options.muted = true;
         } else if (argument == "--describe") {
             options.describe = true;
+        } else if (argument == "--contrast") {
+            options.highContrast = true;
         } else if (argument == "--log" || argument.starts_with("--log=")) {
             bool const joined = argument.size() > 5;
             if (!joined && i + 1 >= arguments.size()) {
@@ -75,8 +77,8 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
 }
 
 std::string lessonHelp() {
-    return "usage: projectile-lesson [--fullscreen] [--mute] [--describe] [--log FILE]\n"
-           "                         [--variant N] [--story NAME] [--model NAME]\n"
+    return "usage: projectile-lesson [--fullscreen] [--mute] [--contrast] [--describe]\n"
+           "                         [--log FILE] [--variant N] [--story NAME] [--model NAME]\n"
            "       projectile-lesson --help | --version\n"
            "\n"
            "A classroom lesson on projectile motion, in Russian, in a window.\n"
@@ -84,6 +86,8 @@ std::string lessonHelp() {
            "options:\n"
            "  --fullscreen  start in full screen\n"
            "  --mute        start without sound (F10 turns it on)\n"
+           "  --contrast    show the lesson in high-contrast colours: every text at least\n"
+           "                4.5:1, the trail, the plane and the explosion at least 3:1\n"
            "  --describe    write the page's text to standard output as the lesson prints\n"
            "                it, for a braille display or a screen reader: a new page after\n"
            "                an empty line, then each line whose text changed\n"

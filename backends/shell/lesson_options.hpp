@@ -15,6 +15,7 @@ struct LessonOptions {
     bool fullScreen = false;  // --fullscreen: start in full screen
     bool muted = false;       // --mute: start without sound
     bool describe = false;    // --describe: write the page's text to standard output
+    bool highContrast = false;  // --contrast: show the page in the high-contrast colours
     std::string logPath;      // --log FILE: append each try to FILE as CSV
     LessonSettings lesson;    // --variant N, --story NAME, --model NAME
     std::string error;        // not empty: the one line to print (status 2)

@@ -42,6 +42,10 @@ EM_JS(void, plShowLesson, (int variant, int neutral, int corrected, char const* 
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE char* pl_web_key_text() { return g_keyText; }
+// The page's high-contrast colours on (1) or off (0).
+EMSCRIPTEN_KEEPALIVE void pl_web_contrast(int on) {
+    if (g_backend != nullptr) g_backend->setHighContrast(on != 0);
+}
 EMSCRIPTEN_KEEPALIVE int pl_web_key_text_size() { return static_cast<int>(kKeyTextSize); }
 
 // Flags and answer: kKey* of page_numbers.hpp.

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "backends/common/high_contrast.hpp"
 #include "backends/common/palette_pack.hpp"
 #include "classroom/tries_record.hpp"
 
@@ -22,8 +23,9 @@ constexpr WallTime kLongestBusy = 20 * kMillisecond;
 constexpr WallTime kSoundAhead = 200 * kMillisecond;
 // Changed rows closer than this go onto the canvas as one piece.
 constexpr int kRunGap = 8;
-// The colours as ImageData's bytes.
+// The colours as ImageData's bytes: the lesson's own and the high-contrast ones.
 constexpr PackedPalette kImageDataColours = packPalette(kPalette, kRgbaBytesLayout);
+constexpr PackedPalette kImageDataContrast = packPalette(kHighContrastPalette, kRgbaBytesLayout);
 
 double programMs(ProgramTime t) { return toSeconds(t) * 1000.0; }
 
@@ -85,7 +87,11 @@ void BrowserAudio::play(double at, double until, double frequency, ToneItem cons
 }
 void BrowserAudio::cut() { plAudioCut(); }
 
+<<<<<<< HEAD
 WebBackend::WebBackend() : m_rgba(static_cast<std::size_t>(kScreenWidth) * kScreenHeight), m_classroom(timeOfDay) {}
+=======
+WebBackend::WebBackend() : m_rgba(static_cast<std::size_t>(kScreenWidth) * kScreenHeight), m_colours(&kImageDataColours) {}
+>>>>>>> main
 
 void WebBackend::attach(Machine& machine) {
     m_machine = &machine;
@@ -143,13 +149,18 @@ bool WebBackend::present(Machine const& machine, WallTime, bool whole) {
     for (PixelBox const& box : boxes) {
         int const width = box.right - box.left + 1;
         for (int y = box.top; y <= box.bottom; ++y)
-            packRow(kImageDataColours, page.row(y).data() + box.left,
+            packRow(*m_colours, page.row(y).data() + box.left,
                     m_rgba.data() + static_cast<std::size_t>(y) * kScreenWidth + box.left, width);
         plPresent(m_rgba.data(), box.left, box.top, width, box.bottom - box.top + 1);
     }
     if (boxes.empty()) plFrameTaken();  // drawn over with the same pixels: nothing to put, and the frame is used
     else plFramePresented();
     return true;
+}
+
+void WebBackend::setHighContrast(bool on) {
+    m_colours = on ? &kImageDataContrast : &kImageDataColours;
+    m_pacer.redrawAll();
 }
 
 void WebBackend::finish() {

@@ -16,6 +16,11 @@
 #include <vector>
 
 #include "backends/common/live_pacer.hpp"
+<<<<<<< HEAD
+=======
+#include "backends/common/palette_pack.hpp"
+#include "classroom/next_try.hpp"
+>>>>>>> main
 #include "backends/common/shown_page.hpp"
 #include "backends/web/tone_schedule.hpp"
 #include "backends/web/web_keys.hpp"
@@ -62,6 +67,8 @@ public:
     void tapScreenKey(int key);
     void command(TeacherCommand command) { m_pacer.command(command); }
     void visibilityChanged(bool hidden);
+    // The page in the high-contrast colours, or the lesson's own, from the next frame.
+    void setHighContrast(bool on);
     // The program waits for a key and the page it drew is on screen.
     bool settled() const { return m_pacer.settled(); }
     ProgramTime programTime() const { return m_machine != nullptr ? m_machine->now() : 0; }
@@ -94,6 +101,7 @@ private:
 
     ShownPage m_shown;
     std::vector<std::uint32_t> m_rgba;
+    PackedPalette const* m_colours;  // the ImageData bytes of the colours the page is shown in
     WallTime m_lastYield = 0;
     WaitHint m_shownWait{};
     bool m_waitShown = false;

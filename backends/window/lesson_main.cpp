@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     }
     try {
         pl::sdl::SdlBackend backend(pl::sdl::WindowOptions{options.fullScreen, options.muted, options.lesson.variant,
-                                                          options.describe ? stdout : nullptr});
+                                                          options.describe ? stdout : nullptr, options.highContrast});
         if (pl::shell::stopRequested()) return 0;
         pl::Platform p(backend, options.lesson);
         backend.attach(p.machine());

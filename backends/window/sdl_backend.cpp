@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "backends/common/high_contrast.hpp"
+
 #include "backends/shell/signals.hpp"
 
 namespace pl::sdl {
@@ -26,6 +28,7 @@ SdlBackend::SdlBackend(WindowOptions const& options)
       m_presentation(m_video.frameInterval()),
       m_variant(options.variant),
       m_describe(options.describe) {
+    if (options.highContrast) m_video.setColours(kHighContrastPalette);
     m_speaker.setMuted(options.muted);
     SDL_StartTextInput();  // characters come from text input, per layout
     m_screenKeys.start(SDL_GetNumTouchDevices() > 0);

@@ -34,6 +34,7 @@ struct WindowOptions {
     int variant = 0;  // the lesson's variant, shown in the title and a badge; 0 for none
     // --describe: the page's text is written here as it changes (see text_news.hpp).
     std::FILE* describe = nullptr;
+    bool highContrast = false;  // --contrast: the page in the high-contrast colours
 };
 
 class SdlBackend : public Backend, public TryListener, private LiveHost {

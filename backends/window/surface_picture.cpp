@@ -77,7 +77,7 @@ bool SurfacePicture::present(FrameBuffer const& page, ScaleMode mode, std::vecto
         m_mode = mode;
         m_fit = fitPicture(m_width, m_height, mode);
         SDL_PixelFormat const& f = *surface->format;
-        m_palette = packPalette(kPalette, {f.Rshift, f.Gshift, f.Bshift, f.Amask});
+        m_palette = packPalette(*m_colours, {f.Rshift, f.Gshift, f.Bshift, f.Amask});
         m_shown.forget();
         m_overlayImages.clear();
         for (SurfaceOverlay const& overlay : overlays) m_overlayImages.push_back(*overlay.image);

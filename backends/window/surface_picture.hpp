@@ -68,6 +68,12 @@ public:
     // The window was covered and uncovered: the whole surface is sent again.
     void exposed() { m_resend = true; }
     void layoutChanged() { m_stale = true; }
+    // The 16 colours the page is shown in (the lesson's own until told);
+    // everything is drawn again in them.
+    void setColours(std::array<Rgb, 16> const& colours) {
+        m_colours = &colours;
+        m_stale = true;
+    }
 
     PictureFit const& fit() const { return m_fit; }
     std::uint64_t rowsDrawn() const { return m_rowsDrawn; }
@@ -91,6 +97,7 @@ private:
     ScaleMode m_mode = ScaleMode::fill;
     PictureFit m_fit;
     PackedPalette m_palette{};
+    std::array<Rgb, 16> const* m_colours = &kPalette;
     ShownPage m_shown;
     std::vector<SurfaceOverlay> m_overlays;    // as last drawn
     std::vector<BadgeImage> m_overlayImages;   // their images, as last drawn

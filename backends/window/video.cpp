@@ -266,6 +266,11 @@ void Video::chooseRenderer(std::string const& title, bool probeAccelerated, bool
     m_renderer = createSoftwareRenderer(m_window);
 }
 
+void Video::setColours(std::array<Rgb, 16> const& colours) {
+    m_palette = packPalette(colours, kArgbLayout);
+    if (m_surface) m_surface->setColours(colours);
+}
+
 void Video::release() {
     m_surface.reset();
     destroyTextures();

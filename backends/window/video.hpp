@@ -55,6 +55,9 @@ public:
     // With `rendererOnly` a renderer is used even where the window's memory
     // would be drawn into without one (the benchmarks' plain floor).
     Video(std::string const& title, bool fullScreen, bool probeAccelerated = false, bool rendererOnly = false);
+    // The 16 colours the page is shown in: the lesson's own, or the
+    // high-contrast ones (high_contrast.hpp). Called before the first frame.
+    void setColours(std::array<Rgb, 16> const& colours);
     ~Video();
     Video(Video const&) = delete;
     Video& operator=(Video const&) = delete;

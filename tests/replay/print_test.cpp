@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "support/page_fixture.hpp"
 #include "tools/replay/files.hpp"
 #include "tools/replay/replay.hpp"
 
@@ -131,6 +132,8 @@ protected:
     fs::path dir;
 };
 
+bool same(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
 std::string pairName(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
 
 TEST_F(Print, EveryPagePrintsLightWithTextAndLinesThatReadAndNoNeighboursMerged) {
@@ -182,7 +185,94 @@ TEST_F(Print, EveryPagePrintsLightWithTextAndLinesThatReadAndNoNeighboursMerged)
     }
 }
 
-bool same(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+// On a black-and-white printer the explosion stays apart from the sky.
+TEST_F(Print, TheExplosionPrintsApartFromTheSkyInGrey) {
+    EXPECT_GE(contrast(kPrintOnRange[12], kPrintOnRange[3]), 1.25);
+}
+
+// The high-contrast colours on each page as the replay tool writes it: every
+// colour printed as text (read from the page's text twin) at least 4.5:1
+// against its black cells, and every colour that touches a page's ground (the
+// black of the text pages, the firing range's sky: the trail, the explosion,
+// the plane, the menu's marker) at least 3:1 against it. The title's picture
+// is left as it is drawn.
+TEST_F(Print, TheHighContrastColoursReadOnEveryPage) {
+    struct Page {
+        char const* name;
+        char const* keys;  // each to its snapshot @s
+        int ground;        // -1: none measured
+    };
+    Page const pages[] = {
+        {"title", "@s", -1},
+        {"menu", "space @s", 0},
+        {"full statement", "space enter @s", 0},
+        {"entry", "space down enter 2 0 0 @s", 0},
+        {"model", "space down down enter @s", 0},
+        {"demonstration", "space down down down enter @s", 3},
+        {"hit", "space down enter 2 0 0 enter @s", 3},
+        {"miss", "space down enter 1 6 5 enter @s", 3},
+        {"flight", "space down enter 1 6 5 enter @s+2", 3},
+    };
+    std::printf("%-16s %10s %10s\n", "page", "text", "shapes");
+    for (Page const& page : pages) {
+        SCOPED_TRACE(page.name);
+        std::ostringstream out, err;
+        ASSERT_EQ(replayMain({"--keys", page.keys, "--palette", "contrast", "--snap-dir", dir.string()}, out, err), 0)
+            << err.str();
+        RgbPicture const shown = readRgbPng((dir / "s.png").string());
+        // The page's colour numbers and the colours of its text at the same moment.
+        testing::Bench b(page.keys);
+        FrameBuffer indices;
+        TextPage twin;
+        std::set<int> text;
+        b.backend.setSnapshotHandler([&](std::string const&, FrameBuffer const& at) {
+            indices = at;
+            twin = b.p.machine().text();
+            for (int row = 1; row <= kTextRows; ++row)
+                for (int column = 1; column <= kTextColumns; ++column)
+                    if (twin.cell({row, column}).character != U' ') text.insert(twin.cell({row, column}).colour);
+        });
+        EXPECT_THROW(runProgram(b.p), ProgramStop);
+        ASSERT_EQ(shown.pixels.size(), indices.pixels.size());
+        for (std::size_t i = 0; i < shown.pixels.size(); ++i)
+            ASSERT_TRUE(same(shown.pixels[i], kHighContrastPalette[indices.pixels[i]])) << i;
+        double worstText = 99, worstShape = 99;
+        std::string worstTextColour, worstShapeColour;
+        for (int c : text) {
+            double const ratio = contrast(kHighContrastPalette[static_cast<std::size_t>(c)], kHighContrastPalette[0]);
+            if (ratio < worstText) worstText = ratio, worstTextColour = std::to_string(c);
+        }
+        if (page.ground >= 0) {
+            // The colours of the pixels beside the ground, but for the glyphs
+            // of printed cells, which are text.
+            std::set<int> touching;
+            auto const add = [&](int x, int y) {
+                if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+                if (twin.cell({y / 16 + 1, x / 8 + 1}).character != U' ') return;
+                touching.insert(indices.at(x, y));
+            };
+            for (int y = 0; y < kScreenHeight; ++y)
+                for (int x = 0; x < kScreenWidth; ++x) {
+                    if (indices.at(x, y) != page.ground) continue;
+                    add(x + 1, y);
+                    add(x - 1, y);
+                    add(x, y + 1);
+                    add(x, y - 1);
+                }
+            touching.erase(page.ground);
+            for (int c : touching) {
+                double const ratio = contrast(kHighContrastPalette[static_cast<std::size_t>(c)],
+                                              kHighContrastPalette[static_cast<std::size_t>(page.ground)]);
+                if (ratio < worstShape) worstShape = ratio, worstShapeColour = pairName(c, page.ground);
+            }
+        }
+        std::printf("%-16s %5.2f %-4s %5.2f %-5s\n", page.name, worstText, worstTextColour.c_str(), worstShape,
+                    worstShapeColour.c_str());
+        EXPECT_GE(worstText, 4.5) << "text " << worstTextColour;
+        EXPECT_GE(worstShape, 3.0) << "shape " << worstShapeColour;
+    }
+}
+
 
 // Each table: black is the paper, and its 16 colours all differ, so that a
 // printed picture's colours tell its colour numbers.

@@ -198,7 +198,7 @@ TEST_F(ReplayTest, BadArgumentsKeysAndFilesGiveOneLineAndStatusTwo) {
         {{"--scale", "0"}, "--scale takes a whole number from 1 to 8, not '0'"},
         {{"--scale", "9"}, "--scale takes a whole number from 1 to 8"},
         {{"--scale", "2x"}, "--scale takes a whole number from 1 to 8"},
-        {{"--palette", "sepia"}, "--palette is normal or print, not 'sepia'"},
+        {{"--palette", "sepia"}, "--palette is normal, print or contrast, not 'sepia'"},
         {{"--hold", "3"}, "--hold is for --gif, which is not given"},
         {{"--loop", "1"}, "--loop is for --gif, which is not given"},
         {{"--gif", path("a.gif"), "--hold", "601"}, "--hold takes seconds from 0 to 600, to 1/100 s (as 2.5), not '601'"},

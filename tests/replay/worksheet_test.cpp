@@ -81,7 +81,10 @@ TEST_F(Worksheet, IsAValidA4PdfOfTwoPagesWhoseWordsAreText) {
     EXPECT_EQ(student.find("Ответ"), std::string::npos) << "the answer is for the teacher's page";
     std::string const teacher = run("pdftotext -f 2 -l 2 '" + pdf + "' -");
     for (char const* words : {"Для учителя", "Математическая модель", "v₀ · cos α = 400 · 0,5 = 200 м/с",
-                              "Ответ: 200 м/с", "больше 165 и меньше 235 м/с", "стр. 2 из 2"})
+                              "Ответ: 200 м/с", "больше 165 и меньше 235 м/с", "g = 9,81 м/с²",
+                              "через t ≈ 3,0 с, в x ≈ 603 м от пушки", "на 150 м/с отстал бы на 151 м",
+                              "Типичные ошибки", "100 м/с", "вдвое меньше ответа", "346 м/с", "cos 30° вместо cos 60°",
+                              "400 м/с", "скорость снаряда v₀", "720 м/с", "ответ в км/ч", "стр. 2 из 2"})
         EXPECT_NE(teacher.find(words), std::string::npos) << words << " is not on page 2:\n" << teacher;
 
     // The same lesson gives the same bytes (no date, nothing random).
@@ -189,13 +192,17 @@ TEST_F(Worksheet, FollowsTheLessonsVersion) {
         std::vector<char const*> words;
     };
     Case const cases[] = {
-        {{"--variant", "3"}, {"Вариант 3", "со скоростью 340 м/с", "v₀ = 340 м/с", "Ответ: 170 м/с", "больше 140 и меньше 200 м/с"}},
+        {{"--variant", "3"}, {"Вариант 3", "со скоростью 340 м/с", "v₀ = 340 м/с", "Ответ: 170 м/с", "больше 140 и меньше 200 м/с",
+                              "через t ≈ 3,6 с, в x ≈ 614 м", "85 м/с", "294 м/с", "612 м/с"}},
+        // 300 m/s is 1080 km/h, which three typed characters cannot give: that mistake is left out.
+        {{"--variant", "16"}, {"Ответ: 300 м/с", "150 м/с", "520 м/с", "600 м/с"}},
         {{"--story", "neutral"}, {"Самолет летит горизонтально над полигоном", "чтобы снаряд встретился с ним?", "Ответ: 200 м/с"}},
     };
     for (Case const& c : cases) {
         std::string const text = run("pdftotext '" + write(c.options) + "' -");
         for (char const* words : c.words) EXPECT_NE(text.find(words), std::string::npos) << words << ":\n" << text;
         EXPECT_EQ(c.options[0] == "--story", text.find("Самоубийца") == std::string::npos);
+        EXPECT_EQ(c.options[1] == "16", text.find("км/ч") == std::string::npos);
     }
 }
 

@@ -14,6 +14,7 @@ int fieldOf(FrameBuffer const& page) {
 
 Palette const& paletteFor(Colours colours, FrameBuffer const& page) {
     if (colours == Colours::screen) return kPalette;
+    if (colours == Colours::contrast) return kHighContrastPalette;
     switch (fieldOf(page)) {
         case 9: return kPrintOnTitleSky;
         case 3: return kPrintOnRange;

@@ -27,14 +27,16 @@
 
 #include <array>
 
+#include "backends/common/high_contrast.hpp"
 #include "platform/frame_buffer.hpp"
 
 namespace pl {
 
 using Palette = std::array<Rgb, 16>;
 
-// What a page is written on.
-enum class Colours { screen, print };
+// What a page is written in: the screen's colours, the print colours, or the
+// high-contrast colours of the window and the web page.
+enum class Colours { screen, print, contrast };
 
 inline constexpr Palette kPrintOnPaper = {{
     {255, 255, 255}, {0, 0, 170},  {0, 85, 0},    {0, 110, 120},
@@ -52,7 +54,7 @@ inline constexpr Palette kPrintOnRange = {{
     {255, 255, 255}, {0, 0, 170},   {0, 85, 0},    {215, 240, 240},
     {220, 45, 45},   {160, 0, 160}, {105, 55, 0},  {85, 85, 85},
     {25, 25, 25},    {90, 130, 255}, {0, 140, 0},  {0, 110, 140},
-    {255, 200, 200}, {170, 0, 170}, {135, 112, 0}, {0, 0, 0},
+    {255, 195, 195}, {170, 0, 170}, {135, 112, 0}, {0, 0, 0},
 }};
 
 // The colour number that covers most of the page (the lower on a tie).

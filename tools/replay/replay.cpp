@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "tools/replay/contact_sheet.hpp"
 #include "tools/replay/gif_recorder.hpp"
 #include "tools/replay/worksheet.hpp"
+#include "simulation/explanation.hpp"
 
 namespace pl {
 
@@ -77,7 +79,8 @@ std::string helpText() {
         "                      the class's tries, room for the solution; the model and the\n"
         "                      answer on a second page for the teacher\n"
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
-        "  --palette NAME      normal (the default) or print: on white paper, for printing\n"
+        "  --palette NAME      normal (the default); print: on white paper, for printing;\n"
+        "                      contrast: the high-contrast colours of the window's --contrast\n"
         "  --variant N         the lesson's numbers of variant N (1 to 16): shell speeds 300,\n"
         "                      320, ... 600 m/s, with their answer, hit band and demonstration\n"
         "  --story NAME        lesson (the default) or neutral: the problem without the hijacker\n"
@@ -164,7 +167,8 @@ int parseScale(std::optional<std::string> const& text) {
 Colours parseColours(std::optional<std::string> const& text) {
     if (!text || *text == "normal") return Colours::screen;
     if (*text == "print") return Colours::print;
-    throw std::invalid_argument("--palette is normal or print, not '" + printableCut(*text) + "'");
+    if (*text == "contrast") return Colours::contrast;
+    throw std::invalid_argument("--palette is normal, print or contrast, not '" + printableCut(*text) + "'");
 }
 
 LessonSettings parseSettings(Options const& o) {
@@ -286,6 +290,39 @@ std::string programClock(ProgramTime t) {
     return text;
 }
 
+// A try's result line: its speed and outcome, then the flight in metres
+// (where the shell climbed to the plane's height, where the plane was) and,
+// for a miss, the typical mistakes its speed reads as.
+std::string tryLine(TryEntry const& entry) {
+    TryReport const& report = entry.report;
+    ShotNumbers const numbers = shotNumbers(LessonSettings{.variant = report.variant});
+    FlightInMetres const flight = flightInMetres(numbers, report.speed);
+    char text[256];
+    std::snprintf(text, sizeof text, "try %zu: %s m/s, %s; ", entry.number, speedText(report.speed).c_str(),
+                  report.hit ? "hit" : "miss");
+    std::string line = text;
+    ShellState const& shell = flight.meeting.shell;
+    if (flight.meeting.reached) {
+        double const behind = flight.plane.behind;
+        std::snprintf(text, sizeof text,
+                      "the shell at %d m after %.3f s, %.1f m from the cannon; the plane at %.1f m, %.1f m %s; "
+                      "%s m/s needed",
+                      numbers.height, shell.time, shell.x, flight.plane.position, std::fabs(behind),
+                      behind < 0 ? "ahead" : "behind", speedText(static_cast<float>(shell.vx)).c_str());
+    } else {
+        std::snprintf(text, sizeof text, "the shell never climbs to %d m: at most %.1f m after %.3f s",
+                      numbers.height, shell.y, shell.time);
+    }
+    line += text;
+    if (!report.hit && !flight.mistakes.empty()) {
+        line += "; mistake: ";
+        for (std::size_t i = 0; i < flight.mistakes.size(); ++i)
+            line += (i == 0 ? "" : ", ") + mistakeLabel(flight.mistakes[i].kind, numbers);
+    }
+    return line;
+}
+
+
 void writeTries(OutputFile& file, Classroom const& classroom) {
     file.write(classroom.csv());
     file.finish();
@@ -327,6 +364,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
     std::vector<std::string> written;   // the files put in place (or written through)
     std::vector<std::string> failures;  // one line each
     ProgramTime end = 0;
+    std::vector<TryEntry> triedEntries;  // the tries of the run, for the result lines
     bool ended = false;
     bool resultsToErr = false;  // an output goes to the standard output
     int status = 0;
@@ -419,8 +457,8 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.tones) listeners.add((tones = std::make_unique<ToneListStream>(*options.tones)).get());
         if (!listeners.empty()) p.machine().setToneListener(&listeners);
         Machine const& machine = p.machine();
-        Classroom tries([&machine] { return programClock(machine.now()); });
-        if (options.tries) p.machine().setTryListener(&tries);
+        Classroom tries([&machine] { return programClock(machine.now()); });  // for --tries and the result lines
+        p.machine().setTryListener(&tries);
         backend.attach(p.machine());
         if (gif && recordFromStart) gif->start(0, p.machine().page(), true);
 
@@ -430,6 +468,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         } catch (ProgramStop const&) {
         }
         end = p.machine().now();
+        triedEntries = tries.record().entries();
 
         // Each output that fails says so; those finished wait for the others.
         auto const finishOne = [&](OutputFile& file, auto&& complete) {
@@ -532,6 +571,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         std::snprintf(line, sizeof line, "program waits for a key after %.3f s of program time", toSeconds(end));
     results << line << "\n";
     if (!settings.isDefault()) results << "lesson: " << describeSettings(settings) << "\n";
+    for (TryEntry const& entry : triedEntries) results << tryLine(entry) << "\n";
     for (std::string const& path : written) results << "wrote " << printable(path) << "\n";
     errno = 0;
     results.flush();

@@ -295,7 +295,26 @@ void teacherPage(Sheet& s, WorksheetLesson const& lesson) {
     s.text(kMargin, y, lesson.answer);
     y += 26;
     s.font(10.5);
-    s.paragraph(kMargin, y, kTextWidth, lesson.hits);
+    y = s.paragraph(kMargin, y, kTextWidth, lesson.hits) + 10;
+
+    s.font(12, true);
+    s.text(kMargin, y, "Полёт в метрах");
+    y += 18;
+    s.font(10.5);
+    y = s.paragraph(kMargin + 8, y, kTextWidth - 8, lesson.metres) + 10;
+    if (!lesson.mistakes.empty()) {
+        s.font(12, true);
+        s.text(kMargin, y, "Типичные ошибки");
+        y += 18;
+        s.font(10.5);
+        for (WorksheetLesson::MistakeRow const& row : lesson.mistakes) {
+            s.text(kMargin + 8, y, row.speed);
+            y = s.paragraph(kMargin + 80, y, kTextWidth - 80, row.mistakes) + 1;
+        }
+        s.font(8.5);
+        s.paragraph(kMargin + 8, y + 4, kTextWidth - 8,
+                    "Скорость, введённую в уроке, программа сравнивает с этими (±2 %) и после промаха называет ошибку.");
+    }
     s.footer(2);
 }
 

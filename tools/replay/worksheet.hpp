@@ -4,8 +4,8 @@
 // Page 1, for the student: the full statement's words and its page with the
 // shell's parabola traced, the short statement's givens, a table for the
 // class's tries (speed, hit or miss) with empty rows, and room for the
-// solution. Page 2, for the teacher: the mathematical model's page and the
-// answer. The pictures are the lesson's own pages in the print colours
+// solution. Page 2, for the teacher: the mathematical model's page, the
+// answer, the flight in metres and the typical wrong answers with their speeds. The pictures are the lesson's own pages in the print colours
 // (palettes.hpp), enlarged by whole pixels to at least kWorksheetDpi at the
 // size they are printed, each as 1-bit layers of its colours; the words are
 // real text in DejaVu Sans (found through fontconfig), so they can be
@@ -34,6 +34,12 @@ struct WorksheetLesson {
     std::vector<std::string> solution;   // the model's steps, a line each, for the teacher
     std::string answer;                  // "Ответ: ..."
     std::string hits;                    // which typed speeds hit
+    std::string metres;                  // the meeting in metres, g named
+    struct MistakeRow {
+        std::string speed;               // "400 м/с"
+        std::string mistakes;            // what gives it: "скорость снаряда v0; вдвое больше ответа"
+    };
+    std::vector<MistakeRow> mistakes;    // the typical wrong answers of this version, slowest first
     FrameBuffer statementPage;           // the full statement, its parabola traced
     FrameBuffer modelPage;               // the mathematical model
 };

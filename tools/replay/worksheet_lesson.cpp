@@ -1,11 +1,15 @@
 // worksheet_lesson.cpp -- what the worksheet says of the lesson, in the
 // version the teacher chose: the story, the shell's speed of the variant and
 // what follows from it.
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "platform/platform.hpp"
 #include "backends/headless/headless_backend.hpp"
+#include "simulation/explanation.hpp"
 #include "simulation/flight.hpp"
+#include "simulation/number_text.hpp"
 #include "tools/replay/worksheet.hpp"
 
 namespace pl {
@@ -22,6 +26,41 @@ FrameBuffer pageAfter(std::string_view keys, LessonSettings const& settings) {
     } catch (ProgramStop const&) {
     }
     return p.machine().page();
+}
+
+// The meeting in metres, with an example of a slow plane's lag.
+std::string metresParagraph(ShotNumbers const& numbers) {
+    Meeting const meeting = meetingOf(shotInMetres(numbers));
+    ShellState const& shell = meeting.shell;
+    std::string const g = "g = " + decimalText(kGravity, 2) + " м/с²";
+    if (!meeting.reached)
+        return "В метрах (" + g + ", без сопротивления воздуха) снаряд не долетает до высоты самолёта: выше всего он "
+               "поднимается на " + decimalText(shell.y) + " м через " + decimalText(shell.time, 1) + " с.";
+    // A plane three quarters as fast as needed: as far behind as a student's slow try leaves it.
+    float const slow = static_cast<float>(std::nearbyint(shell.vx * 0.75));
+    return "В метрах (" + g + ", без сопротивления воздуха): снаряд поднимается на высоту самолёта " +
+           std::to_string(numbers.height) + " м через t ≈ " + decimalText(shell.time, 1) + " с, в x ≈ " +
+           decimalText(shell.x) + " м от пушки; его скорость там " + decimalText(shell.vx) +
+           " м/с по горизонтали и " + decimalText(shell.vy) + " м/с вверх. Самолёт на " + decimalText(shell.vx) +
+           " м/с в этот момент прямо над снарядом, а на " + decimalText(slow) + " м/с отстал бы на " +
+           decimalText(std::nearbyint(shell.x) - std::nearbyint(planeAtMeeting(meeting, slow).position)) + " м.";
+}
+
+// The typical mistakes of this version, one row a speed.
+std::vector<WorksheetLesson::MistakeRow> mistakeRows(ShotNumbers const& numbers) {
+    std::vector<TypicalMistake> table = typicalMistakes(numbers);
+    std::stable_sort(table.begin(), table.end(),
+                     [](TypicalMistake const& a, TypicalMistake const& b) { return a.speed < b.speed; });
+    std::vector<WorksheetLesson::MistakeRow> rows;
+    for (TypicalMistake const& m : table) {
+        std::string const speed = decimalText(m.speed) + " м/с";
+        // The lesson's font has no subscript; paper has.
+        std::string name = mistakeName(m.kind, numbers);
+        if (auto const at = name.find("v0"); at != std::string::npos) name.replace(at, 2, "v₀");
+        if (!rows.empty() && rows.back().speed == speed) rows.back().mistakes += "; " + name;
+        else rows.push_back({speed, name});
+    }
+    return rows;
 }
 
 }  // namespace
@@ -51,6 +90,8 @@ WorksheetLesson worksheetLesson(LessonSettings const& settings) {
                   std::to_string(static_cast<int>(numbers.hitAbove)) + " и меньше " +
                   std::to_string(static_cast<int>(numbers.hitBelow)) + " м/с; при " + answer +
                   " м/с самолёт летит точно над снарядом.";
+    lesson.metres = metresParagraph(numbers);
+    lesson.mistakes = mistakeRows(numbers);
     lesson.statementPage = pageAfter("space enter", settings);
     lesson.modelPage = pageAfter("space down down enter", settings);
     return lesson;

@@ -477,7 +477,7 @@ TEST(LessonProcess, HelpAndVersionOpenNoWindowAndBadArgumentsEnd2) {
         char const* err;  // all of standard error
     };
     Case const cases[] = {
-        {{"--help"}, 0, "usage: projectile-lesson [--fullscreen] [--mute] [--describe] [--log FILE]\n", ""},
+        {{"--help"}, 0, "usage: projectile-lesson [--fullscreen] [--mute] [--contrast] [--describe]\n", ""},
         {{"--fullscreen", "--nonsense", "--help"}, 0, "usage: projectile-lesson", ""},
         {{"--version"}, 0, "projectile-lesson 1.0\n", ""},
         {{"--nonsense"}, 2, "", "projectile-lesson: unknown option '--nonsense' (see --help)\n"},
