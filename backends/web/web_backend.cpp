@@ -87,11 +87,9 @@ void BrowserAudio::play(double at, double until, double frequency, ToneItem cons
 }
 void BrowserAudio::cut() { plAudioCut(); }
 
-<<<<<<< HEAD
-WebBackend::WebBackend() : m_rgba(static_cast<std::size_t>(kScreenWidth) * kScreenHeight), m_classroom(timeOfDay) {}
-=======
-WebBackend::WebBackend() : m_rgba(static_cast<std::size_t>(kScreenWidth) * kScreenHeight), m_colours(&kImageDataColours) {}
->>>>>>> main
+WebBackend::WebBackend()
+    : m_rgba(static_cast<std::size_t>(kScreenWidth) * kScreenHeight), m_colours(&kImageDataColours),
+      m_classroom(timeOfDay) {}
 
 void WebBackend::attach(Machine& machine) {
     m_machine = &machine;

@@ -16,11 +16,7 @@
 #include <vector>
 
 #include "backends/common/live_pacer.hpp"
-<<<<<<< HEAD
-=======
 #include "backends/common/palette_pack.hpp"
-#include "classroom/next_try.hpp"
->>>>>>> main
 #include "backends/common/shown_page.hpp"
 #include "backends/web/tone_schedule.hpp"
 #include "backends/web/web_keys.hpp"
