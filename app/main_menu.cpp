@@ -30,16 +30,20 @@ MenuChoice showMainMenu(Platform& p) {
     s.moveCursor(1, 38);
     s.printText("МЕНЮ"_cp866);
 
-    // Where the frames and bands stand is menu_frame.hpp's: the tap rule reads it too.
+    // Where the frames and bands stand is menu_frame.hpp's: the tap rule reads
+    // it too. With the experiment the frame holds one more band.
     using namespace menu_frame;
     constexpr int g = kFrameGap;
-    s.drawLine({kInnerLeft, kInnerTop}, {kInnerRight, kInnerBottom}, 9, LineShape::box);
-    s.drawLine({kInnerLeft - g, kInnerTop - g}, {kInnerRight + g, kInnerBottom + g}, 4, LineShape::box);
-    s.drawLine({kInnerLeft - 2 * g, kInnerTop - 2 * g}, {kInnerRight + 2 * g, kInnerBottom + 2 * g}, 14, LineShape::box);
+    bool const experiment = p.settings.experiment;
+    float const extra = experiment ? static_cast<float>(kBand) : 0.0f;
+    s.drawLine({kInnerLeft, kInnerTop}, {kInnerRight, kInnerBottom + extra}, 9, LineShape::box);
+    s.drawLine({kInnerLeft - g, kInnerTop - g}, {kInnerRight + g, kInnerBottom + g + extra}, 4, LineShape::box);
+    s.drawLine({kInnerLeft - 2 * g, kInnerTop - 2 * g}, {kInnerRight + 2 * g, kInnerBottom + 2 * g + extra}, 14,
+               LineShape::box);
 
-    // Six lines, y = 50 to 285; the first and last lie on the inner frame.
+    // Six lines, y = 50 to 285 (seven, to 332); the first and last lie on the inner frame.
     float separatorY = kInnerTop;
-    while (separatorY <= 300) {
+    while (separatorY <= 300 + extra) {
         s.drawLine({kInnerLeft, separatorY}, {kInnerRight, separatorY}, 9);
         separatorY = static_cast<float>(separatorY + kBand);
     }
@@ -55,7 +59,12 @@ MenuChoice showMainMenu(Platform& p) {
     s.printText("МАТЕМАТИЧЕСКAЯ МОДЕЛЬ"_cp866);
     s.moveCursor(14, 33);
     s.printText("ДЕМОНСТPАЦИЯ"_cp866);
-    s.moveCursor(17, 36);
+    if (experiment) {
+        s.moveCursor(17, 37);
+        s.printText("ОПЫТ"_cp866);
+    }
+    float const exitRow = experiment ? 20.0f : 17.0f;
+    s.moveCursor(static_cast<int>(exitRow), 36);
     s.printText("ВЫХОД"_cp866);
 
     cursorRow = 5;
@@ -78,7 +87,7 @@ MenuChoice showMainMenu(Platform& p) {
         if (pressedKey.isExtended(scan::kUp)) cursorRow = static_cast<float>(cursorRow + -3);
         if (pressedKey.isExtended(scan::kDown)) cursorRow = static_cast<float>(cursorRow + 3);
         firstItemRow = 5;
-        lastItemRow = 17;
+        lastItemRow = exitRow;
         if (cursorRow > lastItemRow) cursorRow = firstItemRow;
         if (cursorRow < firstItemRow) cursorRow = lastItemRow;
     } while (!pressedKey.isCharacter(kEnter));
@@ -88,6 +97,7 @@ MenuChoice showMainMenu(Platform& p) {
     if (cursorRow == 8) return MenuChoice::shortStatement;
     if (cursorRow == 11) return MenuChoice::mathModel;
     if (cursorRow == 14) return MenuChoice::demonstration;
+    if (cursorRow == 17 && experiment) return MenuChoice::experiment;
     return MenuChoice::exit;
 }
 

@@ -22,6 +22,7 @@ int runProgram(Platform& p) {
         case MenuChoice::shortStatement: showShortStatement(p); break;
         case MenuChoice::mathModel: showMathModel(p); break;
         case MenuChoice::demonstration: showDemonstration(p); break;
+        case MenuChoice::experiment: showExperiment(p); break;
         case MenuChoice::exit: return 0;  // the menu stays on the page without its marker
         }
     }

@@ -52,6 +52,7 @@ std::string describeSettings(LessonSettings const& settings) {
             std::to_string(variantShellSpeed(settings.variant)) + " m/s)");
     if (settings.story == Story::neutral) add("story neutral");
     if (settings.formulas == Formulas::corrected) add("model corrected");
+    if (settings.experiment) add("experiment on");
     return text;
 }
 

@@ -63,6 +63,7 @@ std::vector<ScreenKey> screenKeysFor(WaitHint wait) {
                 ScreenKey::digit6, ScreenKey::digit7, ScreenKey::digit8, ScreenKey::digit9, ScreenKey::digit0,
                 ScreenKey::point,  ScreenKey::enter};
     case WaitKind::screenEnd: return {ScreenKey::toMenu};
+    case WaitKind::experiment: return {};
     }
     return {};
 }
@@ -83,6 +84,7 @@ std::vector<KeyCode> keysForTap(WaitHint wait, PageTap tap) {
         if (auto const item = menuItemAt(tap)) return chooseItem(wait.menuItem, *item);
         return {};
     case WaitKind::speedEntry:  // the pad beside the picture takes the typing
+    case WaitKind::experiment:
     case WaitKind::busy: return {};
     }
     return {};
@@ -113,6 +115,7 @@ std::vector<KeyCode> keysForScreenKey(WaitHint wait, ScreenKey key) {
     case WaitKind::screenEnd:
         if (key == ScreenKey::toMenu) return {KeyCode::character(kEscape)};
         return {};
+    case WaitKind::experiment: return {};
     }
     return {};
 }

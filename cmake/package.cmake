@@ -5,8 +5,8 @@
 # changelog. dpkg-shlibdeps works out which libraries it depends on.
 include(GNUInstallDirs)
 
-set(PL_HOMEPAGE "https://projectile-lesson.example.org" CACHE STRING
-    "The project's home page, named in the AppStream metadata (its screenshots lie under it)")
+set(PL_HOMEPAGE "" CACHE STRING
+    "The project's home page, named in the package and the AppStream metadata with the screenshots under it; none when empty")
 set(PL_MAINTAINER "projectile-lesson developers <maintainers@projectile-lesson.example.org>" CACHE STRING
     "The package's maintainer, as Name <address>")
 set(PL_APPSTREAM_ID "org.example.projectile_lesson" CACHE STRING
@@ -15,6 +15,15 @@ set(PL_APPSTREAM_ID "org.example.projectile_lesson" CACHE STRING
 set(PL_PACKAGE_DIR ${CMAKE_SOURCE_DIR}/docs/package)
 
 # --- AppStream metadata: what software centres list -------------------------------
+# The home page and the screenshots (which lie under it) are named only when a
+# home page is set: a made-up address would send software centres nowhere.
+set(PL_APPSTREAM_URL "")
+set(PL_APPSTREAM_SCREENSHOTS "")
+if(PL_HOMEPAGE)
+    set(PL_APPSTREAM_URL "  <url type=\"homepage\">${PL_HOMEPAGE}</url>\n")
+    configure_file(${PL_PACKAGE_DIR}/metainfo-screenshots.xml.in ${CMAKE_BINARY_DIR}/package/screenshots.xml @ONLY)
+    file(READ ${CMAKE_BINARY_DIR}/package/screenshots.xml PL_APPSTREAM_SCREENSHOTS)
+endif()
 configure_file(${PL_PACKAGE_DIR}/projectile-lesson.metainfo.xml.in
     ${CMAKE_BINARY_DIR}/package/${PL_APPSTREAM_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/package/${PL_APPSTREAM_ID}.metainfo.xml
@@ -46,11 +55,18 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PL_HOMEPAGE})
+if(PL_HOMEPAGE)
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PL_HOMEPAGE})
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The replay tool's worksheets set their words in DejaVu Sans, which cairo
-# finds through fontconfig; the libraries themselves come from dpkg-shlibdeps.
+# finds through fontconfig; the desktop entry's action "Открыть в браузере"
+# runs xdg-open on the installed page. The libraries themselves come from
+# dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+if(PL_WEB_PAGE)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", xdg-utils")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Debian wants manual pages and the changelog compressed (gzip -9n: no name or
 # time in the header, so the package is the same from one build to the next).

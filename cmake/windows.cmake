@@ -65,12 +65,41 @@ if(PL_MAKENSIS AND TARGET projectile-lesson AND TARGET projectile-replay)
     set(PL_LESSON_EXE $<TARGET_FILE:projectile-lesson>)
     set(PL_REPLAY_EXE $<TARGET_FILE:projectile-replay>)
     set(PL_COPYRIGHT ${CMAKE_SOURCE_DIR}/docs/package/copyright)
+    # Beside the programs: the teacher's guide as a page Windows opens in its
+    # browser (made from docs/guide.ru.md by cmark-gfm, tables and all), and the lesson's web page
+    # when PL_WEB_PAGE names it; each with its entry in the Start menu.
+    set(PL_INSTALLER_FILES "")
+    set(PL_INSTALLER_LINKS "")
+    set(PL_INSTALLER_REMOVE "")
+    set(PL_INSTALLER_DEPENDS ${PL_COPYRIGHT})
+    find_program(PL_CMARK_GFM cmark-gfm)
+    if(PL_CMARK_GFM)
+        set(PL_GUIDE_HTML ${CMAKE_BINARY_DIR}/windows/guide.ru.html)
+        add_custom_command(
+            OUTPUT ${PL_GUIDE_HTML}
+            COMMAND ${CMAKE_COMMAND} -DCMARK=${PL_CMARK_GFM} -DGUIDE=${CMAKE_SOURCE_DIR}/docs/guide.ru.md
+                -DOUTPUT=${PL_GUIDE_HTML} -P ${CMAKE_SOURCE_DIR}/cmake/guide_page.cmake
+            DEPENDS ${CMAKE_SOURCE_DIR}/docs/guide.ru.md ${CMAKE_SOURCE_DIR}/cmake/guide_page.cmake
+            COMMENT "Making the teacher's guide a page")
+        string(APPEND PL_INSTALLER_FILES "    File \"/oname=guide.ru.html\" \"${PL_GUIDE_HTML}\"\n")
+        string(APPEND PL_INSTALLER_LINKS "    CreateShortcut \"$SMPROGRAMS\\\${GUIDE}.lnk\" \"$INSTDIR\\guide.ru.html\"\n")
+        string(APPEND PL_INSTALLER_REMOVE "    Delete \"$SMPROGRAMS\\\${GUIDE}.lnk\"\n    Delete \"$INSTDIR\\guide.ru.html\"\n")
+        list(APPEND PL_INSTALLER_DEPENDS ${PL_GUIDE_HTML})
+    else()
+        message(STATUS "cmark-gfm not found: the installer holds no teacher's guide (scripts/install-deps windows)")
+    endif()
+    if(PL_WEB_PAGE)
+        string(APPEND PL_INSTALLER_FILES "    File \"/oname=projectile-lesson.html\" \"${PL_WEB_PAGE}\"\n")
+        string(APPEND PL_INSTALLER_LINKS "    CreateShortcut \"$SMPROGRAMS\\\${IN_BROWSER}.lnk\" \"$INSTDIR\\projectile-lesson.html\"\n")
+        string(APPEND PL_INSTALLER_REMOVE "    Delete \"$SMPROGRAMS\\\${IN_BROWSER}.lnk\"\n    Delete \"$INSTDIR\\projectile-lesson.html\"\n")
+        list(APPEND PL_INSTALLER_DEPENDS ${PL_WEB_PAGE})
+    endif()
     configure_file(${CMAKE_SOURCE_DIR}/windows/installer.nsi.in ${CMAKE_BINARY_DIR}/windows/installer.nsi.in @ONLY)
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/windows/installer.nsi INPUT ${CMAKE_BINARY_DIR}/windows/installer.nsi.in)
     add_custom_command(
         OUTPUT ${PL_SETUP}
         COMMAND ${PL_MAKENSIS} -V2 -INPUTCHARSET UTF8 ${CMAKE_BINARY_DIR}/windows/installer.nsi
-        DEPENDS projectile-lesson projectile-replay ${PL_ICO} ${CMAKE_BINARY_DIR}/windows/installer.nsi ${PL_COPYRIGHT}
+        DEPENDS projectile-lesson projectile-replay ${PL_ICO} ${CMAKE_BINARY_DIR}/windows/installer.nsi ${PL_INSTALLER_DEPENDS}
         COMMENT "Building the installer ${PL_SETUP_NAME}")
     add_custom_target(windows-installer DEPENDS ${PL_SETUP})
 endif()

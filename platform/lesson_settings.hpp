@@ -1,6 +1,6 @@
 // lesson_settings.hpp -- the versions of the lesson a teacher may choose: the
-// numbers of the problem (a variant per student), the story it is told in and
-// the way the model page writes its formulas. A plain value that travels with
+// numbers of the problem (a variant per student), the story it is told in,
+// the way the model page writes its formulas, and the experiment in the menu. A plain value that travels with
 // the services to every screen; the default is the lesson as it has always
 // been, page for page and tone for tone.
 //
@@ -31,8 +31,12 @@ struct LessonSettings {
     int variant = 0;
     Story story = Story::hijacker;
     Formulas formulas = Formulas::asWritten;
+    // The menu's sixth item, "ОПЫТ": the student's own numbers, flown to scale.
+    bool experiment = false;
 
-    bool isDefault() const { return variant == 0 && story == Story::hijacker && formulas == Formulas::asWritten; }
+    bool isDefault() const {
+        return variant == 0 && story == Story::hijacker && formulas == Formulas::asWritten && !experiment;
+    }
     friend bool operator==(LessonSettings const&, LessonSettings const&) = default;
 };
 

@@ -17,18 +17,21 @@ enum class WaitKind : std::uint8_t {
     menu,        // Up, Down and Enter move and choose; `menuItem` has the marker
     speedEntry,  // digits and "." up to three, then Enter; `typed` counts them
     screenEnd,   // a screen's prompt waits for Esc
+    experiment,  // the experiment's numbers, its shot and views; `field` is being typed
 };
 
 struct WaitHint {
     WaitKind kind = WaitKind::busy;
     int menuItem = 0;  // menu: 1-5, the item the marker stands on
     int typed = 0;     // speed entry: 0-3, the characters that stand
+    int field = 0;     // experiment: 0-3, the number being typed (v0, alpha, H, v); -1 in the graphs
 
     static constexpr WaitHint busy() { return {}; }
     static constexpr WaitHint title() { return {WaitKind::title, 0, 0}; }
     static constexpr WaitHint menu(int item) { return {WaitKind::menu, item, 0}; }
     static constexpr WaitHint speedEntry(int typed) { return {WaitKind::speedEntry, 0, typed}; }
     static constexpr WaitHint screenEnd() { return {WaitKind::screenEnd, 0, 0}; }
+    static constexpr WaitHint experiment(int field) { return {WaitKind::experiment, 0, 0, field}; }
 
     constexpr bool operator==(WaitHint const&) const = default;
 };

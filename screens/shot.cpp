@@ -112,8 +112,9 @@ void restoreCorner(Platform& p, int colour) {
     p.screen.floodFill({0.0f, 0.0f}, colour, colour);
 }
 
-void drawExplosion(Platform& p, float centreX) {
-    PixelPoint const centre{centreX, kPlaneBodyY};
+void drawExplosion(Platform& p, float centreX) { drawExplosionAt(p, {centreX, kPlaneBodyY}); }
+
+void drawExplosionAt(Platform& p, PixelPoint centre) {
     p.screen.drawCircle(centre, 34.0f, kExplosionColour, {.aspect = 0.5f});
     p.screen.floodFill(centre, kExplosionColour, kExplosionColour);
     for (float radius = 35.0f; radius <= 71.0f; radius = static_cast<float>(radius + 1.0f)) {

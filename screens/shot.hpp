@@ -31,6 +31,8 @@ void restoreCorner(Platform& p, int colour);
 
 // A filled light-red ellipse about (centreX, 50) that spreads in 37 rings.
 void drawExplosion(Platform& p, float centreX);
+// The same explosion about any point of the page.
+void drawExplosionAt(Platform& p, PixelPoint centre);
 
 // The flight at the right speed: the plane stays above the shell and is hit.
 void runDemonstrationShot(Platform& p);

@@ -37,6 +37,9 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
             options.fullScreen = true;
         } else if (argument == "--mute") {
             options.muted = true;
+        } else if (argument == "--log-to-documents") {
+            if (options.error.empty() && options.logToDocuments) options.error = "--log-to-documents is given twice (see --help)";
+            options.logToDocuments = true;
         } else if (argument == "--describe") {
             options.describe = true;
         } else if (argument == "--contrast") {
@@ -72,13 +75,16 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
                             "' (see --help)";
         }
     }
+    if (options.error.empty() && options.logToDocuments && !options.logPath.empty())
+        options.error = "--log and --log-to-documents cannot both be given (see --help)";
     if (options.help) options.error.clear();
     return options;
 }
 
 std::string lessonHelp() {
     return "usage: projectile-lesson [--fullscreen] [--mute] [--contrast] [--describe]\n"
-           "                         [--log FILE] [--variant N] [--story NAME] [--model NAME]\n"
+           "                         [--log FILE | --log-to-documents]\n"
+           "                         [--variant N] [--story NAME] [--model NAME]\n"
            "       projectile-lesson --help | --version\n"
            "\n"
            "A classroom lesson on projectile motion, in Russian, in a window.\n"
@@ -94,6 +100,9 @@ std::string lessonHelp() {
            "  --log FILE    add each try of the short statement to FILE as a CSV line\n"
            "                (number, typed, speed, outcome, time of day, variant), made when\n"
            "                missing\n"
+           "  --log-to-documents  the same, into the user's Documents folder: the file\n"
+           "                \"Полёт снаряда/попытки YYYY-MM-DD.csv\" of the day the lesson\n"
+           "                starts (the folder made when missing)\n"
            "  --variant N   the numbers of variant N (1 to 16) for a student of the class:\n"
            "                the shell's speed 300, 320, ... 600 m/s, and what follows from it\n"
            "                (the answer, the hit band, the demonstration); the window's title\n"

@@ -17,6 +17,7 @@ struct LessonOptions {
     bool describe = false;    // --describe: write the page's text to standard output
     bool highContrast = false;  // --contrast: show the page in the high-contrast colours
     std::string logPath;      // --log FILE: append each try to FILE as CSV
+    bool logToDocuments = false;  // --log-to-documents: the day's file in the user's Documents
     LessonSettings lesson;    // --variant N, --story NAME, --model NAME
     std::string error;        // not empty: the one line to print (status 2)
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backends/shell/console.hpp"
+#include "backends/shell/documents_folder.hpp"
 #include "backends/shell/lesson_options.hpp"
 #include "backends/shell/signals.hpp"
 #include "backends/shell/tries_log.hpp"
@@ -31,9 +32,22 @@ int main(int argc, char** argv) {
     if (options.version) return pl::shell::showText("projectile-lesson " PL_VERSION "\n") ? 0 : 1;
     // The log is opened before the window, so that a log that cannot be written
     // is told at once, not after the first student's try.
+    std::string logPath = options.logPath;
+    if (options.logToDocuments) {
+        std::string const documents = pl::shell::documentsFolder();
+        if (documents.empty()) {
+            pl::shell::reportError("projectile-lesson: --log-to-documents: the system names no Documents folder");
+            return 2;
+        }
+        logPath = pl::shell::dailyLogPath(documents, pl::shell::localNow());
+        if (std::string const refused = pl::shell::makeLogFolder(logPath); !refused.empty()) {
+            pl::shell::reportError("projectile-lesson: " + refused);
+            return 2;
+        }
+    }
     std::unique_ptr<pl::shell::TriesLog> log;
     try {
-        log = std::make_unique<pl::shell::TriesLog>(options.logPath);
+        log = std::make_unique<pl::shell::TriesLog>(logPath);
     } catch (pl::shell::TriesLogError const& error) {
         pl::shell::reportError(std::string("projectile-lesson: ") + error.what());
         return 2;

@@ -74,10 +74,14 @@ std::string helpText() {
         "  --tries FILE        the record of tries as CSV: number, typed, speed, outcome and\n"
         "                      the program time of the outcome\n"
         "  --sheet FILE        the snapshots on one PNG, each with its name and time (then\n"
-        "                      written as files only with --snap-dir)\n"
-        "  --worksheet FILE    an A4 worksheet as PDF: the statement, the givens, a table for\n"
-        "                      the class's tries, room for the solution; the model and the\n"
-        "                      answer on a second page for the teacher\n"
+        "                      written as files only with --snap-dir)\n";
+    // A build without cairo (the Windows one) does not offer what it cannot write.
+    if (worksheetsBuiltIn())
+        text +=
+            "  --worksheet FILE    an A4 worksheet as PDF: the statement, the givens, a table for\n"
+            "                      the class's tries, room for the solution; the model and the\n"
+            "                      answer on a second page for the teacher\n";
+    text +=
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
         "  --palette NAME      normal (the default); print: on white paper, for printing;\n"
         "                      contrast: the high-contrast colours of the window's --contrast\n"
@@ -85,6 +89,8 @@ std::string helpText() {
         "                      320, ... 600 m/s, with their answer, hit band and demonstration\n"
         "  --story NAME        lesson (the default) or neutral: the problem without the hijacker\n"
         "  --model NAME        lesson (the default) or corrected: v = S/t, v0 squared\n"
+        "  --lab               the menu's sixth item, the experiment \"ОПЫТ\": the student's own\n"
+        "                      speeds, angle and height, flown to scale\n"
         "  --help, -h          this help\n"
         "\n"
         "Script tokens:\n"
@@ -124,6 +130,7 @@ struct Options {
     std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette, hold, loop, worksheet, sheet, text;
     std::optional<std::string> variant, story, model;
     bool typeAhead = false;
+    bool lab = false;
 };
 
 Options parseArguments(std::vector<std::string> const& args) {
@@ -139,11 +146,12 @@ Options parseArguments(std::vector<std::string> const& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
         auto const option = valued.find(a);
-        if (option == valued.end() && a != "--type-ahead")
+        bool const flag = a == "--type-ahead" || a == "--lab";
+        if (option == valued.end() && !flag)
             throw std::invalid_argument("unknown argument '" + printableCut(a) + "'");
         if (!given.insert(a).second) throw std::invalid_argument(a + " is given twice");
-        if (a == "--type-ahead") {
-            o.typeAhead = true;
+        if (flag) {
+            (a == "--lab" ? o.lab : o.typeAhead) = true;
             continue;
         }
         if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
@@ -178,6 +186,7 @@ LessonSettings parseSettings(Options const& o) {
         std::string const error = chooseSetting(settings, name, **value, "--" + std::string(name));
         if (!error.empty()) throw std::invalid_argument(error);
     }
+    settings.experiment = o.lab;
     return settings;
 }
 

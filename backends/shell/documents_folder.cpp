@@ -1,0 +1,31 @@
+// documents_folder.cpp -- the user's Documents folder on a desktop that follows
+// the XDG user folders.
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "backends/shell/documents_folder.hpp"
+
+namespace pl::shell {
+
+std::tm localNow() {
+    std::time_t const now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return local;
+}
+
+std::string documentsFolder() {
+    char const* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return {};
+    char const* config = std::getenv("XDG_CONFIG_HOME");
+    std::string const dirsFile = (config != nullptr && *config == '/' ? std::string(config) : std::string(home) + "/.config") +
+                                 "/user-dirs.dirs";
+    std::ifstream in(dirsFile);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    return documentsFromUserDirs(home, text.str());
+}
+
+}  // namespace pl::shell
