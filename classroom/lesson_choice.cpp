@@ -1,6 +1,7 @@
 // lesson_choice.cpp -- reading and naming the lesson's settings.
 #include "classroom/lesson_choice.hpp"
 
+#include "classroom/messages.hpp"
 #include "platform/printable.hpp"
 
 namespace pl {
@@ -21,7 +22,7 @@ bool readVariant(std::string_view text, int& variant) {
 }
 
 std::string refused(std::string_view spelling, std::string_view accepted, std::string_view value) {
-    return std::string(spelling) + " takes " + std::string(accepted) + ", not '" + printable(value) + "'";
+    return fill(tr("{} takes {}, not '{}'"), {spelling, accepted, printable(value)});
 }
 
 }  // namespace
@@ -29,15 +30,15 @@ std::string refused(std::string_view spelling, std::string_view accepted, std::s
 std::string chooseSetting(LessonSettings& settings, std::string_view name, std::string_view value,
                           std::string_view spelling) {
     if (name == "variant") {
-        if (!readVariant(value, settings.variant)) return refused(spelling, "a whole number from 1 to 16", value);
+        if (!readVariant(value, settings.variant)) return refused(spelling, tr("a whole number from 1 to 16"), value);
     } else if (name == "story") {
         if (value == "lesson") settings.story = Story::hijacker;
         else if (value == "neutral") settings.story = Story::neutral;
-        else return refused(spelling, "lesson or neutral", value);
+        else return refused(spelling, tr("lesson or neutral"), value);
     } else if (name == "model") {
         if (value == "lesson") settings.formulas = Formulas::asWritten;
         else if (value == "corrected") settings.formulas = Formulas::corrected;
-        else return refused(spelling, "lesson or corrected", value);
+        else return refused(spelling, tr("lesson or corrected"), value);
     } else {
         return "unknown setting '" + printable(name) + "'";
     }

@@ -20,6 +20,7 @@ std::string windowTitle(TeacherState const& state) {
     if (state.paceShift != 0) add("×" + paceDigits(state.paceShift));
     if (state.noDevice) add("нет звука");
     else if (state.muted) add("без звука");
+    if (state.unsaved) add("попытки не сохранены");
     if (!words.empty()) title += " — " + words;
     return title;
 }
@@ -40,6 +41,8 @@ std::u32string badgeText(TeacherState const& state) {
     }
     if (state.noDevice) add(U"нет звука");
     else if (state.muted) add(U"без звука");
+    else if (state.soundWaiting) add(U"Звук: нажмите любую клавишу");
+    if (state.unsaved) add(U"попытки не сохранены");
     return text;
 }
 

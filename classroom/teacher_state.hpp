@@ -14,7 +14,11 @@ struct TeacherState {
     bool muted = false;
     bool noDevice = false;  // no sound device: the lesson runs silent whatever F10 says
     int variant = 0;        // the lesson's variant, 1 to 16; 0 for the lesson's own numbers
-    bool normal() const { return !paused && paceShift == 0 && !muted && !noDevice && variant == 0; }
+    bool soundWaiting = false;  // the page: the browser starts the sound only after a key or a click
+    bool unsaved = false;       // the record of tries could not be saved; it is kept in memory
+    bool normal() const {
+        return !paused && paceShift == 0 && !muted && !noDevice && variant == 0 && !soundWaiting && !unsaved;
+    }
     bool operator==(TeacherState const&) const = default;
 };
 
@@ -22,7 +26,8 @@ struct TeacherState {
 // без звука" ("нет звука" in place of "без звука" without a sound device).
 std::string windowTitle(TeacherState const& state);
 
-// The badge's words: "вариант 7  ПАУЗА  ×1/4  без звука" (or "нет звука");
+// The badge's words: "вариант 7  ПАУЗА  ×1/4  без звука" (or "нет звука", or
+// "Звук: нажмите любую клавишу"), then "попытки не сохранены" while so;
 // empty at normal pace with sound in the lesson's own numbers.
 std::u32string badgeText(TeacherState const& state);
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/utf8.hpp"
+
 namespace pl {
 
 namespace {
@@ -15,13 +17,23 @@ std::u32string field(std::u32string text, std::size_t width) {
     return text;
 }
 
+std::u32string decoded(std::string_view utf8) {
+    std::u32string text;
+    for (std::size_t at = 0; at < utf8.size();) text += decodeUtf8(utf8, at).value_or(U'?');
+    return text;
+}
+
 }  // namespace
+
+std::string triesHeading(TriesRecord const& record) {
+    return "Попытки: " + std::to_string(record.entries().size()) + ", попали " + std::to_string(record.hits()) +
+           ", не попали " + std::to_string(record.misses());
+}
 
 std::vector<std::u32string> triesPanel(TriesRecord const& record, std::size_t rows) {
     std::vector<std::u32string> lines;
     std::vector<TryEntry> const& entries = record.entries();
-    lines.push_back(U"Попытки: " + wide(std::to_string(entries.size())) + U", попали " +
-                    wide(std::to_string(record.hits())) + U", не попали " + wide(std::to_string(record.misses())));
+    lines.push_back(decoded(triesHeading(record)));
     lines.push_back(U"");
     if (entries.empty()) {
         lines.push_back(U"Попыток ещё не было.");

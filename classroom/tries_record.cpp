@@ -32,10 +32,10 @@ std::string speedText(float speed) {
 std::string_view outcomeText(bool hit) { return hit ? "попал" : "не попал"; }
 
 std::string csvField(std::string_view text) {
-    bool const quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
-                        (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    if (!quoted) return std::string(text);
     std::string field = "\"";
+    // A spreadsheet reads a cell that begins so as a formula; the apostrophe
+    // makes it text, and the spreadsheet shows the rest as it stands.
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) field += '\'';
     for (char c : text) {
         if (c == '"') field += '"';
         field += c;
@@ -44,13 +44,14 @@ std::string csvField(std::string_view text) {
 }
 
 std::string csvLine(TryEntry const& entry) {
+    std::string const number = std::to_string(entry.number);
     std::string const speed = speedText(entry.report.speed);
-    std::string line = std::to_string(entry.number);
-    for (std::string_view field : {std::string_view(entry.report.typed), std::string_view(speed),
-                                   outcomeText(entry.report.hit), std::string_view(entry.time)})
-        line += "," + csvField(field);
-    line += ",";
-    if (entry.report.variant != 0) line += std::to_string(entry.report.variant);
+    std::string const variant = entry.report.variant != 0 ? std::to_string(entry.report.variant) : "";
+    std::string line;
+    for (std::string_view field : {std::string_view(number), std::string_view(entry.report.typed),
+                                   std::string_view(speed), outcomeText(entry.report.hit), std::string_view(entry.time),
+                                   std::string_view(variant)})
+        line += (line.empty() ? "" : ",") + csvField(field);
     return line + "\r\n";
 }
 

@@ -42,13 +42,14 @@ std::string speedText(float speed);
 // "попал" or "не попал".
 std::string_view outcomeText(bool hit);
 
-// A CSV field as it stands, or in double quotes (a quote doubled) when it
-// holds a comma, a quote, a line break or a blank at either end.
+// A CSV field, in double quotes (a quote doubled); one that begins with "=",
+// "+", "-", "@", a tab or a carriage return, which a spreadsheet would take
+// for a formula, begins with an apostrophe inside them.
 std::string csvField(std::string_view text);
 
 inline constexpr std::string_view kTriesCsvHeader = "номер,введено,скорость,итог,время,вариант\r\n";
 
-// One try as a CSV line, ended by CR LF.
+// One try as a CSV line, every field quoted, ended by CR LF.
 std::string csvLine(TryEntry const& entry);
 
 // The whole record as a CSV file's text: the header, then one line a try. The

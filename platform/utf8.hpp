@@ -1,9 +1,10 @@
-// utf8.hpp -- the one UTF-8 decoder: the CP866 literals at compile time, the
+// utf8.hpp -- the one UTF-8 decoder (and its encoder): the CP866 literals at compile time, the
 // desktop's typed text and the console font's character table all go through it.
 #pragma once
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace pl {
@@ -37,6 +38,25 @@ constexpr std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t&
         ++at;
     }
     return u;
+}
+
+// Appends the UTF-8 sequence of `u` (a scalar value: no surrogate, at most U+10FFFF).
+inline void encodeUtf8(std::string& out, char32_t u) {
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (u >> 18));
+        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
 }
 
 }  // namespace pl

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "classroom/lesson_choice.hpp"
+#include "classroom/messages.hpp"
 #include "platform/printable.hpp"
 
 namespace pl::shell {
@@ -21,6 +22,9 @@ std::string_view lessonOptionName(std::string_view argument) {
     }
     return {};
 }
+
+// A line that tells of a bad command line, and where to read more.
+std::string seeHelp(std::string_view line) { return fill(tr("{} (see --help)"), {line}); }
 
 }  // namespace
 
@@ -47,32 +51,31 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
         } else if (argument == "--log" || argument.starts_with("--log=")) {
             bool const joined = argument.size() > 5;
             if (!joined && i + 1 >= arguments.size()) {
-                if (options.error.empty()) options.error = "--log needs a file's name (see --help)";
+                if (options.error.empty()) options.error = seeHelp(fill(tr("{} needs a file's name"), {"--log"}));
                 continue;
             }
             std::string const path = joined ? argument.substr(6) : arguments[++i];
-            if (options.error.empty() && path.empty()) options.error = "--log needs a file's name (see --help)";
-            else if (options.error.empty() && !options.logPath.empty()) options.error = "--log is given twice (see --help)";
+            if (options.error.empty() && path.empty()) options.error = seeHelp(fill(tr("{} needs a file's name"), {"--log"}));
+            else if (options.error.empty() && !options.logPath.empty()) options.error = seeHelp(fill(tr("{} is given twice"), {"--log"}));
             options.logPath = path;
         } else if (std::string_view const name = lessonOptionName(argument); !name.empty()) {
             // --variant 7 or --variant=7, and so on; each at most once.
             bool const joined = argument.find('=') != std::string::npos;
             std::string const spelling = "--" + std::string(name);
             if (!joined && i + 1 >= arguments.size()) {
-                if (options.error.empty()) options.error = spelling + " needs a value (see --help)";
+                if (options.error.empty()) options.error = seeHelp(fill(tr("{} needs a value"), {spelling}));
                 continue;
             }
             std::string const value = joined ? argument.substr(spelling.size() + 1) : arguments[++i];
             if (!lessonGiven.insert(std::string(name)).second) {
-                if (options.error.empty()) options.error = spelling + " is given twice (see --help)";
+                if (options.error.empty()) options.error = seeHelp(fill(tr("{} is given twice"), {spelling}));
                 continue;
             }
             std::string const refused = chooseSetting(options.lesson, name, value, spelling);
-            if (options.error.empty() && !refused.empty()) options.error = refused + " (see --help)";
+            if (options.error.empty() && !refused.empty()) options.error = seeHelp(refused);
         } else if (options.error.empty()) {
             bool const option = !argument.empty() && argument[0] == '-';
-            options.error = std::string(option ? "unknown option '" : "unexpected argument '") + printable(argument) +
-                            "' (see --help)";
+            options.error = seeHelp(fill(option ? tr("unknown option '{}'") : tr("unexpected argument '{}'"), {printable(argument)}));
         }
     }
     if (options.error.empty() && options.logToDocuments && !options.logPath.empty())
@@ -82,7 +85,7 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
 }
 
 std::string lessonHelp() {
-    return "usage: projectile-lesson [--fullscreen] [--mute] [--contrast] [--describe]\n"
+    return std::string(tr("usage: projectile-lesson [--fullscreen] [--mute] [--contrast] [--describe]\n"
            "                         [--log FILE | --log-to-documents]\n"
            "                         [--variant N] [--story NAME] [--model NAME]\n"
            "       projectile-lesson --help | --version\n"
@@ -134,7 +137,7 @@ std::string lessonHelp() {
            "  Alt+F4           end the lesson (as closing the window does)\n"
            "\n"
            "exit status: 0 when the lesson ends or its window is closed; 1 when no window\n"
-           "can be opened; 2 for a bad command line.\n";
+           "can be opened; 2 for a bad command line.\n"));
 }
 
 }  // namespace pl::shell

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <string>
 
+#include "classroom/messages.hpp"
 #include "platform/platform.hpp"
 #include "backends/web/lesson_query.hpp"
 #include "backends/web/page_numbers.hpp"
+#include "backends/web/page_text.hpp"
 #include "backends/web/web_backend.hpp"
 
 namespace {
@@ -23,15 +25,9 @@ pl::web::WebBackend* g_backend = nullptr;
 constexpr std::size_t kKeyTextSize = 64;
 char g_keyText[2 * kKeyTextSize] = {};
 
-// The address's query ("?variant=7&story=neutral"), cut to fit the buffer.
-constexpr int kQuerySize = 4096;
-char g_query[kQuerySize] = {};
-
 // clang-format off
 EM_JS(void, plLessonEnded, (int status), { lessonPage.bridge.lessonEnded(status); });
-EM_JS(void, plReadQuery, (char* buffer, int size), {
-    stringToUTF8(lessonPage.bridge.query(), buffer, size);
-});
+EM_JS(int, plQuery, (), { return lessonPage.bridge.offer(lessonPage.bridge.query()); });
 EM_JS(void, plShowLesson, (int variant, int neutral, int corrected, char const* error), {
     lessonPage.bridge.showLesson(variant, neutral !== 0, corrected !== 0, UTF8ToString(error));
 });
@@ -106,20 +102,50 @@ EMSCRIPTEN_KEEPALIVE double pl_web_program_ms() {
 // The shell's speed of a variant, for the teacher's panel.
 EMSCRIPTEN_KEEPALIVE int pl_web_shell_speed(int variant) { return pl::variantShellSpeed(variant); }
 
+// The record of tries: another tab has stored it; a save to try again; emptied by the page's button.
+EMSCRIPTEN_KEEPALIVE void pl_web_record_changed() {
+    if (g_backend != nullptr) g_backend->recordChanged();
+}
+EMSCRIPTEN_KEEPALIVE void pl_web_record_save() {
+    if (g_backend != nullptr) g_backend->saveRecord();
+}
+EMSCRIPTEN_KEEPALIVE void pl_web_record_clear() {
+    if (g_backend != nullptr) g_backend->clearRecord();
+}
+// The record's CSV and the badge's words, UTF-8, valid until the next call.
+EMSCRIPTEN_KEEPALIVE char const* pl_web_tries_csv() {
+    static std::string csv;
+    csv = g_backend != nullptr ? g_backend->recordCsv() : std::string();
+    return csv.c_str();
+}
+EMSCRIPTEN_KEEPALIVE char const* pl_web_badge(int paused, int paceShift, int muted, int noDevice, int soundWaiting) {
+    static std::string words;
+    pl::TeacherState state;
+    state.paused = paused != 0;
+    state.paceShift = paceShift;
+    state.muted = muted != 0;
+    state.noDevice = noDevice != 0;
+    state.soundWaiting = soundWaiting != 0;
+    words = g_backend != nullptr ? g_backend->badge(state) : std::string();
+    return words.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int pl_web_settled() { return g_backend != nullptr && g_backend->settled() ? 1 : 0; }
 
 }  // extern "C"
 
 int main() {
+    pl::useLanguage(pl::userLanguage());  // the page is Russian, and so are its messages
     // The version of the lesson the address asks for; a bad value is shown in
     // the page, and the lesson as written runs.
-    plReadQuery(g_query, kQuerySize);
-    pl::web::LessonQuery const query = pl::web::lessonFromQuery(g_query);
+    std::string const address = pl::web::takeOffered(plQuery());
+    pl::web::LessonQuery const query = pl::web::lessonFromQuery(address);
     plShowLesson(query.settings.variant, query.settings.story == pl::Story::neutral ? 1 : 0,
                  query.settings.formulas == pl::Formulas::corrected ? 1 : 0, query.error.c_str());
     // Far too large for the stack, and needed for as long as the page is open.
     auto* backend = new pl::web::WebBackend();
     auto* platform = new pl::Platform(*backend, query.settings);
+    backend->setVariant(query.settings.variant);
     backend->attach(platform->machine());
     g_backend = backend;
     int const status = pl::runProgram(*platform);

@@ -2,6 +2,7 @@
 #include "backends/web/lesson_query.hpp"
 
 #include <set>
+#include <string>
 
 #include "classroom/lesson_choice.hpp"
 
@@ -37,6 +38,9 @@ std::string decoded(std::string_view text) {
 LessonQuery lessonFromQuery(std::string_view search) {
     if (!search.empty() && search.front() == '?') search.remove_prefix(1);
     LessonQuery query;
+    if (search.size() > kLongestQuery)
+        return {LessonSettings{}, "the address is too long (" + std::to_string(search.size()) + " bytes after \"?\", at most " +
+                                      std::to_string(kLongestQuery) + ")"};
     std::set<std::string> named;
     while (!search.empty()) {
         std::size_t const end = std::min(search.find('&'), search.size());

@@ -4,6 +4,7 @@
 // and are passed over.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,13 @@ struct LessonQuery {
     std::string error;        // the one line the page shows for a bad value
 };
 
+// Far more than any address a teacher hands on; a longer one is refused, not cut.
+inline constexpr std::size_t kLongestQuery = 65536;
+
 // `search` is the address's query, with or without its leading "?"; names and
-// values are percent-decoded ("+" a blank). A bad value, or a setting named
-// twice, gives its line in `error` and the lesson as written.
+// values are percent-decoded ("+" a blank). A bad value, a setting named
+// twice or a query longer than kLongestQuery gives its line in `error` and the
+// lesson as written.
 LessonQuery lessonFromQuery(std::string_view search);
 
 }  // namespace pl::web

@@ -5,12 +5,15 @@
 
 #include <emscripten.h>
 
-#include <ctime>
 #include <string>
 
 #include "backends/common/high_contrast.hpp"
 #include "backends/common/palette_pack.hpp"
+#include "classroom/tap_rule.hpp"
+#include "classroom/teacher_state.hpp"
 #include "classroom/tries_record.hpp"
+#include "backends/web/page_text.hpp"
+#include "platform/utf8.hpp"
 
 namespace pl::web {
 namespace {
@@ -29,13 +32,6 @@ constexpr PackedPalette kImageDataContrast = packPalette(kHighContrastPalette, k
 
 double programMs(ProgramTime t) { return toSeconds(t) * 1000.0; }
 
-// The browser's time of day, "14:05:09", that a try is stamped with.
-std::string timeOfDay() {
-    std::time_t const now = std::time(nullptr);
-    std::tm local{};
-    if (::localtime_r(&now, &local) == nullptr) return {};
-    return clockText(local.tm_hour, local.tm_min, local.tm_sec);
-}
 
 // clang-format off
 EM_ASYNC_JS(int, plWait, (int timeoutMs, int wantFrame), {
@@ -67,13 +63,36 @@ EM_JS(void, plWaitKey, (int key, char const* label, int active), {
     lessonPage.bridge.waitKey(key, UTF8ToString(label), active !== 0);
 });
 EM_JS(void, plWaitEnd, (), { lessonPage.bridge.waitEnd(); });
-EM_JS(void, plClassSetUp, (char const* csvHeader), { lessonPage.bridge.recordHeader(UTF8ToString(csvHeader)); });
-EM_JS(void, plTryMade, (char const* typed, char const* speed, int hit, int variant), {
-    lessonPage.bridge.tryMade(UTF8ToString(typed), UTF8ToString(speed), hit !== 0, variant);
-});
 EM_JS(void, plNextTryAvailable, (int available), { lessonPage.bridge.nextTryAvailable(available !== 0); });
-EM_JS(void, plTriesCommand, (int clear), { lessonPage.bridge.triesCommand(clear !== 0); });
+EM_JS(void, plToggleTries, (), { lessonPage.bridge.toggleTries(); });
+EM_JS(int, plTriesShown, (), { return lessonPage.bridge.triesShown() ? 1 : 0; });
+EM_JS(int, plStoredRecord, (), { return lessonPage.bridge.offer(lessonPage.bridge.storedRecord()); });
+EM_JS(int, plStoreRecord, (char const* text), { return lessonPage.bridge.storeRecord(UTF8ToString(text)) ? 1 : 0; });
+EM_JS(void, plShowRecord, (char const* panel), { lessonPage.bridge.showRecord(UTF8ToString(panel)); });
+EM_JS(double, plNowMs, (), { return Date.now(); });
+EM_JS(int, plSecondOfDay, (), {
+    var d = new Date();
+    return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds();
+});
+
+// The browser's time of day, "14:05:09", that a try is stamped with.
+std::string timeOfDay() {
+    int const second = plSecondOfDay();
+    return clockText(second / 3600, second / 60 % 60, second % 60);
+}
+EM_JS(int, plTabNumber, (), { return Math.floor(Math.random() * 1e9); });
 // clang-format on
+
+// The page's local storage, through the bridge.
+class BrowserStorage : public RecordStorage {
+public:
+    std::string read() override { return takeOffered(plStoredRecord()); }
+    bool write(std::string const& text) override { return plStoreRecord(text.c_str()) != 0; }
+};
+
+std::int64_t nowMs() { return static_cast<std::int64_t>(plNowMs()); }
+
+std::string tabName() { return "t" + std::to_string(plTabNumber()) + "-" + std::to_string(nowMs()); }
 
 }  // namespace
 
@@ -88,14 +107,19 @@ void BrowserAudio::play(double at, double until, double frequency, ToneItem cons
 void BrowserAudio::cut() { plAudioCut(); }
 
 WebBackend::WebBackend()
-    : m_rgba(static_cast<std::size_t>(kScreenWidth) * kScreenHeight), m_colours(&kImageDataColours),
-      m_classroom(timeOfDay) {}
+    : m_rgba(static_cast<std::size_t>(kScreenWidth) * kScreenHeight),
+      m_colours(&kImageDataColours),
+      m_classroom(timeOfDay),
+      m_storage(std::make_unique<BrowserStorage>()),
+      m_record(*m_storage, tabName()) {}
+
+WebBackend::~WebBackend() = default;
 
 void WebBackend::attach(Machine& machine) {
     m_machine = &machine;
     machine.setToneListener(&m_tones);
     machine.setTryListener(this);
-    plClassSetUp(std::string(kTriesCsvHeader).c_str());
+    recordChanged();
     m_hidden = plTabHidden() != 0;  // opened in a tab behind others
     m_lastYield = wallNow();
     m_pacer.attach(machine);
@@ -162,6 +186,7 @@ void WebBackend::setHighContrast(bool on) {
 }
 
 void WebBackend::finish() {
+    m_ended = true;  // no key, typed or tapped, reaches a program that has ended
     m_audio.cut();
     m_pacer.flush();
 }
@@ -171,7 +196,7 @@ void WebBackend::settled(ProgramTime now) { plNoteSettled(programMs(now)); }
 KeyOutcome WebBackend::keyDown(BrowserKey const& key) {
     KeyOutcome const outcome = translateKey(key);
     if (m_machine == nullptr) return outcome;
-    if (!outcome.key.isEmpty()) {
+    if (!outcome.key.isEmpty() && !m_ended) {
         m_machine->keys().push(outcome.key);
         plNoteKey(programMs(m_pacer.typedAt()));
     }
@@ -200,12 +225,12 @@ void WebBackend::queueTapKeys(std::vector<KeyCode> const& keys) {
 }
 
 void WebBackend::tapPage(int x, int y) {
-    if (m_machine == nullptr || !m_machine->keys().empty()) return;
+    if (m_machine == nullptr || m_ended || !m_machine->keys().empty()) return;
     queueTapKeys(m_classroom.tapPage(m_machine->waitHint(), PageTap{x, y}));
 }
 
 void WebBackend::tapScreenKey(int key) {
-    if (m_machine == nullptr || key < 0 || key >= kScreenKeyCount) return;
+    if (m_machine == nullptr || m_ended || key < 0 || key >= kScreenKeyCount) return;
     // The next try is the teacher's command, whichever way it is given.
     if (static_cast<ScreenKey>(key) == ScreenKey::nextTry) return command(TeacherCommand::nextTry);
     queueTapKeys(m_classroom.pressScreenKey(m_machine->waitHint(), static_cast<ScreenKey>(key)));
@@ -220,15 +245,47 @@ void WebBackend::hostCommand(TeacherCommand command) {
         for (KeyCode const key : m_classroom.takeNextTry()) m_machine->keys().push(key);
         observeWait(m_machine->waitHint());
         return;
-    case TeacherCommand::toggleTries: plTriesCommand(0); return;
-    case TeacherCommand::clearTries: plTriesCommand(1); return;
+    case TeacherCommand::toggleTries: plToggleTries(); return;
+    case TeacherCommand::clearTries:
+        if (plTriesShown() != 0) clearRecord();  // only what the teacher sees is emptied
+        return;
     default: return;
     }
 }
 
 void WebBackend::tryMade(TryReport const& report) {
     m_classroom.tryMade(report);
-    plTryMade(report.typed.c_str(), speedText(report.speed).c_str(), report.hit ? 1 : 0, report.variant);
+    TryEntry const& made = m_classroom.record().entries().back();
+    m_record.add(report, nowMs(), made.time);
+    showRecord();
+}
+
+void WebBackend::recordChanged() {
+    m_record.load();
+    if (m_record.unsaved()) m_record.save();
+    showRecord();
+}
+
+void WebBackend::saveRecord() {
+    m_record.save();
+    showRecord();
+}
+
+void WebBackend::clearRecord() {
+    m_record.clear(nowMs());
+    showRecord();
+}
+
+std::string WebBackend::recordCsv() const { return web::recordCsv(m_record.record()); }
+
+void WebBackend::showRecord() { plShowRecord(m_record.panel().c_str()); }
+
+std::string WebBackend::badge(TeacherState state) const {
+    state.variant = m_variant;
+    state.unsaved = m_record.unsaved();
+    std::string words;
+    for (char32_t const u : badgeText(state)) encodeUtf8(words, u);
+    return words;
 }
 
 // The page's "Ещё попытка" button is live only where the command acts.

@@ -13,12 +13,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "backends/common/live_pacer.hpp"
 #include "backends/common/palette_pack.hpp"
 #include "backends/common/shown_page.hpp"
+#include "backends/web/stored_record.hpp"
 #include "backends/web/tone_schedule.hpp"
+#include "classroom/teacher_state.hpp"
 #include "backends/web/web_keys.hpp"
 #include "classroom/classroom.hpp"
 #include "platform/machine.hpp"
@@ -37,6 +41,7 @@ public:
 class WebBackend : public Backend, public TryListener, private LiveHost {
 public:
     WebBackend();
+    ~WebBackend() override;
     WebBackend(WebBackend const&) = delete;
     WebBackend& operator=(WebBackend const&) = delete;
 
@@ -45,10 +50,13 @@ public:
 
     void deadlineReached(Machine& machine) override;
     void keyboardPolled(Machine& machine) override;
-    // Each try goes to the classroom (its record, "Ещё попытка") and to the page.
+    // Each try goes to the classroom ("Ещё попытка", the time it is stamped
+    // with) and to the page's record (and its storage, shared by the tabs).
     void tryMade(TryReport const& report) override;
-    // The record of tries, the next try and the keys, for the page's bridge.
+    // The next try and the keys, for the page's bridge.
     Classroom& classroom() { return m_classroom; }
+    // The lesson's variant, for the badge.
+    void setVariant(int variant) { m_variant = variant; }
 
     // The program has ended: its last page goes on screen, the tune stops.
     void finish();
@@ -69,6 +77,16 @@ public:
     bool settled() const { return m_pacer.settled(); }
     ProgramTime programTime() const { return m_machine != nullptr ? m_machine->now() : 0; }
 
+    // The record of tries: another tab has stored (or the storage was
+    // changed); a save to try again; the record emptied; its CSV.
+    void recordChanged();
+    void saveRecord();
+    void clearRecord();
+    std::string recordCsv() const;
+    // The badge's words for what the page knows of its state (the pace, the
+    // sound), with the variant and whether the record is saved.
+    std::string badge(TeacherState state) const;
+
 private:
     // LiveHost
     WallTime wallNow() override;
@@ -86,6 +104,7 @@ private:
     void settled(ProgramTime now) override;
 
     void showWait();
+    void showRecord();
     void observeWait(WaitHint hint);
     void queueTapKeys(std::vector<KeyCode> const& keys);
 
@@ -102,8 +121,13 @@ private:
     WaitHint m_shownWait{};
     bool m_waitShown = false;
 
-    Classroom m_classroom;  // tries stamped with the time of day
+    Classroom m_classroom;  // tries stamped with the page's time of day
     bool m_nextTryShown = false;
+
+    std::unique_ptr<RecordStorage> m_storage;
+    PageRecord m_record;
+    int m_variant = 0;
+    bool m_ended = false;
 
     LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 40, .holdWhileHidden = true}};
 };

@@ -14,6 +14,7 @@
 #include "backends/shell/signals.hpp"
 #include "backends/shell/tries_log.hpp"
 #include "backends/window/sdl_backend.hpp"
+#include "classroom/messages.hpp"
 #include "platform/platform.hpp"
 
 #ifndef PL_VERSION
@@ -23,6 +24,7 @@
 int main(int argc, char** argv) {
     // First of all, so that a signal at any later moment ends the lesson cleanly.
     pl::shell::installSignalHandlers();
+    pl::useLanguage(pl::userLanguage());
     pl::shell::LessonOptions const options = pl::shell::parseLessonOptions(pl::shell::commandLine(argc, argv));
     if (options.help) return pl::shell::showText(pl::shell::lessonHelp()) ? 0 : 1;
     if (!options.error.empty()) {

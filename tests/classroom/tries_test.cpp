@@ -42,12 +42,12 @@ TEST(TriesReplay, TheCsvHoldsEveryTryAsTyped) {
     EXPECT_NE(run.out.find("wrote " + printable(csv)), std::string::npos);
     EXPECT_EQ(testing::contents(csv),
               "номер,введено,скорость,итог,время,вариант\r\n"
-              "1,200,200,попал,0:00:05.260,\r\n"
-              "2,..5,0,не попал,0:00:15.468,\r\n"
-              "3,2..,2,не попал,0:00:25.678,\r\n"
-              "4,165,165,не попал,0:00:36.006,\r\n"
-              "5,1.5,1.5,не попал,0:00:46.215,\r\n"
-              "6,234,234,попал,0:00:51.373,\r\n");
+              "\"1\",\"200\",\"200\",\"попал\",\"0:00:05.260\",\"\"\r\n"
+              "\"2\",\"..5\",\"0\",\"не попал\",\"0:00:15.468\",\"\"\r\n"
+              "\"3\",\"2..\",\"2\",\"не попал\",\"0:00:25.678\",\"\"\r\n"
+              "\"4\",\"165\",\"165\",\"не попал\",\"0:00:36.006\",\"\"\r\n"
+              "\"5\",\"1.5\",\"1.5\",\"не попал\",\"0:00:46.215\",\"\"\r\n"
+              "\"6\",\"234\",\"234\",\"попал\",\"0:00:51.373\",\"\"\r\n");
     fs::remove(csv);
 }
 
@@ -91,8 +91,20 @@ TEST(TriesCsv, FieldsAndSpeeds) {
     struct {
         std::string_view text, field;
     } const fields[] = {
-        {"200", "200"},   {"", ""},           {"a,b", "\"a,b\""},     {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"two\nlines", "\"two\nlines\""},    {" padded", "\" padded\""}, {"cr\r", "\"cr\r\""},
+        {"200", "\"200\""},
+        {"", "\"\""},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {" padded", "\" padded\""},
+        // What a spreadsheet would run as a formula stands as text.
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"+1", "\"'+1\""},
+        {"-1", "\"'-1\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\tx", "\"'\tx\""},
+        {"\rx", "\"'\rx\""},
+        {"1=1", "\"1=1\""},
     };
     for (auto const& f : fields) EXPECT_EQ(csvField(f.text), f.field) << f.text;
     struct {
@@ -101,7 +113,7 @@ TEST(TriesCsv, FieldsAndSpeeds) {
     } const speeds[] = {{200.0f, "200"}, {1.5f, "1.5"}, {0.5f, "0.5"}, {0.05f, "0.05"},
                         {12.0f, "12"},   {0.0f, "0"},   {999.0f, "999"}, {99.9f, "99.9"}};
     for (auto const& s : speeds) EXPECT_EQ(speedText(s.speed), s.text) << s.speed;
-    EXPECT_EQ(csvLine({7, {"1,5", 1.0f, true}, "09:05:00"}), "7,\"1,5\",1,попал,09:05:00,\r\n");
+    EXPECT_EQ(csvLine({7, {"1,5", 1.0f, true, 3}, "09:05:00"}), "\"7\",\"1,5\",\"1\",\"попал\",\"09:05:00\",\"3\"\r\n");
     EXPECT_EQ(clockText(9, 5, 0), "09:05:00");
 }
 

@@ -22,6 +22,7 @@
 #include "platform/platform.hpp"
 #include "classroom/lesson_choice.hpp"
 #include "classroom/classroom.hpp"
+#include "classroom/messages.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "backends/common/presentation.hpp"
 #include "platform/printable.hpp"
@@ -51,7 +52,7 @@ std::filesystem::path filePath(std::string const& name) {
 }
 
 std::string helpText() {
-    std::string text =
+    std::string text(tr(
         "usage: projectile-replay [OPTION]...\n"
         "Plays the projectile lesson without a window from a key script and writes its\n"
         "pictures, animation and sound. Time is the lesson's own program time, so every\n"
@@ -74,14 +75,14 @@ std::string helpText() {
         "  --tries FILE        the record of tries as CSV: number, typed, speed, outcome and\n"
         "                      the program time of the outcome\n"
         "  --sheet FILE        the snapshots on one PNG, each with its name and time (then\n"
-        "                      written as files only with --snap-dir)\n";
+        "                      written as files only with --snap-dir)\n"));
     // A build without cairo (the Windows one) does not offer what it cannot write.
     if (worksheetsBuiltIn())
-        text +=
+        text += tr(
             "  --worksheet FILE    an A4 worksheet as PDF: the statement, the givens, a table for\n"
             "                      the class's tries, room for the solution; the model and the\n"
-            "                      answer on a second page for the teacher\n";
-    text +=
+            "                      answer on a second page for the teacher\n");
+    text += tr(
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
         "  --palette NAME      normal (the default); print: on white paper, for printing;\n"
         "                      contrast: the high-contrast colours of the window's --contrast\n"
@@ -94,7 +95,7 @@ std::string helpText() {
         "  --help, -h          this help\n"
         "\n"
         "Script tokens:\n"
-        "  keys (any case):    ";
+        "  keys (any case):    ");
     std::string line;
     for (std::string const& name : keyNames()) {
         if (line.size() + name.size() > 56) {
@@ -103,16 +104,15 @@ std::string helpText() {
         }
         line += (line.empty() ? "" : " ") + name;
     }
-    text += line +
-            "\n"
-            "  any single printable character, as itself (2 . a)\n"
+    text += line + "\n";
+    text += tr("  any single printable character, as itself (2 . a)\n"
             "  @NAME               save the page as DIR/NAME.png when the lesson next waits for a key\n"
             "  @NAME+SECONDS       save it SECONDS of program time after the previous key was taken\n"
             "  tap:X,Y             a tap on the page at pixel X (0-639), Y (0-479), as a finger\n"
             "                      or the mouse gives it: the keys it means at the lesson's wait\n"
-            "  tap:KEY             a tap on an on-screen key: next (\"Дальше\" on the title), up,\n"
-            "                      down, choose (the menu), menu (\"В меню\" at a screen's end),\n"
-            "                      0-9 . enter (the speed pad)\n"
+            "  tap:KEY             a tap on an on-screen key: next (on the title), up, down,\n"
+            "                      choose (the menu), menu (at a screen's end), 0-9 . enter\n"
+            "                      (the speed pad)\n"
             "  record, stop        start and stop the GIF's recording when the lesson next waits\n"
             "                      for a key (record+SECONDS, stop+SECONDS: that long after the\n"
             "                      previous key); without them the whole run is recorded. A\n"
@@ -122,7 +122,7 @@ std::string helpText() {
             "is used up and the lesson waits for a key, or when the lesson ends. It then writes\n"
             "the files asked for and prints how the run ended and each file it wrote.\n"
             "Exit status: 0 when all went well; 2 for bad arguments, a file that cannot be\n"
-            "written or a snapshot the run never reached, with one line on standard error.\n";
+            "written or a snapshot the run never reached, with one line on standard error.\n");
     return text;
 }
 
@@ -148,13 +148,13 @@ Options parseArguments(std::vector<std::string> const& args) {
         auto const option = valued.find(a);
         bool const flag = a == "--type-ahead" || a == "--lab";
         if (option == valued.end() && !flag)
-            throw std::invalid_argument("unknown argument '" + printableCut(a) + "'");
-        if (!given.insert(a).second) throw std::invalid_argument(a + " is given twice");
+            throw std::invalid_argument(fill(tr("unknown argument '{}'"), {printableCut(a)}));
+        if (!given.insert(a).second) throw std::invalid_argument(fill(tr("{} is given twice"), {a}));
         if (flag) {
             (a == "--lab" ? o.lab : o.typeAhead) = true;
             continue;
         }
-        if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+        if (i + 1 >= args.size()) throw std::invalid_argument(fill(tr("{} needs a value"), {a}));
         *option->second = args[++i];
     }
     if (o.keys && o.keysFile) throw std::invalid_argument("--keys and --keys-file cannot both be given");
@@ -364,7 +364,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         err << "projectile-replay: out of memory\n";
         return 1;
     } catch (std::exception const& e) {
-        err << "projectile-replay: " << e.what() << " (see --help)\n";
+        err << "projectile-replay: " << fill(tr("{} (see --help)"), {e.what()}) << "\n";
         return 2;
     }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <new>
 
+#include "classroom/messages.hpp"
 #include "tools/output/output_file.hpp"
 #include "tools/replay/replay.hpp"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     // A signal that ends the run takes the temporary files with it.
     pl::removeTemporariesOnSignals();
+    pl::useLanguage(pl::userLanguage());
     try {
         std::vector<std::string> args(argv + 1, argv + argc);
         return pl::replayMain(args, std::cout, std::cerr);

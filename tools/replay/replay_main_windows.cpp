@@ -2,10 +2,12 @@
 // arguments from the wide command line, as UTF-8, so that file names in any
 // script (Cyrillic among them) reach the tool whatever the system's code page.
 #include <io.h>
+#include <windows.h>
 
 #include <iostream>
 #include <new>
 
+#include "classroom/messages.hpp"
 #include "platform/windows_text.hpp"
 #include "tools/output/output_file.hpp"
 #include "tools/replay/replay.hpp"
@@ -13,6 +15,9 @@
 int main() {
     // Ctrl+C, Ctrl+Break or a closed console takes the temporary files with it.
     pl::removeTemporariesOnSignals();
+    // The help and the messages in the system's language, in UTF-8 as a console shows it.
+    pl::useLanguage(pl::userLanguage());
+    SetConsoleOutputCP(CP_UTF8);
     try {
         return pl::replayMain(pl::windows::commandLineArguments(), std::cout, std::cerr);
     } catch (std::bad_alloc const&) {

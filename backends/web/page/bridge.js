@@ -27,13 +27,24 @@ lessonPage.bridge = {
   },
   audioCut: function () { lessonPage.sound.cut(); },
 
+  // --- Texts for the program, taken whole ---------------------------------------
+  // The page offers a text: its size in UTF-8 with the NUL; the program makes
+  // that room and takes it.
+  offered: '',
+  offer: function (text) {
+    this.offered = text;
+    return lengthBytesUTF8(text) + 1;
+  },
+  take: function (at, size) {
+    stringToUTF8(this.offered, at, size);
+    this.offered = '';
+  },
+
   // --- The teacher's commands the page carries out ------------------------------
   toggleFullScreen: function () { lessonPage.bar.toggleFullScreen(); },
   toggleMute: function () { lessonPage.sound.toggleMute(); },
-  triesCommand: function (clear) {
-    if (clear) lessonPage.record.clearTries(true);
-    else lessonPage.record.toggleTries();
-  },
+  toggleTries: function () { lessonPage.record.toggleTries(); },
+  triesShown: function () { return lessonPage.record.triesShown; },
 
   // --- The wait's on-screen keys -----------------------------------------------
   waitBegin: function (kind) { lessonPage.keys.begin(kind); },
@@ -41,8 +52,9 @@ lessonPage.bridge = {
   waitEnd: function () { lessonPage.keys.end(); },
 
   // --- The record of tries -----------------------------------------------------
-  recordHeader: function (header) { lessonPage.record.start(header); },
-  tryMade: function (typed, speed, hit, variant) { lessonPage.record.tryMade(typed, speed, hit, variant); },
+  storedRecord: function () { return lessonPage.record.stored(); },
+  storeRecord: function (text) { return lessonPage.record.store(text); },
+  showRecord: function (panel) { lessonPage.record.show(JSON.parse(panel)); },
   nextTryAvailable: function (available) {
     lessonPage.bar.setNextTry(available);
     lessonPage.keys.setNextTry(available);
@@ -63,6 +75,7 @@ lessonPage.bridge = {
   },
   lessonEnded: function () {
     this.told.ended = true;
+    lessonPage.keys.lessonEnded();
     lessonPage.bar.lessonEnded();
     this.wires.stateChanged();
   },

@@ -40,6 +40,12 @@ lessonPage.keys = {
     this.incoming = [];
     this.render();
   },
+  // The lesson has ended: no key of it stands any more.
+  lessonEnded: function () {
+    this.waitKeys = [];
+    this.nextTry = false;
+    this.render();
+  },
   // "Ещё попытка" acts, or no longer does.
   setNextTry: function (available) {
     this.nextTry = available;

@@ -108,6 +108,19 @@ lessonPage.program = {
   // The shell's speed of a variant, m/s.
   shellSpeed: function (variant) { return _pl_web_shell_speed(variant); },
 
+  // The record of tries, which the program keeps: its CSV; emptied; the
+  // storage changed by another tab; a save to try again.
+  csv: function () { return this.ready ? UTF8ToString(_pl_web_tries_csv()) : ''; },
+  clearRecord: function () { if (this.ready) _pl_web_record_clear(); },
+  recordChanged: function () { if (this.ready) _pl_web_record_changed(); },
+  saveRecord: function () { if (this.ready) _pl_web_record_save(); },
+  // The badge's words for the page's state {paused, paceShift, sound}.
+  badge: function (state) {
+    if (!this.ready) return '';
+    return UTF8ToString(_pl_web_badge(state.paused ? 1 : 0, state.paceShift || 0, state.sound === 'muted' ? 1 : 0,
+                                      state.sound === 'none' ? 1 : 0, state.sound === 'waiting' ? 1 : 0));
+  },
+
   // A text into the program's buffer of `size` bytes at `at`, NUL-terminated;
   // one too long for it goes as an empty text, never cut.
   writeText: function (at, size, text) {

@@ -1,71 +1,56 @@
 // record.js -- the page for a whole class: the record of tries and its panel,
 // the help panel, and the state badge over the picture.
 //
-// The record lives in the browser's local storage, so that it outlasts a
-// reload; the back end tells each try (typed text, speed, outcome, variant)
-// and the page adds the time of day. The badge stands over the picture's top
-// right corner, never in the lesson's page, with letters at least as tall as
-// the lesson's own text at any size.
+// The program keeps the record and says what the panel shows; this part keeps
+// it in the browser's local storage, so that it outlasts a reload, and tells
+// the program when another tab has stored it. A save the storage refuses
+// (full, or closed to pages opened from a file) is said on the page, in the
+// panel and in the badge, and tried again until it succeeds; the tries stay
+// in memory meanwhile. The badge stands over the picture's top right corner,
+// never in the lesson's page, with letters at least as tall as the lesson's
+// own text at any size.
 
 lessonPage.record = {
   kStore: 'projectile-lesson.tries',
-  header: 'номер,введено,скорость,итог,время,вариант\r\n',
-  tries: [],         // {number, typed, speed, hit, variant, time}
+  kRetryMs: 5000,    // how often a refused save is tried again
+  panel: null,       // what the panel shows, as the program said it last
   triesShown: false,
   helpShown: false,
   place: null,       // the picture's place in the stage, CSS px
   state: null,       // what the badge tells: the page's state and the sound's
+  retryTimer: 0,
   ready: false,
   wires: { gesture: null },  // a press: the browser may now start the sound
 
   // --- The record of tries ---------------------------------------------------
-  start: function (header) {
-    if (header) this.header = header;
-  },
-  load: function () {
+  // The stored text; empty where there is none or no storage at all.
+  stored: function () {
     try {
-      var stored = JSON.parse(window.localStorage.getItem(this.kStore) || '[]');
-      if (Array.isArray(stored)) this.tries = stored.filter(function (t) { return t && typeof t.typed === 'string'; });
+      return window.localStorage.getItem(this.kStore) || '';
     } catch (e) {
-      this.tries = [];  // no storage (a file opened in a strict browser), or a damaged record
+      return '';
     }
   },
-  save: function () {
-    try { window.localStorage.setItem(this.kStore, JSON.stringify(this.tries)); } catch (e) {}
+  store: function (text) {
+    try {
+      window.localStorage.setItem(this.kStore, text);
+      return true;
+    } catch (e) {
+      return false;  // full, or no storage for this page
+    }
   },
-  timeOfDay: function () {
-    var d = new Date();
-    var two = function (n) { return (n < 10 ? '0' : '') + n; };
-    return two(d.getHours()) + ':' + two(d.getMinutes()) + ':' + two(d.getSeconds());
-  },
-  tryMade: function (typed, speed, hit, variant) {
-    var last = this.tries.length ? this.tries[this.tries.length - 1].number : 0;
-    this.tries.push({ number: last + 1, typed: typed, speed: speed, hit: hit, variant: variant || 0,
-                      time: this.timeOfDay() });
-    this.save();
+  // The record as the program says it now: {heading, rows, hits, variants, unsaved, refused}.
+  show: function (panel) {
+    this.panel = panel;
+    clearTimeout(this.retryTimer);
+    if (panel.unsaved) this.retryTimer = setTimeout(function () { lessonPage.program.saveRecord(); }, this.kRetryMs);
+    var warning = document.getElementById('record-unsaved');
+    if (warning) warning.hidden = !panel.unsaved;
     this.renderTries();
-  },
-  hits: function () { return this.tries.filter(function (t) { return t.hit; }).length; },
-  clearTries: function (onlyWhenShown) {
-    if (onlyWhenShown && !this.triesShown) return;
-    this.tries = [];
-    this.save();
-    this.renderTries();
-  },
-  csvField: function (text) {
-    text = String(text);
-    if (!/[",\r\n]/.test(text) && text.trim() === text) return text;
-    return '"' + text.replace(/"/g, '""') + '"';
-  },
-  csv: function () {
-    var field = this.csvField;
-    return this.header + this.tries.map(function (t) {
-      return [t.number, field(t.typed), field(t.speed), t.hit ? 'попал' : 'не попал', field(t.time),
-              t.variant ? t.variant : ''].join(',') + '\r\n';
-    }).join('');
+    this.renderBadge();
   },
   download: function () {
-    var blob = new Blob([this.csv()], { type: 'text/csv;charset=utf-8' });
+    var blob = new Blob([lessonPage.program.csv()], { type: 'text/csv;charset=utf-8' });
     var link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = 'попытки.csv';
@@ -82,31 +67,35 @@ lessonPage.record = {
   },
   renderTries: function () {
     var panel = document.getElementById('tries');
-    if (!panel) return;
+    var record = this.panel;
+    if (!panel || !record) return;
     panel.hidden = !this.triesShown;
     var button = document.getElementById('tries-button');
     if (button) button.setAttribute('aria-pressed', this.triesShown ? 'true' : 'false');
-    var hits = this.hits();
-    document.getElementById('tries-count').textContent = 'Попытки: ' + this.tries.length + ', попали ' + hits +
-        ', не попали ' + (this.tries.length - hits);
+    document.getElementById('tries-count').textContent = record.heading;
     var body = document.getElementById('tries-rows');
     body.textContent = '';
-    var anyVariant = this.tries.some(function (t) { return t.variant; });
-    document.getElementById('tries-variant').hidden = !anyVariant;
-    for (var i = 0; i < this.tries.length; i++) {
-      var t = this.tries[i];
+    document.getElementById('tries-variant').hidden = !record.variants;
+    for (var i = 0; i < record.rows.length; i++) {
+      var cells = record.variants ? record.rows[i] : record.rows[i].slice(0, 5);
       var row = document.createElement('tr');
-      var cells = [t.number, t.typed, t.speed, t.hit ? 'попал' : 'не попал', t.time];
-      if (anyVariant) cells.push(t.variant || '');
       for (var j = 0; j < cells.length; j++) {
         var cell = document.createElement('td');
         cell.textContent = cells[j];
         row.appendChild(cell);
       }
-      if (t.hit) row.className = 'hit';
+      if (record.hits[i]) row.className = 'hit';
       body.appendChild(row);
     }
-    document.getElementById('tries-empty').hidden = this.tries.length > 0;
+    document.getElementById('tries-empty').hidden = record.rows.length > 0;
+    var unsaved = document.getElementById('tries-unsaved');
+    if (unsaved) unsaved.hidden = !record.unsaved;
+    var refused = document.getElementById('tries-refused');
+    if (refused) {
+      refused.hidden = !record.refused;
+      refused.textContent = record.refused ? 'В хранилище браузера нашлись записи, которые не являются попытками урока, ' +
+          'и не прочитаны: ' + record.refused + '.' : '';
+    }
     var scroller = document.getElementById('tries-table');
     if (scroller) scroller.scrollTop = scroller.scrollHeight;  // the newest, at the bottom, in view
   },
@@ -136,24 +125,18 @@ lessonPage.record = {
     this.state = state;
     this.renderBadge();
   },
+  // The badge's words, as the program says them for the page's state.
   badgeWords: function () {
-    var words = [];
     var state = this.state;
-    if (!state || state.ended) return words;
-    if (state.paused) words.push('ПАУЗА');
-    var shift = state.paceShift || 0;
-    if (shift !== 0) words.push('×' + (shift < 0 ? '1/' + (1 << -shift) : String(1 << shift)));
-    if (state.sound === 'muted') words.push('без звука');
-    else if (state.sound === 'none') words.push('нет звука');
-    else if (state.sound === 'waiting') words.push('Звук: нажмите любую клавишу');
-    return words;
+    if (!state || state.ended) return '';
+    return lessonPage.program.badge(state);
   },
   renderBadge: function () {
     var badge = document.getElementById('badge');
     if (!badge || !this.place) return;
     var words = this.badgeWords();
-    badge.hidden = words.length === 0;
-    badge.textContent = words.join('  ');
+    badge.hidden = words === '';
+    badge.textContent = words;
     // A text cell of the lesson is 16 page pixels high; the badge's letters
     // are as tall as the lesson's capitals at least, however large the picture.
     var scale = this.place.width / 640;
@@ -170,8 +153,11 @@ lessonPage.record = {
   },
 
   setUp: function () {
-    this.load();
     var record = this;
+    // Another tab of the lesson (or another page) has changed the stored record.
+    window.addEventListener('storage', function (event) {
+      if (event.key === record.kStore || event.key === null) lessonPage.program.recordChanged();
+    });
     var on = function (id, what) {
       var element = document.getElementById(id);
       if (!element) return;
@@ -184,11 +170,10 @@ lessonPage.record = {
     };
     on('tries-button', function () { record.toggleTries(); });
     on('tries-close', function () { record.toggleTries(); });
-    on('tries-clear', function () { record.clearTries(false); });
+    on('tries-clear', function () { lessonPage.program.clearRecord(); });
     on('tries-csv', function () { record.download(); });
     on('help-button', function () { record.toggleHelp(); });
     on('help-close', function () { record.toggleHelp(); });
-    this.renderTries();
     this.renderHelp();
     this.ready = true;
   },

@@ -58,9 +58,9 @@
   test.audioRunning = function () { return sound.running(); };
   test.barMs = function () { return bar.kBarMs; };
   test.toggleKeys = function () { keys.toggle(); };
-  test.tries = function () { return record.tries; };
-  test.csv = function () { return record.csv(); };
-  test.reloadRecord = function () { record.load(); record.renderTries(); };
+  test.tries = function () { return record.panel ? record.panel.rows : []; };
+  test.csv = function () { return program.csv(); };
+  test.reloadRecord = function () { program.recordChanged(); };
   test.toggleTries = function () { record.toggleTries(); };
 
   function setUp() {

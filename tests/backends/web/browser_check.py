@@ -126,7 +126,8 @@ class Lesson:
         self.driver.set_script_timeout(30)
         if before_page:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': before_page})
-        self.driver.get('file://' + os.path.abspath(page) + query)
+        self.address = 'file://' + os.path.abspath(page) + query
+        self.driver.get(self.address)
 
     def js(self, script):
         return self.driver.execute_script(script)
@@ -455,7 +456,7 @@ def versions(page, replay, work):
     try:
         bad.wait_settled(0)
         message = bad.js("var m = document.getElementById('lesson-error'); return m.hidden ? '' : m.textContent")
-        bad.check("variant takes a whole number from 1 to 16, not '99'" in message,
+        bad.check("variant: нужно целое число от 1 до 16, а не '99'" in message,
                   'a bad address is told in the page: ' + message)
         bad.type('space', 'enter')
         bad.compare('bad_address_runs_the_lesson_as_written')

@@ -10,9 +10,14 @@
 - full screen at 1024x768: the picture fills the screen's height once the bar
   has hidden itself; the badge stands over the picture when paused, at least
   as tall as the lesson's text, and is gone at normal pace;
+- the record in the browser's storage: two tabs keep each other's tries (on
+  saving and on the storage event), a full storage keeps the try and says so
+  on the page, in the panel and in the badge until a save succeeds, and a
+  record of the wrong shape written by another page is read field by field
+  into a CSV whose every field is quoted;
 - with JavaScript off the page shows its message and no button.
 Screenshots go to SHOTS (the record panel, full screen with the bar hidden,
-the badge over the picture).
+the badge over the picture, the record not saved).
 
 usage: class_check.py PAGE.html PROJECTILE_REPLAY SHOTS
 """
@@ -103,16 +108,16 @@ def tries_and_next_try(lesson, shots):
     lesson.driver.save_screenshot(os.path.join(shots, 'record-panel.png'))
     csv = lesson.js("return lessonPage.test.csv()")
     lesson.check(re.fullmatch('номер,введено,скорость,итог,время,вариант\r\n'
-                              '1,200,200,попал,\\d\\d:\\d\\d:\\d\\d,\r\n'
-                              '2,..5,0,не попал,\\d\\d:\\d\\d:\\d\\d,\r\n', csv) is not None,
+                              '"1","200","200","попал","\\d\\d:\\d\\d:\\d\\d",""\r\n'
+                              '"2","..5","0","не попал","\\d\\d:\\d\\d:\\d\\d",""\r\n', csv) is not None,
                  'the CSV is the record: %r' % csv)
 
     lesson.driver.refresh()
     lesson.wait_until(lambda: lesson.js("return lessonPage.test.ready()"), 'the page again')
-    kept = lesson.js("return lessonPage.test.tries().map(t => [t.number, t.typed, t.hit])")
-    lesson.check(kept == [[1, '200', True], [2, '..5', False]], 'the record outlasts a reload: %s' % kept)
+    kept = lesson.js("return lessonPage.test.tries().map(t => [t[0], t[1], t[3]])")
+    lesson.check(kept == [['1', '200', 'попал'], ['2', '..5', 'не попал']], 'the record outlasts a reload: %s' % kept)
     lesson.js("lessonPage.test.toggleTries(); document.getElementById('tries-clear').click()")
-    lesson.check(lesson.js("return lessonPage.test.tries().length + JSON.parse(localStorage.getItem('projectile-lesson.tries')).length") == 0,
+    lesson.check(lesson.js("return lessonPage.test.tries().length + JSON.parse(localStorage.getItem('projectile-lesson.tries')).tries.length") == 0,
                  'cleared, in the page and in the storage')
 
 
@@ -158,6 +163,90 @@ def bar_seconds(lesson):
     return lesson.js("return lessonPage.test.barMs()") / 1000.0
 
 
+def stored_tries(lesson):
+    return lesson.js("var t = localStorage.getItem('projectile-lesson.tries');"
+                     "return t ? JSON.parse(t).tries.map(x => x.typed) : []")
+
+
+def shown_tries(lesson):
+    return [row[1] for row in lesson.js("return lessonPage.test.tries()")]
+
+
+def fill_storage(lesson):
+    """Fills the file pages' storage to the last character; returns how many keys it took."""
+    return lesson.js("""
+        var n = 0, size = 1 << 22;
+        while (size >= 1) {
+          try { localStorage.setItem('filler-' + n, 'x'.repeat(size)); n++; } catch (e) { size >>= 1; }
+        }
+        return n;""")
+
+
+def storage(lesson, shots):
+    """The record in the browser's storage: two tabs, a full storage, a record of the wrong shape written by another page."""
+    driver = lesson.driver
+    lesson.js("localStorage.clear()")
+    lesson.js("lessonPage.test.reloadRecord()")
+    first = driver.current_window_handle
+    # Two tabs opened on the same record; each makes a try the other never saw.
+    driver.switch_to.new_window('tab')
+    second = driver.current_window_handle
+    driver.get(lesson.address)
+    lesson.wait_until(lambda: lesson.js("return lessonPage.test.ready()"), 'the second tab')
+    lesson.wait_settled(0)
+    driver.switch_to.window(first)
+    lesson.type('space', 'down', 'enter', '2', '0', '0', 'enter')
+    driver.switch_to.window(second)
+    lesson.check(shown_tries(lesson) == ['200'], 'the other tab hears of the try: %s' % shown_tries(lesson))
+    lesson.type('space', 'down', 'enter', '1', '6', '5', 'enter')
+    lesson.check(stored_tries(lesson) == ['200', '165'], 'two tabs\' tries are both stored: %s' % stored_tries(lesson))
+    driver.close()
+    driver.switch_to.window(first)
+    driver.refresh()
+    lesson.wait_until(lambda: lesson.js("return lessonPage.test.ready()"), 'the page again')
+    lesson.check(shown_tries(lesson) == ['200', '165'], 'after a reload both tries stand: %s' % shown_tries(lesson))
+
+    # The storage full: the try stays, the page says so three times, and it is saved once there is room.
+    lesson.typed = []
+    lesson.wait_settled(0)
+    fillers = fill_storage(lesson)
+    lesson.type('space', 'down', 'enter', '1', '.', '5', 'enter')
+    warned = lesson.js("return [!document.getElementById('record-unsaved').hidden,"
+                       " !document.getElementById('tries-unsaved').hidden, document.getElementById('badge').textContent]")
+    lesson.check(shown_tries(lesson) == ['200', '165', '1.5'] and stored_tries(lesson) == ['200', '165'],
+                 'with the storage full the try is in the panel, not stored: %s' % shown_tries(lesson))
+    lesson.check(warned[0] and warned[1] and 'попытки не сохранены' in warned[2],
+                 'a refused save is said on the page, in the panel and in the badge: %s' % warned)
+    lesson.js("lessonPage.test.toggleTries()")
+    driver.save_screenshot(os.path.join(shots, 'record-unsaved.png'))
+    lesson.js("lessonPage.test.toggleTries()")
+    lesson.js("for (var i = 0; i < %d; i++) localStorage.removeItem('filler-' + i)" % fillers)
+    lesson.wait_until(lambda: stored_tries(lesson) == ['200', '165', '1.5'], 'the refused try to be saved', timeout=30)
+    lesson.check(lesson.js("return document.getElementById('record-unsaved').hidden"),
+                 'once saved, the page no longer says it is not')
+
+    # Another page writes a record of the wrong shape, with formulas in it.
+    lesson.js("""localStorage.setItem('projectile-lesson.tries', JSON.stringify([
+        {number: '5', typed: '200', speed: '200', hit: true, variant: 0, time: '10:00:00'},
+        {number: 6, typed: 200, speed: '200', hit: true, time: '10:00:01'},
+        {number: 7, typed: '=1+', speed: '0', hit: false, time: '10:00:02'},
+        {number: 8, typed: '165', speed: '165', hit: false, time: '=HYPERLINK("http://x","y")'},
+        {number: 9, typed: '165', speed: '165', time: '10:00:03'}]))""")
+    driver.refresh()
+    lesson.wait_until(lambda: lesson.js("return lessonPage.test.ready()"), 'the page with a foreign record')
+    lesson.typed = []
+    lesson.wait_settled(0)
+    lesson.type('space', 'down', 'enter', '2', '0', '0', 'enter')
+    csv = lesson.js("return lessonPage.test.csv()")
+    lines = csv.split('\r\n')[1:-1]
+    lesson.check(len(lines) == 2 and all(re.fullmatch('"[^"]*"(,"[^"]*"){5}', line) for line in lines) and
+                 lines[0].startswith('"1","200","200"') and lines[1].startswith('"2","200","200"') and
+                 not re.search('NaN|undefined|=', csv),
+                 'only the stored try of the right shape is read, and every field is quoted: %r' % csv)
+    refused = lesson.js("var r = document.getElementById('tries-refused'); return r.hidden ? '' : r.textContent")
+    lesson.check(refused.endswith(': 4.'), 'the panel says how many stored entries were no try: ' + refused)
+
+
 def without_javascript(page):
     options = webdriver.ChromeOptions()
     options.binary_location = '/usr/bin/chromium'
@@ -187,7 +276,7 @@ def main():
     os.makedirs(shots, exist_ok=True)
     failures = 0
     with tempfile.TemporaryDirectory() as work:
-        for run in (tries_and_next_try, projector):
+        for run in (tries_and_next_try, projector, storage):
             lesson = Lesson(page, replay, work)
             if run is projector:  # a projector's screen of 1024x768
                 lesson.driver.set_window_size(1024, 768)

@@ -226,6 +226,13 @@ def flow(lesson, shots):
     lesson.tap_page(*ITEM[5], settle=False)
     lesson.wait_until(lambda: lesson.js('return lessonPage.test.ended()'), 'the lesson to end on "ВЫХОД"', timeout=30)
     lesson.compare('after_exit')
+    # The lesson has ended: its keys go, and a tap on the picture gives it no key.
+    lesson.check(lesson.js("return document.getElementById('keys').hidden && !document.querySelector('#keys .key')"),
+                 'after "ВЫХОД" no on-screen key stands')
+    keys_before = lesson.js('return lessonPage.test.keyLog.length')
+    lesson.tap_page(*ITEM[1], settle=False)
+    lesson.check(lesson.js('return lessonPage.test.keyLog.length') == keys_before,
+                 'after "ВЫХОД" a tap on the picture reaches no program')
 
 
 def main():

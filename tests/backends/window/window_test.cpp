@@ -1074,10 +1074,11 @@ TEST(LessonUnderXvfb, TheLogHoldsEveryTryALineAtATime) {
     rows.pop_back();
     ASSERT_EQ(rows.size(), 4u) << text;
     EXPECT_EQ(rows[0], "номер,введено,скорость,итог,время,вариант\r");
-    std::string const expected[] = {"1,200,200,попал,", "2,..5,0,не попал,", "3,165,165,не попал,"};
+    std::string const expected[] = {"\"1\",\"200\",\"200\",\"попал\",", "\"2\",\"..5\",\"0\",\"не попал\",",
+                                    "\"3\",\"165\",\"165\",\"не попал\","};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1].rfind(expected[i], 0), 0u) << rows[static_cast<std::size_t>(i) + 1];
-        EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1].size(), expected[i].size() + 10) << "no hh:mm:ss and empty variant";
+        EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1].size(), expected[i].size() + 14) << "a quoted hh:mm:ss and an empty variant";
     }
 }
 

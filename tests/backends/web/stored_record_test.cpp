@@ -1,0 +1,148 @@
+// The page's stored record of tries: read field by field from text any page
+// could have written, merged so that no tab's save drops another's try, and
+// kept in memory while the storage refuses it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backends/web/stored_record.hpp"
+
+namespace pl::web {
+namespace {
+
+// One browser's local storage, shared by the tabs of a test.
+struct FakeStorage : RecordStorage {
+    std::string text;
+    bool full = false;
+    std::string read() override { return text; }
+    bool write(std::string const& t) override {
+        if (full) return false;
+        text = t;
+        return true;
+    }
+};
+
+TryReport report(std::string typed, bool hit) {
+    float const speed = typed == "200" ? 200.0f : typed == "..5" ? 0.0f : typed == "1.5" ? 1.5f : 165.0f;
+    return TryReport{std::move(typed), speed, hit, 0};
+}
+
+std::string typedOf(StoredRecord const& r) {
+    std::string out;
+    for (StoredTry const& t : r.tries) out += (out.empty() ? "" : " ") + t.report.typed;
+    return out;
+}
+
+TEST(StoredRecord, ReadsEveryFieldAndLeavesOutWhatIsNoTry) {
+    // A try of the page as it stored them before ids and clearing moments were kept.
+    std::string const good = R"({"number":1,"typed":"200","speed":"200","hit":true,"variant":0,"time":"10:00:00"})";
+    struct Case {
+        char const* what;
+        std::string text;
+        std::size_t tries;
+        std::size_t refused;
+        bool unreadable;
+    };
+    Case const cases[] = {
+        {"nothing stored", "", 0, 0, false},
+        {"the record of an earlier page", "[" + good + "," + good + "]", 2, 0, false},
+        {"the number is not read", R"([{"number":"5","typed":"1.5","speed":"1.5","hit":false,"time":"23:59:59"}])", 1, 0,
+         false},
+        {"typed as a number", R"([{"typed":200,"speed":"200","hit":true,"time":"10:00:00"}])", 0, 1, false},
+        {"no outcome", R"([{"typed":"200","speed":"200","time":"10:00:00"}])", 0, 1, false},
+        {"the outcome as a word", R"([{"typed":"200","speed":"200","hit":"true","time":"10:00:00"}])", 0, 1, false},
+        {"a speed the typed text does not give", R"([{"typed":"200","speed":"51","hit":true,"time":"10:00:00"}])", 0,
+         1, false},
+        {"a formula typed", R"([{"typed":"=1+","speed":"0","hit":true,"time":"10:00:00"}])", 0, 1, false},
+        {"four characters typed", R"([{"typed":"2000","speed":"2000","hit":true,"time":"10:00:00"}])", 0, 1, false},
+        {"the variant as a word", R"([{"typed":"200","speed":"200","hit":true,"variant":"7","time":"10:00:00"}])", 0, 1,
+         false},
+        {"no such variant", R"([{"typed":"200","speed":"200","hit":true,"variant":17,"time":"10:00:00"}])", 0, 1, false},
+        {"no such time", R"([{"typed":"200","speed":"200","hit":true,"time":"24:00:00"}])", 0, 1, false},
+        {"a formula for a time", R"j([{"typed":"200","speed":"200","hit":true,"time":"=HYPERLINK(1)"}])j", 0, 1, false},
+        {"an id with a quote", R"({"cleared":0,"tries":[{"id":"a\"b","at":5,"typed":"200","speed":"200","hit":true,"time":"10:00:00"}]})",
+         0, 1, false},
+        {"the same try twice",
+         R"({"cleared":0,"tries":[{"id":"a","at":5,"typed":"200","speed":"200","hit":true,"time":"10:00:00"},)"
+         R"({"id":"a","at":5,"typed":"200","speed":"200","hit":true,"time":"10:00:00"}]})",
+         1, 1, false},
+        {"a try from before the clearing",
+         R"({"cleared":9,"tries":[{"id":"a","at":5,"typed":"200","speed":"200","hit":true,"time":"10:00:00"}]})", 0, 1,
+         false},
+        {"no list of tries", R"({"cleared":0,"tries":5})", 0, 0, true},
+        {"a clearing moment as a word", R"({"cleared":"0","tries":[]})", 0, 0, true},
+        {"no JSON", "{", 0, 0, true},
+        {"JSON, but no record", "null", 0, 0, true},
+        {"text after the record", "[] x", 0, 0, true},
+        {"a lone surrogate", R"([{"typed":"\ud800"}])", 0, 0, true},
+        {"nested far too deep", std::string(100000, '[') + std::string(100000, ']'), 0, 0, true},
+    };
+    for (Case const& c : cases) {
+        StoredRecord const r = readStoredRecord(c.text);
+        EXPECT_EQ(r.tries.size(), c.tries) << c.what;
+        EXPECT_EQ(r.refused, c.refused) << c.what;
+        EXPECT_EQ(r.unreadable, c.unreadable) << c.what;
+    }
+}
+
+TEST(StoredRecord, ReadsBackWhatItStored) {
+    FakeStorage storage;
+    PageRecord page(storage, "tab");
+    page.add(report("200", true), 1000, "10:00:00");
+    page.add(report("..5", false), 2000, "10:01:00");
+    StoredRecord const back = readStoredRecord(storage.text);
+    EXPECT_EQ(back.refused, 0u);
+    EXPECT_EQ(typedOf(back), "200 ..5");
+    EXPECT_EQ(storedText(back), storage.text);
+    EXPECT_EQ(recordCsv(back), "номер,введено,скорость,итог,время,вариант\r\n"
+                               "\"1\",\"200\",\"200\",\"попал\",\"10:00:00\",\"\"\r\n"
+                               "\"2\",\"..5\",\"0\",\"не попал\",\"10:01:00\",\"\"\r\n");
+}
+
+TEST(StoredRecord, TwoTabsKeepEachOthersTriesAndAClearingReachesBoth) {
+    FakeStorage storage;
+    PageRecord a(storage, "a"), b(storage, "b");
+    a.load();
+    b.load();
+    a.add(report("200", true), 1000, "10:00:00");
+    b.add(report("165", false), 2000, "10:00:01");  // b never heard of a's try
+    a.add(report("1.5", false), 3000, "10:00:02");
+    PageRecord reloaded(storage, "c");
+    reloaded.load();
+    EXPECT_EQ(typedOf(reloaded.record()), "200 165 1.5");
+
+    b.clear(4000);                                // b empties the record
+    a.add(report("..5", false), 5000, "10:00:03");  // a still held the three
+    reloaded.load();
+    EXPECT_EQ(typedOf(readStoredRecord(storage.text)), "..5");
+    EXPECT_EQ(typedOf(reloaded.record()), "..5");
+}
+
+TEST(StoredRecord, AFullStorageKeepsTheTryAndSaysSoUntilASaveSucceeds) {
+    FakeStorage storage;
+    PageRecord page(storage, "tab");
+    page.add(report("200", true), 1000, "10:00:00");
+    storage.full = true;
+    page.add(report("165", false), 2000, "10:00:01");
+    EXPECT_TRUE(page.unsaved());
+    EXPECT_NE(page.panel().find("\"unsaved\":true"), std::string::npos);
+    EXPECT_EQ(typedOf(page.record()), "200 165");
+    EXPECT_EQ(typedOf(readStoredRecord(storage.text)), "200");
+    storage.full = false;
+    EXPECT_TRUE(page.save());
+    EXPECT_FALSE(page.unsaved());
+    EXPECT_EQ(typedOf(readStoredRecord(storage.text)), "200 165");
+}
+
+TEST(StoredRecord, AnUnreadableRecordIsCountedInThePanel) {
+    FakeStorage storage;
+    storage.text = R"([{"typed":200}, {"typed":"200","speed":"200","hit":true,"time":"10:00:00"}])";
+    PageRecord page(storage, "tab");
+    page.load();
+    std::string const panel = page.panel();
+    EXPECT_NE(panel.find("\"refused\":1"), std::string::npos) << panel;
+    EXPECT_NE(panel.find("\"heading\":\"Попытки: 1, попали 1, не попали 0\""), std::string::npos) << panel;
+}
+
+}  // namespace
+}  // namespace pl::web
