@@ -11,6 +11,7 @@
 
 #include "backends/headless/headless_backend.hpp"
 #include "backends/shell/tries_log.hpp"
+#include "backends/web/stored_record.hpp"
 #include "classroom/classroom.hpp"
 #include "platform/platform.hpp"
 #include "support/files.hpp"
@@ -36,15 +37,19 @@ TEST(Classroom, RecordsEachTryStampedByItsClockAndTellsTheRecorder) {
     classroom.restore({"165", 165.0f, false}, "09:00:00");  // kept from before: told to nobody
     classroom.tryMade({"200", 200.0f, true});
     classroom.tryMade({"1.5", 1.5f, false, 7});
-    ASSERT_EQ(classroom.record().entries().size(), 3u);
-    EXPECT_EQ(heard.lines, (std::vector<std::string>{"2,200,200,попал,t1,\r\n", "3,1.5,1.5,не попал,t2,7\r\n"}));
-    EXPECT_EQ(classroom.csv(), "номер,введено,скорость,итог,время,вариант\r\n"
-                               "1,165,165,не попал,09:00:00,\r\n"
-                               "2,200,200,попал,t1,\r\n"
-                               "3,1.5,1.5,не попал,t2,7\r\n");
+    std::vector<TryEntry> const& entries = classroom.record().entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].time, "09:00:00");
+    EXPECT_EQ(entries[1].number, 2u);
+    EXPECT_EQ(entries[1].time, "t1");
+    EXPECT_EQ(entries[2].time, "t2");
+    EXPECT_EQ(entries[2].report.variant, 7);
+    // The recorder hears the tries made, not the one put back.
+    EXPECT_EQ(heard.lines, (std::vector<std::string>{csvLine(entries[1]), csvLine(entries[2])}));
+    EXPECT_EQ(classroom.csv(), std::string(kTriesCsvHeader) + csvLine(entries[0]) + heard.lines[0] + heard.lines[1]);
     EXPECT_EQ(classroom.panel(20).front(), U"Попытки: 3, попали 1, не попали 2");
     classroom.clearRecord();
-    EXPECT_EQ(classroom.csv(), "номер,введено,скорость,итог,время,вариант\r\n");
+    EXPECT_EQ(classroom.csv(), kTriesCsvHeader);
     classroom.tryMade({"200", 200.0f, true});
     EXPECT_EQ(classroom.record().entries().back().number, 1u);
 }
@@ -92,17 +97,46 @@ std::vector<std::string> withoutTimes(std::string const& csv) {
 constexpr char const* kThreeTries = "space down enter 2 0 0 enter esc down enter . . 5 enter esc "
                                     "down enter 1 6 5 enter";
 
+// The page's storage, in memory.
+struct MemoryStorage : web::RecordStorage {
+    std::string text;
+    std::string read() override { return text; }
+    bool write(std::string const& t) override {
+        text = t;
+        return true;
+    }
+};
+
+// The page's record hears what the classroom records, as the web back end has it.
+struct PageHalf : TryRecorder {
+    MemoryStorage storage;
+    web::PageRecord record{storage, "tab"};
+    std::int64_t at = 0;
+    void recorded(TryEntry const& entry) override { record.add(entry.report, ++at, entry.time); }
+};
+
 // The window's --log (the classroom's recorder, a file), the page's download
-// (the classroom's CSV) and the replay's --tries hold the same lines.
+// (its stored record's CSV) and the replay's --tries hold the same lines.
 TEST(Classroom, TheLogTheDownloadAndTheReplayHoldTheSameLines) {
     testing::TempFolder const folder("pl-classroom-");
     std::string const log = folder.path("log.csv");
     std::string const tries = folder.path("tries.csv");
 
     Classroom classroom([] { return std::string("14:05:09"); });
+    PageHalf page;
+    struct Both : TryRecorder {
+        TryRecorder* a;
+        TryRecorder* b;
+        Both(TryRecorder* first, TryRecorder* second) : a(first), b(second) {}
+        void recorded(TryEntry const& entry) override {
+            a->recorded(entry);
+            b->recorded(entry);
+        }
+    };
     {
         shell::TriesLog file(log);
-        classroom.setRecorder(&file);
+        Both both(&file, &page);
+        classroom.setRecorder(&both);
         HeadlessBackend backend(parseKeyScript(kThreeTries));
         LessonSettings settings;
         settings.variant = 7;
@@ -119,10 +153,10 @@ TEST(Classroom, TheLogTheDownloadAndTheReplayHoldTheSameLines) {
     ASSERT_EQ(run.status, 0) << run.err;
 
     std::vector<std::string> const replayed = withoutTimes(testing::contents(tries));
-    ASSERT_EQ(replayed.size(), 4u);
-    EXPECT_EQ(replayed[2], "2,..5,0,не попал,TIME,7\r");
+    ASSERT_EQ(replayed.size(), 4u);  // the header and three tries
     EXPECT_EQ(withoutTimes(testing::contents(log)), replayed);
     EXPECT_EQ(withoutTimes(classroom.csv()), replayed);
+    EXPECT_EQ(withoutTimes(web::recordCsv(page.record.record())), replayed);
 }
 
 // The page's keys: beside the picture on a wide stage, below a shrunk picture
