@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the three libFuzzer targets with clang in a build folder of their own
-# and runs each for a bounded time, all three at once.
+# Builds the libFuzzer targets with clang in a build folder of their own and
+# runs each for a bounded time, all at once.
 #
 #   fuzz/run-fuzzers.sh [BUILD_DIR] [SECONDS]     (defaults: build-fuzz, 60)
 #
@@ -25,7 +25,8 @@ fi
 mkdir -p "$build/fuzz-logs"
 if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
            -DPL_FUZZ=ON -DPL_BENCH=OFF &&
-       cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target music_fuzz drawing_fuzz program_fuzz
+       cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target music_fuzz drawing_fuzz program_fuzz \
+           address_fuzz stored_record_fuzz
      } >"$build/fuzz-logs/build.log" 2>&1; then
     echo "run-fuzzers: building the fuzz targets failed:" >&2
     tail -n 40 "$build/fuzz-logs/build.log" >&2
@@ -38,6 +39,8 @@ targets=(
     "music 4096 10"
     "drawing 2048 20"
     "program 128 30"
+    "address 8192 10"
+    "stored_record 8192 10"
 )
 
 mkdir -p "$build/fuzz-artifacts"

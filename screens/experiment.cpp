@@ -333,7 +333,7 @@ std::string outcomeMessage(ExperimentFlight const& f) {
                     " от самолёта"_cp866, rule});
     if (!f.reachesHeight())
         return cat({"Снаряд не долетает до высоты H: его вершина "_cp866, metres(f.topHeight)});
-    std::string text(std::string_view("МИМО: разница "_cp866));
+    std::string text = cat({"МИМО: разница "_cp866});
     if (f.up) text += cat({metres(std::fabs(f.up->difference)), " вверх, "_cp866});
     return cat({text, metres(std::fabs(f.down->difference)), " вниз"_cp866, rule});
 }

@@ -22,12 +22,12 @@ struct Json {
     bool boolean = false;
     std::optional<std::int64_t> whole;  // a number without fraction or exponent, in range
     std::string text;
-    std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> fields;
+    std::vector<Json> items;        // an array's; an object's values
+    std::vector<std::string> names;  // an object's names, one for each of its items
 
     Json const* field(std::string_view name) const {
-        for (auto const& [key, value] : fields)
-            if (key == name) return &value;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return &items[i];
         return nullptr;
     }
 };
@@ -80,7 +80,8 @@ private:
                 if (!key || !take(':')) return std::nullopt;
                 std::optional<Json> item = value(depth + 1);
                 if (!item) return std::nullopt;
-                v.fields.emplace_back(std::move(*key), std::move(*item));
+                v.names.push_back(std::move(*key));
+                v.items.push_back(std::move(*item));
             } while (take(','));
             if (!take('}')) return std::nullopt;
         } else if (c == '[') {
@@ -228,6 +229,11 @@ void appendString(std::string& out, std::string_view text) {
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
+// In the order the tries were made; those of one moment as they stand.
+void byMoment(std::vector<StoredTry>& tries) {
+    std::stable_sort(tries.begin(), tries.end(), [](StoredTry const& a, StoredTry const& b) { return a.at < b.at; });
+}
+
 std::optional<StoredTry> tryFrom(Json const& v, std::size_t index) {
     if (v.kind != Json::Kind::object) return std::nullopt;
     StoredTry entry;
@@ -301,6 +307,7 @@ StoredRecord readStoredRecord(std::string_view text) {
         if (entry) record.tries.push_back(std::move(*entry));
         else ++record.refused;
     }
+    byMoment(record.tries);  // as any merge would order them
     return record;
 }
 
@@ -331,8 +338,7 @@ StoredRecord merged(StoredRecord const& mine, StoredRecord const& stored) {
         for (StoredTry const& t : from->tries)
             if ((t.at == 0 ? from->cleared == out.cleared : t.at > out.cleared) && ids.insert(t.id).second)
                 out.tries.push_back(t);
-    std::stable_sort(out.tries.begin(), out.tries.end(),
-                     [](StoredTry const& a, StoredTry const& b) { return a.at < b.at; });
+    byMoment(out.tries);
     return out;
 }
 

@@ -146,7 +146,8 @@ void WebBackend::takeEvents() {
 
 // Yields to the browser until the timeout, a frame or an event of the page.
 void WebBackend::wait(int timeoutMs, bool frameWanted) {
-    plWait(timeoutMs, frameWanted ? 1 : 0);
+    // The page's own wait always has a time limit.
+    plWait(timeoutMs == kUntilEvent ? LivePacer::kLongestWaitMs : timeoutMs, frameWanted ? 1 : 0);
     m_lastYield = wallNow();
 }
 

@@ -91,6 +91,34 @@ TEST_F(Worksheet, IsAValidA4PdfOfTwoPagesWhoseWordsAreText) {
     EXPECT_EQ(testing::contents(write({}, "again.pdf")), testing::contents(pdf));
 }
 
+// A reader that follows the structure reads the sheet in order: it is
+// tagged, in Russian, with its headings, the givens as a list, the tries as a
+// table of a header row and seven rows of three cells, each picture a figure
+// with its caption.
+TEST_F(Worksheet, IsTaggedInRussianWithHeadingsATableAndCaptionedFigures) {
+    std::string const pdf = write({});
+    EXPECT_NE(run("pdfinfo '" + pdf + "'").find("Tagged:          yes\n"), std::string::npos);
+    std::string const bytes = testing::contents(pdf);
+    EXPECT_NE(bytes.find("/Lang (ru)"), std::string::npos);
+    std::string const tree = run("pdfinfo -struct-text '" + pdf + "'");
+    for (char const* element : {"H1 (block)", "H2 (block)", "Table (block)", "TH", "Figure", "Caption", "L (block)"})
+        EXPECT_NE(tree.find(element), std::string::npos) << element << " is not in the structure:\n" << tree;
+    EXPECT_NE(tree.find("\"Условие задачи\""), std::string::npos) << tree;
+    EXPECT_NE(tree.find("\"Скорость самолёта v, м/с\""), std::string::npos) << tree;
+    auto const count = [&](std::string const& what) {
+        std::size_t n = 0;
+        for (std::size_t at = tree.find(what); at != std::string::npos; at = tree.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("  TR"), 8u);   // the header and seven tries
+    EXPECT_EQ(count("TD"), 21u);
+    EXPECT_EQ(count("Figure"), 2u);
+    // The language comes in an update that leaves cairo's file whole before it,
+    // and the structure has the one root a tagged file has.
+    EXPECT_EQ(run("pdfinfo '" + pdf + "' 2>&1 >/dev/null"), "") << "Poppler complains";
+    EXPECT_EQ(run("pdfinfo -struct '" + pdf + "' 2>&1 >/dev/null"), "") << "Poppler complains of the structure";
+}
+
 // The pictures hold at least 300 image pixels an inch of paper and are
 // embedded as the 16-colour pictures they are: each a few 1-bit layers, one a
 // colour after the picture's most common one, never smoothed. pdfimages lists

@@ -13,6 +13,7 @@
 
 #include "fuzz/drawing_check.hpp"
 #include "fuzz/music_check.hpp"
+#include "fuzz/page_check.hpp"
 #include "fuzz/program_check.hpp"
 
 namespace pl {
@@ -21,7 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string check(std::string const& target, std::vector<std::uint8_t> const& input) {
-    if (target == "music") return fuzz::checkTunes({reinterpret_cast<char const*>(input.data()), input.size()});
+    std::string_view const text(reinterpret_cast<char const*>(input.data()), input.size());
+    if (target == "music") return fuzz::checkTunes(text);
+    if (target == "address") return fuzz::checkAddress(text);
+    if (target == "stored_record") return fuzz::checkStoredRecord(text);
     if (target == "drawing") {
         fuzz::FuzzInput in(input.data(), input.size());
         return fuzz::checkDrawingCalls(in);
@@ -65,12 +69,18 @@ TEST_P(StoredFuzzInputs, FixedPseudoRandomInputsPassEveryCheck) {
         if (target == "music")  // mostly the notation's own letters, digits and signs
             for (auto& b : input)
                 if (b < 192) b = static_cast<std::uint8_t>("ABCDEFGLMNOPTSBF<>+-#.0123456789 |\n"[b % 35]);
+        if (target == "address")  // mostly the words and signs of an address
+            for (auto& b : input)
+                if (b < 192) b = static_cast<std::uint8_t>("variant=story&model=neutral%1234567890+?"[b % 40]);
+        if (target == "stored_record")  // mostly the record's own signs and words
+            for (auto& b : input)
+                if (b < 192) b = static_cast<std::uint8_t>("{}[]:,\"\\ typedspeedhittimeid01259.:truefalse"[b % 44]);
         std::string const fault = check(target, input);
         ASSERT_EQ(fault, "") << "input " << i;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzz, StoredFuzzInputs, ::testing::Values("music", "drawing", "program"),
+INSTANTIATE_TEST_SUITE_P(Fuzz, StoredFuzzInputs, ::testing::Values("music", "drawing", "program", "address", "stored_record"),
                          [](auto const& info) { return info.param; });
 
 }  // namespace

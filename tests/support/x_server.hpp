@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,10 +47,21 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        pollfd wait{fds[0], POLLIN, 0};
-        char number[16] = {};
-        if (poll(&wait, 1, 20000) == 1 && read(fds[0], number, sizeof number - 1) > 0)
-            m_display = ":" + std::to_string(std::atoi(number));
+        // The server writes its number and the line's end apart, and ends when
+        // the pipe closes before the second write: read the whole line.
+        std::string number;
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (number.find('\n') == std::string::npos) {
+            auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd wait{fds[0], POLLIN, 0};
+            char chunk[16];
+            ssize_t got = 0;
+            if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) != 1 ||
+                (got = read(fds[0], chunk, sizeof chunk)) <= 0)
+                break;
+            number.append(chunk, static_cast<std::size_t>(got));
+        }
+        if (number.find('\n') != std::string::npos) m_display = ":" + std::to_string(std::atoi(number.c_str()));
         close(fds[0]);
     }
     ~XServer() {

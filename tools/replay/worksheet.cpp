@@ -1,6 +1,13 @@
 // worksheet.cpp -- the worksheet's two A4 pages, laid out and written with
 // cairo's PDF surface, which embeds the font's glyphs as text and the
 // pictures as 1-bit stencil masks, one a colour.
+//
+// The PDF is tagged, so that a screen reader and a reflowing viewer read it
+// in order: headings, paragraphs, the givens as a list, the class's tries as
+// a table (a header row, then a row a try), each picture a figure whose
+// caption says what it shows. Its language, Russian, is set in its catalogue
+// by an incremental update after cairo has written it (cairo has no call for
+// it).
 #include "tools/replay/worksheet.hpp"
 
 #include <cairo-pdf.h>
@@ -49,14 +56,15 @@ struct ContextDeleter {
     void operator()(cairo_t* c) const { cairo_destroy(c); }
 };
 
-// Where cairo's PDF bytes go: the output file, the first failure kept.
+// Where cairo's PDF bytes go: kept whole, to be given their language and
+// written out once cairo has finished.
 struct Sink {
-    OutputFile* file;
+    std::string bytes;
     std::string error;
     static cairo_status_t write(void* closure, unsigned char const* data, unsigned int length) {
         auto* self = static_cast<Sink*>(closure);
         try {
-            self->file->write(data, length);
+            self->bytes.append(reinterpret_cast<char const*>(data), length);
         } catch (std::exception const& e) {
             if (self->error.empty()) self->error = e.what();
             return CAIRO_STATUS_WRITE_ERROR;
@@ -65,9 +73,69 @@ struct Sink {
     }
 };
 
+// The number after the last `key` in `text` before `end` (0 when none).
+unsigned long numberAfter(std::string const& text, std::string const& key, std::size_t end = std::string::npos) {
+    std::size_t const at = text.rfind(key, end);
+    if (at == std::string::npos) return 0;
+    return std::strtoul(text.c_str() + at + key.size(), nullptr, 10);
+}
+
+// `pdf` with its catalogue's /Lang set to `language` (and marked as tagged), by an incremental
+// update: the catalogue written again after the file, a cross-reference
+// section of that one object and a trailer that points back to cairo's.
+// A file not laid out as cairo lays it out is left as it is.
+std::string withLanguage(std::string pdf, std::string const& language) {
+    std::size_t const trailer = pdf.rfind("trailer");
+    if (trailer == std::string::npos) return pdf;
+    unsigned long const root = numberAfter(pdf, "/Root ");
+    unsigned long const size = numberAfter(pdf, "/Size ");
+    unsigned long const info = numberAfter(pdf, "/Info ");
+    unsigned long const previous = numberAfter(pdf, "startxref");
+    std::string const opening = "\n" + std::to_string(root) + " 0 obj";
+    std::size_t const start = pdf.find(opening);
+    if (root == 0 || size == 0 || previous == 0 || start == std::string::npos) return pdf;
+    std::size_t const dictionary = pdf.find("<<", start);
+    std::size_t const close = pdf.find("endobj", start);
+    std::size_t const last = pdf.rfind(">>", close);
+    if (dictionary == std::string::npos || close == std::string::npos || last == std::string::npos || last < dictionary)
+        return pdf;
+    std::string catalogue = pdf.substr(dictionary, last - dictionary) + "/Lang (" + language + ")\n";
+    // A reader takes a file for tagged only where the catalogue says so.
+    if (catalogue.find("/MarkInfo") == std::string::npos) catalogue += "/MarkInfo << /Marked true >>\n";
+    catalogue += ">>";
+    if (pdf.back() != '\n') pdf += '\n';
+    std::size_t const at = pdf.size();
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010lu 00000 n \n", static_cast<unsigned long>(at));
+    pdf += std::to_string(root) + " 0 obj\n" + catalogue + "\nendobj\n";
+    std::size_t const xref = pdf.size();
+    pdf += "xref\n" + std::to_string(root) + " 1\n" + entry;
+    pdf += "trailer\n<< /Size " + std::to_string(size) + " /Root " + std::to_string(root) + " 0 R";
+    if (info != 0) pdf += " /Info " + std::to_string(info) + " 0 R";
+    pdf += " /Prev " + std::to_string(previous) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 class Sheet {
 public:
     explicit Sheet(cairo_t* cr) : m_cr(cr) {}
+
+    // What is drawn from here to the matching end() is one element of the
+    // document's structure: "H1", "P", "Table", "TR", "TH", "TD", "Figure"...
+    void begin(char const* element) { cairo_tag_begin(m_cr, element, ""); }
+    void end(char const* element) { cairo_tag_end(m_cr, element); }
+    // A whole element of one line, or of words wrapped as paragraph() wraps them.
+    void tagged(char const* element, double x, double y, std::string const& line) {
+        begin(element);
+        text(x, y, line);
+        end(element);
+    }
+    double taggedParagraph(double x, double y, double wide, std::string const& words, char const* element = "P") {
+        begin(element);
+        double const after = paragraph(x, y, wide, words);
+        end(element);
+        return after;
+    }
 
     void font(double size, bool bold = false) {
         cairo_select_font_face(m_cr, kFont, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
@@ -205,55 +273,73 @@ constexpr PixelRect kModelPart{0, 0, 576, 336};
 void studentPage(Sheet& s, WorksheetLesson const& lesson) {
     double y = 58;
     s.font(17, true);
-    s.text(kMargin, y, "Полёт снаряда");
+    s.tagged("H1", kMargin, y, "Полёт снаряда");
     s.font(11);
     std::string const kind = lesson.version.empty() ? "Рабочий лист" : "Рабочий лист · " + lesson.version;
-    s.text(kPageWidth - kMargin - s.width(kind), y, kind);
+    s.tagged("P", kPageWidth - kMargin - s.width(kind), y, kind);
     y += 24;
     s.font(10);
-    s.text(kMargin, y, "Фамилия, имя: ____________________________   Класс: ________   Дата: ____________");
+    s.tagged("P", kMargin, y, "Фамилия, имя: ____________________________   Класс: ________   Дата: ____________");
     y += 26;
     s.font(12, true);
-    s.text(kMargin, y, "Условие задачи");
+    s.tagged("H2", kMargin, y, "Условие задачи");
     y += 17;
     s.font(10.5);
-    y = s.paragraph(kMargin, y, kTextWidth, lesson.statement) + 2;
+    y = s.taggedParagraph(kMargin, y, kTextWidth, lesson.statement) + 2;
 
     // The statement's page beside the givens.
     double const wide = 300;
     double const top = y - 8;
-    double const high = s.picture(kMargin, top, wide, lesson.statementPage, kStatementPart);
     double const gx = kMargin + wide + 24;
+    // The figure with its caption, beside the givens but read before them.
+    s.begin("Figure");
+    double const high = s.picture(kMargin, top, wide, lesson.statementPage, kStatementPart);
+    s.font(8.5);
+    s.taggedParagraph(gx, top + high - 34, kPageWidth - kMargin - gx,
+                      "Рисунок: экран «ПОЛНОЕ УСЛОВИЕ», траектория снаряда — парабола.", "Caption");
+    s.end("Figure");
     double gy = top + 16;
     s.font(12, true);
-    s.text(gx, gy, "Дано:");
+    s.tagged("H3", gx, gy, "Дано:");
     s.font(11);
-    for (std::string const& given : lesson.givens) s.text(gx + 8, gy += 19, given);
+    s.begin("L");
+    for (std::string const& given : lesson.givens) s.tagged("LI", gx + 8, gy += 19, given);
+    s.end("L");
     gy += 30;
     s.font(12, true);
-    s.text(gx, gy, "Найти:");
+    s.tagged("H3", gx, gy, "Найти:");
     s.font(11);
-    s.text(gx + 8, gy += 19, lesson.wanted);
-    s.font(8.5);
-    s.paragraph(gx, top + high - 34, kPageWidth - kMargin - gx,
-                "Рисунок: экран «ПОЛНОЕ УСЛОВИЕ», траектория снаряда — парабола.");
+    s.tagged("P", gx + 8, gy += 19, lesson.wanted);
     y = top + high + 26;
 
     // The class's tries.
     s.font(12, true);
-    s.text(kMargin, y, "Попытки класса");
+    s.tagged("H2", kMargin, y, "Попытки класса");
     double const after = kMargin + s.width("Попытки класса") + 8;
     s.font(8.5);
-    s.text(after, y, "(меню «КРАТКОЕ УСЛОВИЕ»: введите скорость самолёта и нажмите Enter)");
+    s.tagged("P", after, y, "(меню «КРАТКОЕ УСЛОВИЕ»: введите скорость самолёта и нажмите Enter)");
     y += 8;
     double const columns[] = {kMargin, kMargin + 34, kMargin + 214, kPageWidth - kMargin};
     char const* const headers[] = {"№", "Скорость самолёта v, м/с", "Попал или не попал"};
     int const rows = 7;
     double const headerHeight = 20, rowHeight = 19;
+    // A table of a header row and a row a try; the empty cells are the students' to fill in.
+    s.begin("Table");
     s.font(10, true);
-    for (int c = 0; c < 3; ++c) s.text(columns[c] + 6, y + 14, headers[c]);
+    s.begin("TR");
+    for (int c = 0; c < 3; ++c) s.tagged("TH", columns[c] + 6, y + 14, headers[c]);
+    s.end("TR");
     s.font(10);
-    for (int r = 1; r <= rows; ++r) s.text(columns[0] + 6, y + headerHeight + r * rowHeight - 5, std::to_string(r));
+    for (int r = 1; r <= rows; ++r) {
+        s.begin("TR");
+        s.tagged("TD", columns[0] + 6, y + headerHeight + r * rowHeight - 5, std::to_string(r));
+        for (int c = 1; c < 3; ++c) {
+            s.begin("TD");
+            s.end("TD");
+        }
+        s.end("TR");
+    }
+    s.end("Table");
     double const bottom = y + headerHeight + rows * rowHeight;
     for (double x : columns) s.line(x, y, x, bottom);
     s.line(columns[0], y, columns[3], y);
@@ -263,7 +349,7 @@ void studentPage(Sheet& s, WorksheetLesson const& lesson) {
 
     // Room for the solution, lightly ruled.
     s.font(12, true);
-    s.text(kMargin, y, "Решение");
+    s.tagged("H2", kMargin, y, "Решение");
     y += 8;
     double const end = kPageHeight - 46;
     s.box(kMargin, y, kTextWidth, end - y);
@@ -274,46 +360,52 @@ void studentPage(Sheet& s, WorksheetLesson const& lesson) {
 void teacherPage(Sheet& s, WorksheetLesson const& lesson) {
     double y = 58;
     s.font(17, true);
-    s.text(kMargin, y, "Для учителя");
+    s.tagged("H1", kMargin, y, "Для учителя");
     s.font(11);
     std::string const kind = lesson.version.empty() ? "Полёт снаряда" : "Полёт снаряда · " + lesson.version;
-    s.text(kPageWidth - kMargin - s.width(kind), y, kind);
+    s.tagged("P", kPageWidth - kMargin - s.width(kind), y, kind);
     y += 30;
     s.font(12, true);
-    s.text(kMargin, y, "Математическая модель");
+    s.tagged("H2", kMargin, y, "Математическая модель");
     y += 10;
+    s.begin("Figure");
     y += s.picture(kMargin, y, kTextWidth, lesson.modelPage, kModelPart) + 8;
     s.font(8.5);
-    y = s.paragraph(kMargin, y + 4, kTextWidth, "Рисунок: экран «МАТЕМАТИЧЕСКАЯ МОДЕЛЬ» урока.") + 12;
+    y = s.taggedParagraph(kMargin, y + 4, kTextWidth, "Рисунок: экран «МАТЕМАТИЧЕСКАЯ МОДЕЛЬ» урока.", "Caption") + 12;
+    s.end("Figure");
     s.font(12, true);
-    s.text(kMargin, y, "Решение");
+    s.tagged("H2", kMargin, y, "Решение");
     y += 20;
     s.font(10.5);
-    for (std::string const& step : lesson.solution) y = s.paragraph(kMargin + 8, y, kTextWidth - 8, step) + 3;
+    for (std::string const& step : lesson.solution) y = s.taggedParagraph(kMargin + 8, y, kTextWidth - 8, step) + 3;
     y += 10;
     s.font(14, true);
-    s.text(kMargin, y, lesson.answer);
+    s.tagged("P", kMargin, y, lesson.answer);
     y += 26;
     s.font(10.5);
-    y = s.paragraph(kMargin, y, kTextWidth, lesson.hits) + 10;
+    y = s.taggedParagraph(kMargin, y, kTextWidth, lesson.hits) + 10;
 
     s.font(12, true);
-    s.text(kMargin, y, "Полёт в метрах");
+    s.tagged("H2", kMargin, y, "Полёт в метрах");
     y += 18;
     s.font(10.5);
-    y = s.paragraph(kMargin + 8, y, kTextWidth - 8, lesson.metres) + 10;
+    y = s.taggedParagraph(kMargin + 8, y, kTextWidth - 8, lesson.metres) + 10;
     if (!lesson.mistakes.empty()) {
         s.font(12, true);
-        s.text(kMargin, y, "Типичные ошибки");
+        s.tagged("H2", kMargin, y, "Типичные ошибки");
         y += 18;
         s.font(10.5);
+        s.begin("L");
         for (WorksheetLesson::MistakeRow const& row : lesson.mistakes) {
-            s.text(kMargin + 8, y, row.speed);
-            y = s.paragraph(kMargin + 80, y, kTextWidth - 80, row.mistakes) + 1;
+            s.begin("LI");
+            s.tagged("Lbl", kMargin + 8, y, row.speed);
+            y = s.taggedParagraph(kMargin + 80, y, kTextWidth - 80, row.mistakes, "LBody") + 1;
+            s.end("LI");
         }
+        s.end("L");
         s.font(8.5);
-        s.paragraph(kMargin + 8, y + 4, kTextWidth - 8,
-                    "Скорость, введённую в уроке, программа сравнивает с этими (±2 %) и после промаха называет ошибку.");
+        s.taggedParagraph(kMargin + 8, y + 4, kTextWidth - 8,
+                          "Скорость, введённую в уроке, программа сравнивает с этими (±2 %) и после промаха называет ошибку.");
     }
     s.footer(2);
 }
@@ -329,7 +421,7 @@ extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfi
 bool worksheetsBuiltIn() { return true; }
 
 void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson) {
-    Sink sink{&file, {}};
+    Sink sink;
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
         cairo_pdf_surface_create_for_stream(&Sink::write, &sink, kPageWidth, kPageHeight));
     auto fail = [&](cairo_status_t status) {
@@ -343,15 +435,18 @@ void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson) {
     {
         std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
         Sheet sheet(cr.get());
+        sheet.begin("Document");  // the one root of the structure, over both pages
         studentPage(sheet, lesson);
         sheet.nextPage();
         teacherPage(sheet, lesson);
+        sheet.end("Document");
         sheet.nextPage();
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) fail(cairo_status(cr.get()));
     }
     cairo_surface_finish(surface.get());
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || !sink.error.empty())
         fail(cairo_surface_status(surface.get()));
+    file.write(withLanguage(std::move(sink.bytes), "ru"));
     file.finish();
 }
 
