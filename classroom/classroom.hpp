@@ -60,8 +60,9 @@ public:
     TryEntry const& restore(TryReport const& report, std::string time) { return m_record.add(report, std::move(time)); }
     // Forgets every try; the next is number 1 again.
     void clearRecord() { m_record.clear(); }
-    // The whole record as a CSV file's text: kTriesCsvHeader, then one line a try.
-    std::string csv() const { return triesCsv(m_record); }
+    // The whole record as a CSV file's text: the header, then one line a try;
+    // with `experimentColumns` the experiment's columns too (tries_record.hpp).
+    std::string csv(bool experimentColumns = false) const { return triesCsv(m_record, experimentColumns); }
     // The record as the teacher's panel shows it (see tries_panel.hpp).
     std::vector<std::u32string> panel(std::size_t rows) const;
 

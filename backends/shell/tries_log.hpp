@@ -23,8 +23,9 @@ struct TriesLogError : std::runtime_error {
 class TriesLog : public TryRecorder {
 public:
     // Without a path nothing is written. With one, the file is opened (made
-    // when missing) or TriesLogError names the path and why not.
-    explicit TriesLog(std::string const& logPath = {});
+    // when missing) or TriesLogError names the path and why not. With
+    // `experimentColumns` its lines have the experiment's columns too.
+    explicit TriesLog(std::string const& logPath = {}, bool experimentColumns = false);
     ~TriesLog() override;
     TriesLog(TriesLog const&) = delete;
     TriesLog& operator=(TriesLog const&) = delete;
@@ -36,6 +37,7 @@ private:
     void append(std::string const& line);
 
     std::string m_path;
+    bool m_experimentColumns = false;
     int m_fd = -1;
     bool m_failed = false;  // told once on stderr; the lesson goes on
 };

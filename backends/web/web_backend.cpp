@@ -277,7 +277,7 @@ void WebBackend::clearRecord() {
     showRecord();
 }
 
-std::string WebBackend::recordCsv() const { return web::recordCsv(m_record.record()); }
+std::string WebBackend::recordCsv() const { return web::recordCsv(m_record.record(), m_experimentColumns); }
 
 void WebBackend::showRecord() { plShowRecord(m_record.panel().c_str()); }
 

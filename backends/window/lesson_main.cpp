@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<pl::shell::TriesLog> log;
     try {
-        log = std::make_unique<pl::shell::TriesLog>(logPath);
+        log = std::make_unique<pl::shell::TriesLog>(logPath, options.lesson.experiment);
     } catch (pl::shell::TriesLogError const& error) {
         pl::shell::reportError(std::string("projectile-lesson: ") + error.what());
         return 2;

@@ -331,9 +331,8 @@ std::string tryLine(TryEntry const& entry) {
     return line;
 }
 
-
-void writeTries(OutputFile& file, Classroom const& classroom) {
-    file.write(classroom.csv());
+void writeTries(OutputFile& file, Classroom const& classroom, bool experimentColumns) {
+    file.write(classroom.csv(experimentColumns));
     file.finish();
 }
 
@@ -508,7 +507,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.tries) {
             try {
                 triesFile = std::make_unique<OutputFile>(*options.tries);
-                finishOne(*triesFile, [&] { writeTries(*triesFile, tries); });
+                finishOne(*triesFile, [&] { writeTries(*triesFile, tries, settings.experiment); });
             } catch (std::exception const& e) {
                 failures.push_back(e.what());
             }
