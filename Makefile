@@ -17,7 +17,7 @@ GENERATOR := $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(if $(shell command -v n
 # file, so there it prints only what the compiler says.
 QUIET := $(if $(shell [ -t 2 ] && echo tty),,$(if $(wildcard $(BUILD)/build.ninja),-- --quiet))
 
-.PHONY: all deps-run deps-test deps-package deps-web deps-windows configure build build-lesson compile run test package web dist windows windows-installer clean
+.PHONY: all deps-run deps-test deps-package deps-web deps-windows configure build build-lesson compile run test package web scorm dist windows windows-installer clean
 
 all: build
 
@@ -65,6 +65,13 @@ WEB_BUILD ?= build-web
 web: deps-web
 	@$(MAKE) configure
 	@./backends/web/build.sh $(BUILD) $(WEB_BUILD)
+
+# The lesson for a school's learning system (SCORM 1.2): build-web/projectile-lesson-scorm.zip
+# (the lesson as written) and build-web/projectile-lesson-scorm-variants.zip (a variant for each student).
+scorm: deps-web
+	@$(MAKE) configure
+	@TARGETS=scorm ./backends/web/build.sh $(BUILD) $(WEB_BUILD)
+	@ls -l $(WEB_BUILD)/projectile-lesson-scorm.zip $(WEB_BUILD)/projectile-lesson-scorm-variants.zip
 
 # What a teacher or a school downloads: the package, the web page, the guide
 # and the README's pictures, in dist/ (made afresh), listed when done.

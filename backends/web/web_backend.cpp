@@ -69,6 +69,9 @@ EM_JS(int, plTriesShown, (), { return lessonPage.bridge.triesShown() ? 1 : 0; })
 EM_JS(int, plStoredRecord, (), { return lessonPage.bridge.offer(lessonPage.bridge.storedRecord()); });
 EM_JS(int, plStoreRecord, (char const* text), { return lessonPage.bridge.storeRecord(UTF8ToString(text)) ? 1 : 0; });
 EM_JS(void, plShowRecord, (char const* panel), { lessonPage.bridge.showRecord(UTF8ToString(panel)); });
+EM_JS(void, plTryMade, (char const* typed, char const* speed, int hit, char const* time), {
+    lessonPage.bridge.tryMade(UTF8ToString(typed), UTF8ToString(speed), hit !== 0, UTF8ToString(time));
+});
 EM_JS(double, plNowMs, (), { return Date.now(); });
 EM_JS(int, plSecondOfDay, (), {
     var d = new Date();
@@ -256,9 +259,10 @@ void WebBackend::hostCommand(TeacherCommand command) {
 
 void WebBackend::tryMade(TryReport const& report) {
     m_classroom.tryMade(report);
-    TryEntry const& made = m_classroom.record().entries().back();
-    m_record.add(report, nowMs(), made.time);
+    std::string const& time = m_classroom.record().entries().back().time;
+    m_record.add(report, nowMs(), time);
     showRecord();
+    plTryMade(report.typed.c_str(), speedText(report.speed).c_str(), report.hit ? 1 : 0, time.c_str());
 }
 
 void WebBackend::recordChanged() {

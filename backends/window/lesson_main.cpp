@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     if (options.logToDocuments) {
         std::string const documents = pl::shell::documentsFolder();
         if (documents.empty()) {
-            pl::shell::reportError("projectile-lesson: --log-to-documents: the system names no Documents folder");
+            pl::shell::reportError(std::string("projectile-lesson: --log-to-documents: ") + std::string(pl::tr("the system names no Documents folder")));
             return 2;
         }
         logPath = pl::shell::dailyLogPath(documents, pl::shell::localNow());

@@ -280,6 +280,7 @@ bool SdlBackend::present(Machine const& machine, WallTime wall, bool) {
     }
     if (!m_video.present(machine.page(), teacherState(), keys)) return false;
     m_presentation.shown(wall);
+    m_report.frameShown(m_pacer.framesShown() + 1, machine.now());  // the pacer counts it on our return
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "backends/common/live_pacer.hpp"
 #include "backends/common/presentation.hpp"
 #include "backends/common/text_news.hpp"
+#include "backends/shell/frame_report.hpp"
 #include "backends/shell/tries_log.hpp"
 #include "backends/window/audio_device.hpp"
 #include "backends/window/screen_keys.hpp"
@@ -83,6 +84,7 @@ private:
     void stepped(ProgramTime, ProgramTime) override { m_speaker.expectBreak(); }
     void stateChanged() override;
     void hostCommand(TeacherCommand command) override;
+    void settled(ProgramTime now) override { m_report.settled(now); }
 
     void closeSound();
     void handle(SDL_Event const& event, Machine& machine);
@@ -115,6 +117,7 @@ private:
     bool m_triesShown = false;
     std::FILE* m_describe;
     TextNews m_textNews;
+    FrameReport m_report = FrameReport::fromEnvironment();  // for a program that watches the window
 };
 
 // The steady clock the window paces by.

@@ -31,6 +31,7 @@
 #include "tools/replay/files.hpp"
 #include "tools/replay/contact_sheet.hpp"
 #include "tools/replay/gif_recorder.hpp"
+#include "tools/replay/merge_tries.hpp"
 #include "tools/replay/worksheet.hpp"
 #include "simulation/explanation.hpp"
 
@@ -123,6 +124,12 @@ std::string helpText() {
             "the files asked for and prints how the run ended and each file it wrote.\n"
             "Exit status: 0 when all went well; 2 for bad arguments, a file that cannot be\n"
             "written or a snapshot the run never reached, with one line on standard error.\n");
+    text += tr("\n"
+               "       projectile-replay --merge-tries OUT IN...\n"
+               "Merges records of tries (the window's logs, the page's downloads, the files of\n"
+               "--tries; plain CSV or the spreadsheet form) into OUT, which may be one of the\n"
+               "INs: every try once, sorted by date and time, every column kept. Exit status 0,\n"
+               "or 2 with one line naming the file that is no record; nothing is written then.\n");
     return text;
 }
 
@@ -339,6 +346,9 @@ void writeTries(OutputFile& file, Classroom const& classroom, bool experimentCol
 }  // namespace
 
 int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ostream& err) {
+    // Merging records is a task of its own: every argument after it is a file.
+    if (!args.empty() && args.front() == "--merge-tries")
+        return mergeTriesMain(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     for (std::string const& a : args)
         if (a == "--help" || a == "-h") {
             out << helpText() << std::flush;

@@ -3,7 +3,7 @@
 
 (function (page) {
   var program = page.program, sound = page.sound, picture = page.picture, keys = page.keys,
-      record = page.record, bar = page.bar, bridge = page.bridge;
+      record = page.record, bar = page.bar, bridge = page.bridge, lms = page.lms;
 
   // The stage: the room the bar leaves; in it the on-screen keys take their
   // room first, the picture the rest, and the badge stands over the picture.
@@ -44,6 +44,16 @@
   bar.wires.relayout = layout;
   bar.wires.toggleMute = function () { sound.toggleMute(); };
   bridge.wires.stateChanged = showState;
+  lms.wires.changed = showLms;
+
+  // The learning system's line: who it says works, or that it stopped answering.
+  function showLms() {
+    var line = document.getElementById('lms-state');
+    if (!line) return;
+    line.textContent = lms.line();
+    line.hidden = line.textContent === '';
+    layout();
+  }
 
   // For the tests: the page's state, read where it stands.
   var test = page.test;
@@ -65,6 +75,7 @@
 
   function setUp() {
     if (picture.canvas) return;
+    showLms();
     picture.setUp();
     keys.setUp(picture.canvas);
     record.setUp();
@@ -78,6 +89,11 @@
     });
     showState();
   }
+  // The learning system's attempt opens before the program reads its address,
+  // which may ask for the student's own variant.
+  lms.begin();
+  test.lms = function () { return { connected: lms.connected(), failed: lms.failed, variant: lms.variant, student: lms.student,
+                                    score: lms.score(), status: lms.status(), line: lms.line() }; };
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', setUp);
   else setUp();
 

@@ -392,8 +392,8 @@ TEST(LessonProcess, WithoutASoundDeviceItSaysSoInOneLineOfItsOwn) {
     // The desktop's usual sound library, with nothing else chosen: on a machine
     // without a sound card the library's own reports are kept off stderr.
     auto const child = startLesson({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=alsa"});
-    ASSERT_TRUE(waitUntilCatching(child->pid));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The sound device is tried before the first frame is shown.
+    ASSERT_TRUE(child->report.frameAfter(0)) << readFile(child->errFile);
     kill(child->pid, SIGTERM);
     EXPECT_EQ(waitForExit(*child, 20), 0);
     std::string const err = readFile(child->errFile);
