@@ -1,26 +1,50 @@
-// key_layout.cpp -- the on-screen keys' places in the window and in the page,
-// and what a press in the window means.
+// key_layout.cpp -- the on-screen keys' places and what a press means.
 #include "classroom/key_layout.hpp"
 
-#include <cmath>
+#include <algorithm>
 
 #include "platform/frame_buffer.hpp"
 
 namespace pl {
 namespace {
 
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
+using Rect = KeysRoom;
+
+struct Grid {
+    int columns = 0, rows = 0, cellWidth = 0, cellHeight = 0;
 };
 
-// The most keys a wait offers: the speed pad's ten digits, point and Enter.
-std::size_t padKeyCount() { return screenKeysFor(WaitHint::speedEntry(0)).size(); }
+// The grid of `n` cells of at least the least key in `room` that gives the
+// largest keys; the speed pad three across, as a calculator's, where it fits.
+std::optional<Grid> gridIn(Rect room, int n, int unit, bool pad) {
+    int const least = kScreenKeyLeast * unit, gap = kScreenKeyGap * unit, inset = kScreenKeyMargin * unit;
+    auto grid = [&](int columns) {
+        int const rows = (n + columns - 1) / columns;
+        return Grid{columns, rows, (room.width - 2 * inset - (columns - 1) * gap) / columns,
+                    (room.height - 2 * inset - (rows - 1) * gap) / rows};
+    };
+    auto fits = [&](Grid const& g) { return g.cellWidth >= least && g.cellHeight >= least; };
+    if (pad && fits(grid(3))) return grid(3);
+    std::optional<Grid> best;
+    int bestSize = 0;
+    for (int columns = 1; columns <= n; ++columns) {
+        Grid const g = grid(columns);
+        if (!fits(g)) continue;
+        int const size = std::min(std::min(g.cellWidth, kScreenKeyLargestWide * unit),
+                                  std::min(g.cellHeight, kScreenKeyLargestHigh * unit));
+        if (!best || size > bestSize) {
+            best = g;
+            bestSize = size;
+        }
+    }
+    return best;
+}
 
-// A box for each key, the grid centred in its room; `none` is the hide box.
-void place(KeysLayout& layout, Rect room, KeyGrid<int> grid, int unit, std::vector<std::optional<OfferedKey>> const& keys) {
-    int const gap = kKeySizes.gap * unit;
-    int const w = std::min(grid.cellWidth, kKeySizes.largestWide * unit);
-    int const h = std::min(grid.cellHeight, kKeySizes.largestHigh * unit);
+// A box for each key, the grid centred in its room; none is a box of no key.
+void place(std::vector<KeyBox>& boxes, Rect room, Grid grid, int unit, std::vector<std::optional<OfferedKey>> const& keys) {
+    int const gap = kScreenKeyGap * unit;
+    int const w = std::min(grid.cellWidth, kScreenKeyLargestWide * unit);
+    int const h = std::min(grid.cellHeight, kScreenKeyLargestHigh * unit);
     int const totalWidth = grid.columns * w + (grid.columns - 1) * gap;
     int const totalHeight = grid.rows * h + (grid.rows - 1) * gap;
     int const left = room.x + (room.width - totalWidth) / 2;
@@ -33,8 +57,15 @@ void place(KeysLayout& layout, Rect room, KeyGrid<int> grid, int unit, std::vect
             box.key = keys[i]->key;
             box.active = keys[i]->active;
         }
-        layout.boxes.push_back(box);
+        boxes.push_back(box);
     }
+}
+
+// The offered keys, then `extra` boxes of no key.
+std::vector<std::optional<OfferedKey>> withExtra(KeyOffer const& offer, int extra) {
+    std::vector<std::optional<OfferedKey>> keys(offer.keys.begin(), offer.keys.end());
+    for (int i = 0; i < extra; ++i) keys.emplace_back(std::nullopt);
+    return keys;
 }
 
 }  // namespace
@@ -46,11 +77,20 @@ KeyOffer offerFor(WaitHint wait) {
     return offer;
 }
 
+std::vector<KeyBox> layoutKeysIn(KeysRoom const& room, KeyOffer const& offer, int unit, int extra) {
+    unit = std::max(1, unit);
+    std::vector<std::optional<OfferedKey>> const keys = withExtra(offer, extra);
+    std::vector<KeyBox> boxes;
+    if (keys.empty() || room.width <= 0 || room.height <= 0) return boxes;
+    if (auto const grid = gridIn(room, static_cast<int>(keys.size()), unit, offer.pad))
+        place(boxes, room, *grid, unit, keys);
+    return boxes;
+}
+
 KeysLayout layoutKeys(int width, int height, PictureBox const& fit, KeyOffer const& offer, int unit, bool hideBox) {
     KeysLayout layout;
     unit = std::max(1, unit);
     if (offer.keys.empty()) return layout;
-    std::vector<std::optional<OfferedKey>> keys(offer.keys.begin(), offer.keys.end());
     // The bars the picture leaves: beside it, then below, above, to its left.
     Rect const bars[] = {
         {fit.x + fit.width, 0, width - fit.x - fit.width, height},
@@ -58,25 +98,20 @@ KeysLayout layoutKeys(int width, int height, PictureBox const& fit, KeyOffer con
         {0, 0, width, fit.y},
         {0, 0, fit.x, height},
     };
-    auto withHide = keys;
-    if (hideBox) withHide.emplace_back(std::nullopt);
     for (Rect const& bar : bars) {
-        if (bar.width <= 0 || bar.height <= 0) continue;
-        if (auto const grid = keyGrid(bar.width, bar.height, static_cast<int>(withHide.size()), offer.pad, unit, true)) {
-            place(layout, bar, *grid, unit, withHide);
-            return layout;
-        }
+        layout.boxes = layoutKeysIn(bar, offer, unit, hideBox ? 1 : 0);
+        if (!layout.boxes.empty()) return layout;
     }
     // No bar has room: a strip over the picture's bottom edge, as low as the keys allow.
     layout.strip = true;
-    int const least = kKeySizes.least * unit, gap = kKeySizes.gap * unit, inset = kKeySizes.inset * unit;
-    int const n = static_cast<int>(keys.size());
+    int const least = kScreenKeyLeast * unit, gap = kScreenKeyGap * unit, inset = kScreenKeyMargin * unit;
+    int const n = static_cast<int>(offer.keys.size());
     int const columns = std::clamp((fit.width - 2 * inset + gap) / (least + gap), 1, n);
     int const rows = (n + columns - 1) / columns;
     int const stripHeight = rows * least + (rows - 1) * gap + 2 * inset;
     Rect const strip{fit.x, fit.y + fit.height - stripHeight, fit.width, stripHeight};
-    KeyGrid<int> grid{columns, rows, (fit.width - 2 * inset - (columns - 1) * gap) / columns, least};
-    place(layout, strip, grid, unit, keys);
+    Grid grid{columns, rows, (fit.width - 2 * inset - (columns - 1) * gap) / columns, least};
+    place(layout.boxes, strip, grid, unit, withExtra(offer, 0));
     return layout;
 }
 
@@ -113,47 +148,6 @@ PointerOutcome pointerAt(KeysLayout const& layout, bool keysShown, PictureBox co
     case PointerHit::Kind::page: outcome.keys = keysForTap(wait, hit.tap); break;
     }
     return outcome;
-}
-
-PagePlacement placeOnPage(double width, double height, bool keysShown, double pixelRatio) {
-    double const pageWidth = kScreenWidth, pageHeight = kScreenHeight;
-    PagePlacement placement;
-    StageRect& picture = placement.picture;
-    if (!keysShown) {
-        double const s = std::min(width / pageWidth, height / pageHeight);
-        picture = {(width - pageWidth * s) / 2, (height - pageHeight * s) / 2, pageWidth * s, pageHeight * s};
-    } else {
-        // The pad in three columns.
-        double const side = 3 * kKeySizes.least + 2 * kKeySizes.gap + 2 * kKeySizes.inset;
-        double const full = std::min(width / pageWidth, height / pageHeight);
-        double const bars = width - pageWidth * full;
-        if (bars >= side) {
-            // Wide: the picture at full height, the keys in the bar beside it;
-            // centred when both bars have room for them, else to the left.
-            double const pw = pageWidth * full;
-            double const left = bars >= 2 * side ? bars / 2 : 0;
-            picture = {left, (height - pageHeight * full) / 2, pw, pageHeight * full};
-            placement.keys = StageRect{left + pw, 0, width - left - pw, height};
-        } else {
-            // 4:3 or narrow: the keys below, in a band that holds the whole pad.
-            double const columns = std::max(
-                1.0, std::floor((width - 2 * kKeySizes.inset + kKeySizes.gap) / (kKeySizes.least + kKeySizes.gap)));
-            double const rows = std::ceil(static_cast<double>(padKeyCount()) / columns);
-            double const band = rows * kKeySizes.least + (rows - 1) * kKeySizes.gap + 2 * kKeySizes.inset;
-            double const scale = std::max(0.05, std::min(width / pageWidth, (height - band) / pageHeight));
-            picture = {(width - pageWidth * scale) / 2, 0, pageWidth * scale, pageHeight * scale};
-            placement.keys = StageRect{0, picture.height, width, height - picture.height};
-        }
-    }
-    double const ratio = pixelRatio > 0 ? pixelRatio : 1;
-    picture.left = std::floor(picture.left * ratio) / ratio;
-    picture.top = std::floor(picture.top * ratio) / ratio;
-    return placement;
-}
-
-KeyGrid<double> pageKeyGrid(StageRect const& panel, int count, bool pad) {
-    if (count <= 0) return {};
-    return *keyGrid(panel.width, panel.height, count, pad, 1.0, false);
 }
 
 }  // namespace pl

@@ -130,6 +130,14 @@ EMSCRIPTEN_KEEPALIVE char const* pl_web_badge(int paused, int paceShift, int mut
     return words.c_str();
 }
 
+// Where the on-screen keys stand in a room of the stage, CSS px (see WebBackend::keyLayout),
+// valid until the next call.
+EMSCRIPTEN_KEEPALIVE char const* pl_web_key_layout(int x, int y, int width, int height, int extra) {
+    static std::string boxes;
+    boxes = g_backend != nullptr ? g_backend->keyLayout(pl::KeysRoom{x, y, width, height}, extra) : std::string("[]");
+    return boxes.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int pl_web_settled() { return g_backend != nullptr && g_backend->settled() ? 1 : 0; }
 
 }  // extern "C"

@@ -283,6 +283,16 @@ void WebBackend::clearRecord() {
 
 std::string WebBackend::recordCsv() const { return web::recordCsv(m_record.record(), m_experimentColumns); }
 
+std::string WebBackend::keyLayout(KeysRoom const& room, int extra) const {
+    std::string out = "[";
+    for (KeyBox const& box : layoutKeysIn(room, m_shownWait, 1, extra)) {
+        if (out.size() > 1) out += ',';
+        out += "[" + std::to_string(box.x) + "," + std::to_string(box.y) + "," + std::to_string(box.width) + "," +
+               std::to_string(box.height) + "]";
+    }
+    return out + "]";
+}
+
 void WebBackend::showRecord() { plShowRecord(m_record.panel().c_str()); }
 
 std::string WebBackend::badge(TeacherState state) const {

@@ -1,7 +1,6 @@
 // The classroom that every back end forwards to: the record it keeps and what
 // it tells, "Ещё попытка" among the on-screen keys, the one CSV of the window's
-// log, the page's download and the replay's --tries, and where the page's
-// keys stand. No window, no browser.
+// log, the page's download and the replay's --tries. No window, no browser.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -157,34 +156,6 @@ TEST(Classroom, TheLogTheDownloadAndTheReplayHoldTheSameLines) {
     EXPECT_EQ(withoutTimes(testing::contents(log)), replayed);
     EXPECT_EQ(withoutTimes(classroom.csv()), replayed);
     EXPECT_EQ(withoutTimes(web::recordCsv(page.record.record())), replayed);
-}
-
-// The page's keys: beside the picture on a wide stage, below a shrunk picture
-// on a 4:3 one; the pad three across where that fits.
-TEST(KeyLayout, ThePagesKeysBesideOrBelowThePicture) {
-    PagePlacement const wide = placeOnPage(1280, 720, true, 1);
-    EXPECT_EQ(wide.picture.left, 0);
-    EXPECT_EQ(wide.picture.width, 960);
-    ASSERT_TRUE(wide.keys);
-    EXPECT_EQ(wide.keys->left, 960);
-    EXPECT_EQ(wide.keys->width, 320);
-    KeyGrid<double> const pad = pageKeyGrid(*wide.keys, 12, true);
-    EXPECT_EQ(pad.columns, 3);
-    EXPECT_EQ(pad.rows, 4);
-    EXPECT_EQ(pad.cellWidth, 96);
-
-    PagePlacement const square = placeOnPage(800, 600, true, 1);
-    EXPECT_EQ(square.picture.width, 640 * 1.1);  // 528 of the 600 rows, the 72 below for the pad in one row
-    EXPECT_EQ(square.picture.top, 0);
-    ASSERT_TRUE(square.keys);
-    EXPECT_EQ(square.keys->top, 528);
-    EXPECT_EQ(square.keys->height, 72);
-
-    PagePlacement const alone = placeOnPage(1000, 600, false, 2);
-    EXPECT_FALSE(alone.keys);
-    EXPECT_EQ(alone.picture.left, 100);
-    EXPECT_EQ(alone.picture.height, 600);
-    EXPECT_EQ(placeOnPage(1001, 600, false, 2).picture.left, 100.5) << "a whole device pixel";
 }
 
 }  // namespace
