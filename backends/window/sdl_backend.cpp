@@ -44,7 +44,12 @@ SdlBackend::SdlBackend(WindowOptions const& options)
 }
 
 TeacherState SdlBackend::teacherState() const {
-    return TeacherState{m_pacer.held(), m_pacer.paceShift(), m_speaker.muted(), m_sink == nullptr, m_variant};
+    return TeacherState{.paused = m_pacer.held(),
+                        .paceShift = m_pacer.paceShift(),
+                        .muted = m_speaker.muted(),
+                        .noDevice = m_sink == nullptr,
+                        .variant = m_variant,
+                        .unsaved = logFailing()};
 }
 
 SdlBackend::~SdlBackend() {
@@ -244,7 +249,9 @@ void SdlBackend::stateChanged() {
 }
 
 void SdlBackend::tryMade(TryReport const& report) {
+    bool const wasFailing = logFailing();
     m_classroom.tryMade(report);
+    if (logFailing() != wasFailing) stateChanged();  // the badge and the title tell the log's failure
     if (m_triesShown) showTries(true);
 }
 

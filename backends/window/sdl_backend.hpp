@@ -57,7 +57,10 @@ public:
     void tryMade(TryReport const& report) override;
 
     // The --log file that hears every try the classroom records; none by default.
-    void setTriesLog(shell::TriesLog* log) { m_classroom.setRecorder(log); }
+    void setTriesLog(shell::TriesLog* log) {
+        m_log = log;
+        m_classroom.setRecorder(log);
+    }
     Classroom const& classroom() const { return m_classroom; }
     bool triesShown() const { return m_triesShown; }
 
@@ -114,6 +117,8 @@ private:
     Machine* m_machine = nullptr;
     bool m_closed = false;
 
+    shell::TriesLog* m_log = nullptr;
+    bool logFailing() const { return m_log != nullptr && m_log->logFailing(); }
     bool m_triesShown = false;
     std::FILE* m_describe;
     TextNews m_textNews;
