@@ -113,6 +113,22 @@ lessonPage.program = {
   clearRecord: function () { if (this.ready) _pl_web_record_clear(); },
   recordChanged: function () { if (this.ready) _pl_web_record_changed(); },
   saveRecord: function () { if (this.ready) _pl_web_record_save(); },
+  // Records of tries (their texts) as one CSV: {csv} or {file, error} for the
+  // first that is no record.
+  mergeRecords: function (records) {
+    for (var i = 0; i < records.length; i++) {
+      var bytes = new TextEncoder().encode(records[i].text);
+      var at = _pl_web_merge_buffer(bytes.length);
+      HEAPU8.set(bytes, at);
+      HEAPU8[at + bytes.length] = 0;
+      if (_pl_web_merge_add() !== 0) {
+        var error = UTF8ToString(_pl_web_merge_text());
+        _pl_web_merge_result();  // starts afresh
+        return { file: records[i].name, error: error };
+      }
+    }
+    return { csv: UTF8ToString(_pl_web_merge_result()) };
+  },
   // Where the on-screen keys of the wait stand in `room` (CSS px), and
   // `extra` more after them: [{left, top, width, height}, ...]. The layout is
   // the program's, the window's too, in whole CSS px of the room taken inward.
