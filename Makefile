@@ -74,9 +74,13 @@ scorm: deps-web
 	@ls -l $(WEB_BUILD)/projectile-lesson-scorm.zip $(WEB_BUILD)/projectile-lesson-scorm-variants.zip
 
 # What a teacher or a school downloads: the package, the web page, the guide
-# and the README's pictures, in dist/ (made afresh), listed when done.
+# and the README's pictures, in dist/ (made afresh), listed when done. DIST
+# must be new, empty or an earlier dist; the source must hold no changes not
+# committed (ALLOW_DIRTY=1 ships them all the same). Both are checked first.
 DIST ?= dist
-dist: package
+dist:
+	@./scripts/gather-dist --check $(BUILD) $(WEB_BUILD) $(DIST)
+	@$(MAKE) package
 	@./scripts/gather-dist $(BUILD) $(WEB_BUILD) $(DIST)
 
 # The lesson and the replay tool for 64-bit Windows, cross-compiled with

@@ -18,7 +18,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Splits the text into lines of fields; a quoted field may hold separators,
 // quotes (doubled) and line breaks. `lines` gets, for each record line, the
 // number of the text line it starts on.
-std::vector<std::vector<std::string>> splitFields(std::string_view text, char separator, std::vector<std::size_t>& lines) {
+std::vector<std::vector<std::string>> splitFields(std::string_view text, char separator, std::vector<std::size_t>& lines,
+                                                  std::string& reason) {
     std::vector<std::vector<std::string>> records;
     std::vector<std::string> fields;
     std::string field;
@@ -68,7 +69,10 @@ std::vector<std::vector<std::string>> splitFields(std::string_view text, char se
             fieldStarted = true;
         }
     }
-    if (quoted) throw std::invalid_argument(fill(tr("line {} opens a quote that never closes"), {std::to_string(recordLine)}));
+    if (quoted) {
+        reason = fill(tr("line {} opens a quote that never closes"), {std::to_string(recordLine)});
+        return {};
+    }
     if (lineStarted) endRecord();
     return records;
 }
@@ -88,8 +92,8 @@ std::string headerName(std::string const& name, char separator) {
 
 }  // namespace
 
-TriesTable readTriesTable(std::string_view text) {
-    TriesTable table;
+std::string parseTriesTable(std::string_view text, TriesTable& table) {
+    table = TriesTable();
     if (text.starts_with(kByteOrderMark)) {
         table.byteOrderMark = true;
         text.remove_prefix(kByteOrderMark.size());
@@ -97,21 +101,29 @@ TriesTable readTriesTable(std::string_view text) {
     std::string_view const firstLine = text.substr(0, text.find('\n'));
     table.separator = firstLine.find(';') != std::string_view::npos && firstLine.find(',') == std::string_view::npos ? ';' : ',';
     std::vector<std::size_t> lines;
-    std::vector<std::vector<std::string>> records = splitFields(text, table.separator, lines);
-    if (records.empty()) throw std::invalid_argument(std::string(tr("it is empty, not a record of tries")));
+    std::string reason;
+    std::vector<std::vector<std::string>> records = splitFields(text, table.separator, lines, reason);
+    if (!reason.empty()) return reason;
+    if (records.empty()) return std::string(tr("it is empty, not a record of tries"));
     table.columns = std::move(records.front());
     std::set<std::string> const names(table.columns.begin(), table.columns.end());
     if (!names.contains("номер") || !names.contains("итог"))
-        throw std::invalid_argument(std::string(tr("its first line is not the header of a record of tries")));
-    if (names.size() != table.columns.size()) throw std::invalid_argument(std::string(tr("its header names a column twice")));
+        return std::string(tr("its first line is not the header of a record of tries"));
+    if (names.size() != table.columns.size()) return std::string(tr("its header names a column twice"));
     for (std::size_t r = 1; r < records.size(); ++r) {
         std::vector<std::string>& row = records[r];
         if (row.size() == 1 && row.front().empty()) continue;  // a blank line
         if (row.size() != table.columns.size())
-            throw std::invalid_argument(fill(tr("line {} has {} fields, the header {}"),
-                                             {std::to_string(lines[r]), std::to_string(row.size()), std::to_string(table.columns.size())}));
+            return fill(tr("line {} has {} fields, the header {}"),
+                        {std::to_string(lines[r]), std::to_string(row.size()), std::to_string(table.columns.size())});
         table.rows.push_back(std::move(row));
     }
+    return {};
+}
+
+TriesTable readTriesTable(std::string_view text) {
+    TriesTable table;
+    if (std::string const reason = parseTriesTable(text, table); !reason.empty()) throw std::invalid_argument(reason);
     return table;
 }
 

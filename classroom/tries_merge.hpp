@@ -26,6 +26,9 @@ struct TriesTable {
 // line: not a record of tries (no "номер" and "итог" columns), a line with
 // more or fewer fields than the header, an open quote at the end.
 TriesTable readTriesTable(std::string_view text);
+// The same without an exception (for the web page, which has none): empty when
+// `table` holds the record, else the reason.
+std::string parseTriesTable(std::string_view text, TriesTable& table);
 
 // All the records as one, in the first one's form: its columns first, then the
 // columns only later ones have; a line the same in every column as one taken

@@ -77,7 +77,7 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
             if (options.error.empty() && !refused.empty()) options.error = seeHelp(refused);
         } else if (options.error.empty()) {
             bool const option = !argument.empty() && argument[0] == '-';
-            options.error = seeHelp(fill(option ? tr("unknown option '{}'") : tr("unexpected argument '{}'"), {printable(argument)}));
+            options.error = seeHelp(fill(option ? tr("unknown option '{}'") : tr("unexpected argument '{}'"), {printableCut(argument)}));
         }
     }
     if (options.error.empty() && options.logToDocuments && !options.logPath.empty())

@@ -14,10 +14,9 @@
     var stage = document.getElementById('stage');
     if (stage) stage.style.height = height + 'px';
     var place = keys.place(width, height);
-    keys.layoutPanel(place.panel);
+    keys.layoutKeys(place.room);
     picture.show(place.picture);
     record.placed(place.picture);
-    page.test.layoutLog = [place];
   }
 
   // The state as the bar's line and the badge tell it.
@@ -66,8 +65,13 @@
   test.factor = function () { return picture.factor; };
   test.colours = function (seen) { return picture.colours(program.palette, seen); };
   test.audioRunning = function () { return sound.running(); };
+  test.audioState = function () { return sound.context ? sound.context.state : 'none'; };
   test.barMs = function () { return bar.kBarMs; };
   test.toggleKeys = function () { keys.toggle(); };
+  // Where the program's layout puts the keys that stand now, in CSS px.
+  test.keyLayout = function () {
+    return program.keyLayout(keys.room, keys.keys.length - keys.waitKeys.length);
+  };
   test.tries = function () { return record.panel ? record.panel.rows : []; };
   test.csv = function () { return program.csv(); };
   test.reloadRecord = function () { program.recordChanged(); };

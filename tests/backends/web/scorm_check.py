@@ -13,7 +13,8 @@ learning system serves them (a file:// frame cannot reach its parent):
   was kept;
 - 200 tries never keep more than 4096 characters;
 - the interface failing mid-lesson: the page says so and goes on; without an
-  interface (the page as a file) it works as ever.
+  interface (the page as a file) it works as ever;
+- the page merges a lab's downloaded records with its own into one file.
 
 usage: scorm_check.py WEB_BUILD PROJECTILE_REPLAY NPM_MODULES WORK
 """
@@ -284,6 +285,29 @@ try:
     hidden = js("return document.getElementById('lms-state').hidden")
     check(not lms['connected'] and lms['variant'] == 0 and hidden,
           'as a file, with no learning system: the lesson as written, no line of it')
+
+    # The teacher gathers the lab's downloads in the page: with this page's own
+    # try, every try once, by time; a file that is no record is named.
+    ActionChains(driver).send_keys(Keys.SPACE).perform()
+    for key in (Keys.ARROW_DOWN, Keys.ENTER, '1', '5', '0', Keys.ENTER):
+        before = settled_count()
+        ActionChains(driver).send_keys(key).perform()
+        wait_until(lambda: settled_count() > before and js('return lessonPage.test.settled()'), 'the lesson')
+    own = list(csv.reader(io.StringIO(js('return lessonPage.test.csv()'))))[1:]
+    pc01 = 'номер,введено,скорость,итог,время,вариант\r\n1,200,200,попал,00:00:01,\r\n2,150,150,не попал,23:59:59,\r\n'
+    pc02 = 'номер,введено,скорость,итог,время,вариант\r\n1,200,200,попал,00:00:01,\r\n'  # a copy of pc01's first
+    script = ("var done = arguments[arguments.length - 1];"
+              "lessonPage.record.download = function (text, name) { window.saved = [name, text]; };"
+              "var files = arguments[0].map(function (f) { return new File([f[1]], f[0]); });"
+              "lessonPage.record.mergeFiles(files).then(function (m) {"
+              " done([m, window.saved || null, document.getElementById('tries-merged').textContent]); });")
+    merged, saved, message = driver.execute_async_script(script, [['pc01.csv', pc01], ['pc02.csv', pc02]])
+    rows = list(csv.reader(io.StringIO(merged.get('csv', ''))))[1:]
+    check([r[4] for r in rows] == ['00:00:01', own[0][4], '23:59:59'] and saved and saved[0] == 'попытки-класса.csv',
+          'the page merges the lab\'s files with its own: %d tries by time, "%s"' % (len(rows), message))
+    merged, saved, message = driver.execute_async_script(script, [['pc01.csv', pc01], ['notes.txt', 'a,b\r\n']])
+    check(merged.get('file') == 'notes.txt' and 'не объединено' in message.lower(),
+          'a file that is no record is named: "%s"' % message)
 finally:
     driver.quit()
 
