@@ -325,6 +325,10 @@ def run(lesson, replay, work):
     lesson.compare('menu')
     lesson.check(not silent and lesson.js('return lessonPage.test.audioRunning()'),
                  'the audio clock stands still until the first key, which starts it')
+    # With nothing to sound the audio context rests, and still counts as running.
+    lesson.wait_until(lambda: lesson.js('return lessonPage.test.audioState()') == 'suspended',
+                      'the audio context to rest while nothing sounds', timeout=10)
+    lesson.check(lesson.js('return lessonPage.test.audioRunning()'), 'a resting audio context counts as running')
 
     def timed(name, *keys):
         """Types the keys; prints the wall and program time from the last key to the lesson's rest."""
@@ -361,6 +365,8 @@ def run(lesson, replay, work):
     on_ticks = all(abs((item['at'] - log[0]['at']) - (item['start'] - log[0]['start']) / 1000) < 1e-6 and
                    abs((item['until'] - item['at']) - item['duration'] / 1000) < 1e-6 for item in log)
     lesson.check(whole and on_ticks, 'each item of the tune lies on the audio clock at its program-time tick')
+    lesson.check(lesson.js('return lessonPage.test.audioState()') == 'running',
+                 'the tune woke the resting audio context')
 
     lesson.type('esc', 'down', 'enter', '2', '0', '0', 'enter')
     lesson.compare('hit_at_200')
@@ -462,6 +468,16 @@ def versions(page, replay, work):
                   'a bad address is told in the page: ' + message)
         bad.type('space', 'enter')
         bad.compare('bad_address_runs_the_lesson_as_written')
+        # A long address is read whole: its variant at the end still counts;
+        # one past any a teacher hands on is refused with its line, not cut.
+        base = bad.address.split('?')[0]
+        for query, told in (('?pad=' + 'x' * 5000 + '&variant=7', 'Вариант 7'),
+                            ('?pad=' + 'x' * 70000 + '&variant=7', 'адрес слишком длинный')):
+            bad.driver.get(base + query)
+            bad.wait_until(lambda: bad.js("return lessonPage.test.ready()"), 'the page at a long address')
+            seen = bad.js("return document.getElementById('state').textContent + ' | ' +"
+                          " document.getElementById('lesson-error').textContent")
+            bad.check(told in seen, 'an address of %d characters: %s' % (len(query), seen[-160:]))
     except AssertionError as error:
         bad.check(False, 'a bad address: %s' % error)
     finally:
