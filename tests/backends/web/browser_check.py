@@ -18,7 +18,7 @@ usage: browser_check.py PAGE.html PROJECTILE_REPLAY [PART...]
 The parts (all when none is named), each in a browser of its own: pages (the
 title to the demonstration and its tune), tries (the hit and the miss, the
 whole factor, the teacher's controls), hidden (the hidden tab, "ВЫХОД"),
-versions, cannot-run.
+versions, cannot-run, experiment.
 """
 
 import base64
@@ -37,7 +37,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 WIDTH, HEIGHT = 640, 480
-KEYS = {'space': Keys.SPACE, 'enter': Keys.ENTER, 'esc': Keys.ESCAPE, 'up': Keys.ARROW_UP, 'down': Keys.ARROW_DOWN}
+KEYS = {'space': Keys.SPACE, 'enter': Keys.ENTER, 'esc': Keys.ESCAPE, 'up': Keys.ARROW_UP, 'down': Keys.ARROW_DOWN,
+        'left': Keys.ARROW_LEFT, 'right': Keys.ARROW_RIGHT}
 
 
 def read_indexed_png(path):
@@ -313,7 +314,7 @@ def in_a_lesson(part):
 def main():
     page, replay = sys.argv[1], sys.argv[2]
     parts = {'pages': in_a_lesson(first_pages), 'tries': in_a_lesson(tries), 'hidden': in_a_lesson(hidden_tab),
-             'versions': versions, 'cannot-run': cannot_run}
+             'versions': versions, 'cannot-run': cannot_run, 'experiment': experiment}
     chosen = sys.argv[3:] or list(parts)
     unknown = [name for name in chosen if name not in parts]
     if unknown:
@@ -344,6 +345,10 @@ def first_pages(lesson, replay, work):
     lesson.compare('menu')
     lesson.check(not silent and lesson.js('return lessonPage.test.audioRunning()'),
                  'the audio clock stands still until the first key, which starts it')
+    # With nothing to sound the audio context rests, and still counts as running.
+    lesson.wait_until(lambda: lesson.js('return lessonPage.test.audioState()') == 'suspended',
+                      'the audio context to rest while nothing sounds', timeout=10)
+    lesson.check(lesson.js('return lessonPage.test.audioRunning()'), 'a resting audio context counts as running')
 
     def timed(name, *keys):
         """Types the keys; prints the wall and program time from the last key to the lesson's rest."""
@@ -380,6 +385,8 @@ def first_pages(lesson, replay, work):
     on_ticks = all(abs((item['at'] - log[0]['at']) - (item['start'] - log[0]['start']) / 1000) < 1e-6 and
                    abs((item['until'] - item['at']) - item['duration'] / 1000) < 1e-6 for item in log)
     lesson.check(whole and on_ticks, 'each item of the tune lies on the audio clock at its program-time tick')
+    lesson.check(lesson.js('return lessonPage.test.audioState()') == 'running',
+                 'the tune woke the resting audio context')
 
 
 def tries(lesson, replay, work):
@@ -492,6 +499,29 @@ def versions(page, replay, work):
     finally:
         bad.close()
     return failures + bad.failures
+
+
+def experiment(page, replay, work):
+    """The experiment from ?lab=1: its pages are projectile-replay --lab's, and the panel shows it chosen."""
+    lab = Lesson(page, replay, work, query='?lab=1', replay_options=['--lab'])
+    try:
+        lab.wait_settled(0)
+        lab.type('space', 'up', 'up', 'enter')
+        lab.compare('experiment_setup')
+        lab.type('enter')
+        lab.compare('experiment_hit')
+        lab.type('right', 'right', 'right', '1', '5', '0', 'enter')
+        lab.compare('experiment_miss')
+        lab.type('space')
+        lab.compare('experiment_graphs')
+        lab.driver.find_element(By.ID, 'teacher-toggle').click()
+        lab.check(lab.js("return document.getElementById('teacher').elements.lab.checked"),
+                  'the panel shows the experiment turned on')
+    except AssertionError as error:
+        lab.check(False, 'the experiment: %s' % error)
+    finally:
+        lab.close()
+    return lab.failures
 
 
 def cannot_run(page, replay, work):

@@ -554,6 +554,27 @@ TEST(LessonUnderXvfb, TheLogHoldsEveryTryALineAtATime) {
     }
 }
 
+// A log whose writes fail: the badge and the title say so from the try on,
+// the try stays in the record, and the lesson ends with status 1 and one line.
+TEST(LessonUnderXvfb, ALogThatFailsIsInTheBadgeTheTitleAndTheExitStatus) {
+    Xvfb xvfb;
+    REQUIRE_XVFB(xvfb);
+    LessonOnScreen lesson(xvfb, {"--log", "/dev/full"});
+    ASSERT_FALSE(lesson.window().empty()) << lesson.said();
+    lesson.keys("F8 F8 F8 space Down Return 2 0 0 Return");
+    std::string title;
+    for (int i = 0; i < 300 && title.find("сохранены") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        title = lesson.title();
+    }
+    EXPECT_EQ(title, "Полёт снаряда — ×8, попытки не сохранены\n");
+    kill(lesson.pid(), SIGTERM);
+    EXPECT_EQ(lesson.endsWith(), 1);
+    std::string const said = lesson.said();
+    EXPECT_NE(said.find("projectile-lesson: 1 try is not in the log /dev/full: No space left on device\n"), std::string::npos)
+        << said;
+}
+
 // Only the pixels inside `box` (x0, y0, x1, y1 of the 640x480 window) differ from `page`.
 bool differsOnlyIn(Shot const& s, std::string const& page, int x0, int y0, int x1, int y1) {
     if (s.rgb.size() != page.size() || s.rgb == page) return false;
