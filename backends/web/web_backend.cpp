@@ -54,6 +54,7 @@ EM_JS(void, plAudioPlay, (double at, double until, double frequency, double star
     lessonPage.bridge.audioPlay(at, until, frequency, startMs, durationMs, fromMs, itemFrequency);
 });
 EM_JS(void, plAudioCut, (), { lessonPage.bridge.audioCut(); });
+EM_JS(void, plAudioWanted, (int wanted), { lessonPage.bridge.audioWanted(wanted !== 0); });
 EM_JS(void, plToggleFullScreen, (), { lessonPage.bridge.toggleFullScreen(); });
 EM_JS(int, plTabHidden, (), { return lessonPage.bridge.tabHidden() ? 1 : 0; });
 EM_JS(void, plToggleMute, (), { lessonPage.bridge.toggleMute(); });
@@ -141,14 +142,18 @@ void WebBackend::takeEvents() {
 
 // Yields to the browser until the timeout, a frame or an event of the page.
 void WebBackend::wait(int timeoutMs, bool frameWanted) {
-    // The page's own wait always has a time limit.
-    plWait(timeoutMs == kUntilEvent ? LivePacer::kLongestWaitMs : timeoutMs, frameWanted ? 1 : 0);
+    plWait(timeoutMs, frameWanted ? 1 : 0);  // kUntilEvent (negative): until an event of the page
     m_lastYield = wallNow();
 }
 
 bool WebBackend::frameDue(WallTime wall) { return plFrameDueAt(static_cast<double>(wall) / 1e6) != 0; }
 
+// The page's audio rests while nothing is to sound; a tune on its way wakes
+// it before its first item is handed over, so that no item waits for it.
 void WebBackend::feedSound(ProgramTime now) {
+    bool const wanted = m_tones.sounding() && !m_pacer.held();
+    if (wanted != m_audioWanted) plAudioWanted(wanted ? 1 : 0);
+    m_audioWanted = wanted;
     if (m_pacer.held()) return;
     m_tones.followTo(now, m_pacer.clock().programDuration(kSoundAhead), m_pacer.paceShift());
 }

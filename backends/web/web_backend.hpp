@@ -134,6 +134,7 @@ private:
     int m_variant = 0;
     bool m_ended = false;
 
+    bool m_audioWanted = false;  // the page was last told items are to sound
     LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 40, .holdWhileHidden = true}};
 };
 

@@ -106,7 +106,9 @@ private:
     static constexpr WallTime kSoundRestDelay = 1'000'000'000;
     WallTime m_silentSince = 0;  // when it last fell silent (0: it sounds, or rests)
     int m_variant;  // shown in the title and the badge
-    LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 10, .holdWhileHidden = true}};
+    // The tune is fed in pieces of 20 ms, against a lead of three device
+    // buffers (audio_device.cpp): half the wake-ups of feeding every 10 ms.
+    LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 20, .holdWhileHidden = true}};
     Machine* m_machine = nullptr;
     bool m_closed = false;
 
