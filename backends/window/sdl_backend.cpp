@@ -12,7 +12,6 @@
 #include "backends/common/high_contrast.hpp"
 
 #include "backends/shell/signals.hpp"
-#include "classroom/tries_panel.hpp"
 
 namespace pl::sdl {
 
@@ -50,7 +49,7 @@ TeacherState SdlBackend::teacherState() const {
                         .muted = m_speaker.muted(),
                         .noDevice = m_sink == nullptr,
                         .variant = m_variant,
-                        .unsaved = m_tries->logFailing()};
+                        .unsaved = logFailing()};
 }
 
 SdlBackend::~SdlBackend() {
@@ -73,7 +72,7 @@ void SdlBackend::attach(Machine& machine) {
 }
 
 void SdlBackend::keyboardPolled(Machine& machine) {
-    m_nextTry.observe(machine.waitHint());
+    m_classroom.observe(machine.waitHint());
     m_readouts.waitChanged(machine.waitHint());
     // The flight's outcome may change the readouts and nothing on the page.
     if (m_readoutsShown && m_readouts.version() != m_readoutsDrawn) m_pacer.redrawAll();
@@ -234,8 +233,7 @@ void SdlBackend::hostCommand(TeacherCommand command) {
         stateChanged();
         return;
     case TeacherCommand::nextTry:
-        if (auto const* keys = m_nextTry.take())
-            for (KeyCode const key : *keys) m_machine->keys().push(key);
+        for (KeyCode const key : m_classroom.takeNextTry()) m_machine->keys().push(key);
         return;
     case TeacherCommand::toggleTries: showTries(!m_triesShown); return;
     case TeacherCommand::toggleReadouts:
@@ -246,7 +244,7 @@ void SdlBackend::hostCommand(TeacherCommand command) {
         return;
     case TeacherCommand::clearTries:
         if (!m_triesShown) return;
-        m_tries->record().clear();
+        m_classroom.clearRecord();
         showTries(true);
         return;
     default: return;
@@ -261,10 +259,9 @@ void SdlBackend::stateChanged() {
 }
 
 void SdlBackend::tryMade(TryReport const& report) {
-    bool const wasFailing = m_tries->logFailing();
-    m_tries->tryMade(report);
-    if (m_tries->logFailing() != wasFailing) stateChanged();  // the badge and the title tell the log's failure
-    m_nextTry.tryMade();
+    bool const wasFailing = logFailing();
+    m_classroom.tryMade(report);
+    if (logFailing() != wasFailing) stateChanged();  // the badge and the title tell the log's failure
     if (m_triesShown) showTries(true);
 }
 
@@ -272,7 +269,7 @@ void SdlBackend::tryMade(TryReport const& report) {
 void SdlBackend::showTries(bool shown) {
     m_triesShown = shown;
     if (shown) {
-        BadgeImage const panel = drawTextBox(triesPanel(m_tries->record(), 20));
+        BadgeImage const panel = drawTextBox(m_classroom.panel(20));
         m_video.setPanel(&panel);
     } else {
         m_video.setPanel(nullptr);
@@ -285,7 +282,10 @@ void SdlBackend::showTries(bool shown) {
 // window's layout changed.
 void SdlBackend::placeReadouts() {
     if (!m_readoutsShown) return;
-    ReadoutsRoom const room = readoutsRoom(m_video.outputWidth(), m_video.outputHeight(), m_video.fit());
+    int width = 0, height = 0;
+    PictureFit fit;
+    if (!m_video.layoutNow(width, height, fit)) return;
+    ReadoutsRoom const room = readoutsRoom(width, height, fit);
     bool const moved = room.x != m_readoutsRoom.x || room.y != m_readoutsRoom.y || room.width != m_readoutsRoom.width ||
                        room.height != m_readoutsRoom.height || room.factor != m_readoutsRoom.factor;
     if (!moved && m_readouts.version() == m_readoutsDrawn) return;
