@@ -21,6 +21,7 @@ lessonPage.test = {
   layoutLog: [],      // the last layout, in CSS px
   presents: 0,        // frames put on the canvas
   rowsPresented: 0,
+  announced: [],      // what the live region told, in order
 };
 
 lessonPage.program = {
@@ -34,6 +35,11 @@ lessonPage.program = {
   resolveWait: null,
   waitTimer: 0,
   wakeSoon: false,
+
+  // The page in the high-contrast colours, or the lesson's own.
+  setContrast: function (on) {
+    if (this.ready) _pl_web_contrast(on ? 1 : 0);
+  },
 
   // Once the runtime stands: the numbers and the colours.
   begin: function () {

@@ -67,6 +67,7 @@
     if (picture.canvas) return;
     picture.setUp();
     keys.setUp(picture.canvas);
+    page.reader.setUp(picture.canvas);
     record.setUp();
     bar.setUp();
     window.addEventListener('resize', layout);
@@ -84,6 +85,7 @@
   Module['onRuntimeInitialized'] = function () {
     setUp();
     program.begin();
+    page.reader.programReady();
     layout();  // the keys' room, now that the program has said how many keys its pad has
     page.started = true;
   };
