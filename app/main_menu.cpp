@@ -68,8 +68,8 @@ MenuChoice showMainMenu(Platform& p) {
         placeCursor(s, cursorRow, cursorColumn);
         s.printText("*"_cp866);
 
-        // Items stand 3 rows apart from row 5: the marker's item is 1-5.
-        p.keyboard.expect(WaitHint::menu(static_cast<int>((cursorRow - 5) / 3) + 1));
+        // Items stand 3 rows apart from row 5: the marker's item is 1-5 (1-6).
+        p.keyboard.expect(WaitHint::menu(static_cast<int>((cursorRow - 5) / 3) + 1, experiment ? 6 : 5));
         do {
             pressedKey = p.keyboard.pollKey();
         } while (pressedKey.isEmpty());

@@ -1,8 +1,7 @@
 // phase_frames.cpp -- the headless lesson, looked at every 1/60 s after its last key.
 #include "phase_frames.hpp"
 
-#include <cstring>
-
+#include "backends/common/shown_page.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 
@@ -36,18 +35,14 @@ private:
     void take(pl::FrameBuffer const& page) {
         if (!m_looked) {
             phase.first = page;
-            m_last = page;
+            m_tracker.showRows(page);
             m_looked = true;
             return;
         }
         PhaseFrame frame;
-        for (int y = 0; y < pl::kScreenHeight; ++y) {
-            std::uint8_t const* now = page.row(y).data();
-            std::uint8_t* before = m_last.row(y).data();
-            if (std::memcmp(now, before, pl::kScreenWidth) == 0) continue;
-            std::memcpy(before, now, pl::kScreenWidth);
-            frame.push_back({y, std::vector<std::uint8_t>(now, now + pl::kScreenWidth)});
-        }
+        for (pl::PixelBox const& box : m_tracker.showRunBoxes(page))
+            for (int y = box.top; y <= box.bottom; ++y)
+                frame.push_back({y, std::vector<std::uint8_t>(page.row(y).begin(), page.row(y).end()), box.left, box.right});
         phase.frames.push_back(std::move(frame));
     }
 
@@ -56,7 +51,7 @@ private:
     pl::ProgramTime m_typed = 0;
     pl::ProgramTime m_next = 0;
     bool m_looked = false;
-    pl::FrameBuffer m_last{};
+    pl::ShownPage m_tracker;
 };
 
 }  // namespace

@@ -8,14 +8,18 @@
 // screen) and shows those frames over and over at the display's rate, each
 // the plain way: the whole page through the palette into a texture, one
 // nearest-neighbour copy onto black, present. The least-work way (--way rows)
-// draws only the rows that changed, each scaled by nearest neighbour straight
-// into the window's memory as it is drawn, and sends only those rows
-// (SDL_UpdateWindowSurfaceRects); the bars are drawn once per size.
+// draws only the lesson's own changed boxes (each run of changed rows from its
+// leftmost to its rightmost changed pixel, as the shown-page tracker gives
+// them), each scaled by nearest neighbour straight into the window's memory
+// as it is drawn, and sends only those boxes (SDL_UpdateWindowSurfaceRects);
+// it wakes only for a frame that changed and sleeps through the looks at
+// which nothing did; the bars are drawn once per size.
 // bench/window_cpu.sh measures both beside the lesson, so that the lesson's
 // animation cost reads as ratios.
 //
-// (--way bare opens the window, paints it black once and waits: the memory a
-// window of that size takes at the least.)
+// (--way bare opens the window, paints it black once and waits for events
+// alone: the memory a window of that size takes at the least, and the idle
+// floor, which never wakes while nothing happens.)
 //
 //   build/bench/present_floor --phase flight|explosion|trace [--way plain|rows|bare]
 #include <SDL.h>
@@ -62,17 +66,21 @@ int leastWork(bench::PhaseFrames const& recorder, bool bare) {
         std::vector<int> columns;  // the page column of each picture column
         std::vector<std::uint32_t> line;
         std::vector<SDL_Rect> sent;
-        // Page row y into the picture rows it covers.
-        auto const drawRow = [&](SDL_Surface* surface, int y) {
+        // Page row y, columns `left` to `right`, into the picture pixels they cover.
+        auto const drawRow = [&](SDL_Surface* surface, int y, int left, int right) {
             int const top = fit.y + y * fit.height / pl::kScreenHeight;
             int const bottom = fit.y + (y + 1) * fit.height / pl::kScreenHeight;
+            int const from = left * fit.width / pl::kScreenWidth;
+            int const to = (right + 1) * fit.width / pl::kScreenWidth;
             std::uint8_t const* in = page.row(y).data();
-            for (int x = 0; x < fit.width; ++x) line[static_cast<std::size_t>(x)] = palette[in[columns[static_cast<std::size_t>(x)]] & 15];
+            for (int x = from; x < to; ++x) line[static_cast<std::size_t>(x)] = palette[in[columns[static_cast<std::size_t>(x)]] & 15];
             for (int r = top; r < bottom; ++r)
-                std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + r * surface->pitch + fit.x * 4, line.data(),
-                            static_cast<std::size_t>(fit.width) * 4);
-            if (!sent.empty() && sent.back().y + sent.back().h == top) sent.back().h += bottom - top;
-            else if (bottom > top) sent.push_back({fit.x, top, fit.width, bottom - top});
+                std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + r * surface->pitch + (fit.x + from) * 4,
+                            line.data() + from, static_cast<std::size_t>(to - from) * 4);
+            SDL_Rect const box{fit.x + from, top, to - from, bottom - top};
+            if (!sent.empty() && sent.back().y + sent.back().h == top && sent.back().x == box.x && sent.back().w == box.w)
+                sent.back().h += box.h;
+            else if (box.h > 0 && box.w > 0) sent.push_back(box);
         };
         for (;;) {
             SDL_Event event;
@@ -85,7 +93,7 @@ int leastWork(bench::PhaseFrames const& recorder, bool bare) {
                     SDL_FillRect(surface, nullptr, 0);
                     SDL_UpdateWindowSurface(window);
                 }
-                if (SDL_WaitEventTimeout(&event, 100) && quitOrToggle(event, video)) return 0;
+                if (SDL_WaitEvent(&event) && quitOrToggle(event, video)) return 0;
                 continue;
             }
             if (next == recorder.frames.size()) {
@@ -109,14 +117,18 @@ int leastWork(bench::PhaseFrames const& recorder, bool bare) {
                     columns[static_cast<std::size_t>(x)] = x * pl::kScreenWidth / fit.width;
                 line.resize(static_cast<std::size_t>(fit.width));
                 SDL_FillRect(surface, nullptr, palette[0]);
-                for (int y = 0; y < pl::kScreenHeight; ++y) drawRow(surface, y);
+                for (int y = 0; y < pl::kScreenHeight; ++y) drawRow(surface, y, 0, pl::kScreenWidth - 1);
                 SDL_UpdateWindowSurface(window);
             } else {
-                for (bench::PhaseRow const& row : recorder.frames[next]) drawRow(surface, row.y);
+                for (bench::PhaseRow const& row : recorder.frames[next]) drawRow(surface, row.y, row.left, row.right);
                 if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
             }
-            ++next;
-            due += video.frameInterval();
+            // Looks at which nothing changed are slept through: the next wake is
+            // the next frame that changes.
+            do {
+                ++next;
+                due += video.frameInterval();
+            } while (next < recorder.frames.size() && recorder.frames[next].empty());
             pl::WallTime const now = pl::sdl::wallNow();
             if (due > now && SDL_WaitEventTimeout(&event, static_cast<int>((due - now) / 1'000'000)) &&
                 quitOrToggle(event, video))

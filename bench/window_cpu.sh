@@ -17,6 +17,8 @@
 # pass through to the programs. Figures are milliseconds of processor time per
 # second of wall time (10 = 1 % of a core); the lesson's figure includes the
 # thread SDL plays its sound on, shown apart, which the floors do not have.
+# Beside them, each thread's wake-ups per second (its context switches), the
+# lesson's and the X server's.
 set -u
 lesson=${1:?usage: window_cpu.sh LESSON [SCREEN] [window|full] [FLOOR]}
 screen=${2:-1920x1080}
@@ -57,6 +59,21 @@ sound_ticks() {
     done
     echo "$n"
 }
+# Wake-ups so far of each thread of a process, "NAME COUNT" a line: the times
+# it was switched to (voluntary and nonvoluntary context switches); threads of
+# one name are summed, the main thread is "main".
+wakes() {
+    local t name
+    for t in /proc/"$1"/task/*; do
+        name=$(cat "$t/comm" 2>/dev/null) || continue
+        [ "${t##*/}" = "$1" ] && name=main
+        awk -v n="$name" '/^(non)?voluntary_ctxt_switches/ { c += $2 } END { print n, c }' "$t/status" 2>/dev/null
+    done | awk '{ c[$1] += $2 } END { for (n in c) print n, c[n] }' | sort
+}
+# Wake-ups per second of each thread between two samples of wakes().
+wake_rates() {  # BEFORE AFTER SECONDS
+    awk -v s="$3" 'NR == FNR { b[$1] = $2; next } { printf " %s %.1f", $1, ($2 - b[$1]) / s }' "$1" "$2"
+}
 now() { date +%s.%N; }
 # ms of processor time per s of wall time between two samples "ns wall".
 rate() { awk -v t0="$1" -v w0="$2" -v t1="$3" -v w1="$4" \
@@ -83,14 +100,19 @@ measure() {  # NAME OFFSET LENGTH [KEY]: prints "NAME lesson xserver (sound thre
     local name=$1 offset=$2 length=$3 key=${4:-$1}
     sleep "$offset"
     local a0 x0 s0 w0 a1 x1 s1 w1
+    wakes "$app_pid" >"$work/wakes0"; wakes "$xvfb_pid" >"$work/xwakes0"
     a0=$(ticks "$app_pid"); x0=$(ticks "$xvfb_pid"); s0=$(sound_ticks "$app_pid"); w0=$(now)
     sleep "$length"
     a1=$(ticks "$app_pid"); x1=$(ticks "$xvfb_pid"); s1=$(sound_ticks "$app_pid"); w1=$(now)
+    wakes "$app_pid" >"$work/wakes1"; wakes "$xvfb_pid" >"$work/xwakes1"
+    local seconds
+    seconds=$(awk -v a="$w0" -v b="$w1" 'BEGIN { print b - a }')
     local app xs audio
     app=$(rate "$a0" "$w0" "$a1" "$w1"); xs=$(rate "$x0" "$w0" "$x1" "$w1"); audio=$(rate "$s0" "$w0" "$s1" "$w1")
     total[$key]=$(awk -v a="$app" -v b="$xs" 'BEGIN { printf "%.1f", a + b }')
     sound[$key]=$audio
-    printf '%-10s %s %s  (sound thread %s)\n' "$name" "$app" "$xs" "$audio"
+    printf '%-10s %s %s  (sound thread %s)  wake-ups/s:%s | X server:%s\n' "$name" "$app" "$xs" "$audio" \
+        "$(wake_rates "$work/wakes0" "$work/wakes1" "$seconds")" "$(wake_rates "$work/xwakes0" "$work/xwakes1" "$seconds")"
 }
 
 stop() {
@@ -146,9 +168,9 @@ if [ -n "$floor" ]; then
     run_floor plain
     echo "-- least-work floor"
     run_floor rows
-    echo "-- a bare window of the same size (opened, painted black once, waiting)"
+    echo "-- a bare window of the same size (opened, painted black once, waiting for events): the idle floor"
     start "$floor" --phase flight --way bare
-    sleep 1
+    measure idle 1 4 bare-idle
     stop
     echo "peak memory: $peak kB"
     echo "-- lesson + X server against the floors"

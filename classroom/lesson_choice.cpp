@@ -39,6 +39,10 @@ std::string chooseSetting(LessonSettings& settings, std::string_view name, std::
         if (value == "lesson") settings.formulas = Formulas::asWritten;
         else if (value == "corrected") settings.formulas = Formulas::corrected;
         else return refused(spelling, tr("lesson or corrected"), value);
+    } else if (name == "lab") {
+        if (value == "1") settings.experiment = true;
+        else if (value == "0") settings.experiment = false;
+        else return refused(spelling, tr("1 (the experiment in the menu) or 0"), value);
     } else {
         return "unknown setting '" + printable(name) + "'";
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/frame_buffer.hpp"
 
@@ -14,11 +15,14 @@ namespace {
 // marker in the cell at x 184-191 just left of the outer frame (x 200-420).
 constexpr int kMenuTop = 50;
 constexpr int kMenuBand = 47;
-constexpr int kMenuBottom = 285;
 constexpr int kMenuLeft = 184;
 constexpr int kMenuRight = 420;
-constexpr int kMenuItems = 5;
 constexpr int kSpeedLength = 3;
+// The experiment's four numbers on text row 2: the columns of each one's
+// label, value and unit (screens/experiment.cpp lays them out).
+constexpr int kFieldRow = 2;
+constexpr int kFieldCount = 4;
+constexpr std::array<std::pair<int, int>, kFieldCount> kFieldColumns = {{{1, 12}, {17, 24}, {29, 38}, {44, 54}}};
 
 struct KeyText {
     std::string_view label;
@@ -29,6 +33,8 @@ constexpr std::array<KeyText, kScreenKeyCount> kTexts = {{
     {"0", "0"}, {"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"},
     {"5", "5"}, {"6", "6"}, {"7", "7"}, {"8", "8"}, {"9", "9"},
     {".", "."}, {"Дальше", "enter"},
+    {"◄", "left"}, {"►", "right"}, {"Стереть", "erase"}, {"Пуск", "fire"}, {"Графики", "graphs"},
+    {"Очистить", "clear"}, {"К опыту", "back"},
 }};
 
 bool onPage(PageTap tap) { return tap.x >= 0 && tap.x < kScreenWidth && tap.y >= 0 && tap.y < kScreenHeight; }
@@ -39,14 +45,38 @@ KeyCode enter() { return KeyCode::character(kEnter); }
 
 // Up or Down presses that bring the marker from `from` to `to` the short way
 // round (the marker wraps from the first item to the last and back), then Enter.
-std::vector<KeyCode> chooseItem(int from, int to) {
+std::vector<KeyCode> chooseItem(int from, int to, int items) {
     std::vector<KeyCode> keys;
-    if (from < 1 || from > kMenuItems) return keys;
-    int const forward = ((to - from) % kMenuItems + kMenuItems) % kMenuItems;
-    if (forward <= kMenuItems / 2) keys.assign(static_cast<std::size_t>(forward), down());
-    else keys.assign(static_cast<std::size_t>(kMenuItems - forward), up());
+    if (from < 1 || from > items) return keys;
+    int const forward = ((to - from) % items + items) % items;
+    if (forward <= items / 2) keys.assign(static_cast<std::size_t>(forward), down());
+    else keys.assign(static_cast<std::size_t>(items - forward), up());
     keys.push_back(enter());
     return keys;
+}
+
+KeyCode digitKey(ScreenKey key) {
+    return KeyCode::character(
+        static_cast<std::uint8_t>('0' + (static_cast<int>(key) - static_cast<int>(ScreenKey::digit0))));
+}
+bool isDigit(ScreenKey key) { return key >= ScreenKey::digit0 && key <= ScreenKey::digit9; }
+
+std::vector<KeyCode> experimentKeys(WaitHint wait, ScreenKey key) {
+    if (wait.field < 0) {
+        if (key == ScreenKey::backToLab) return {KeyCode::character(kSpace)};
+        return {};
+    }
+    if (isDigit(key)) return {digitKey(key)};
+    switch (key) {
+    case ScreenKey::previousNumber: return {KeyCode::extended(scan::kLeft)};
+    case ScreenKey::nextNumber: return {KeyCode::extended(scan::kRight)};
+    case ScreenKey::eraseDigit: return {KeyCode::character(kBackspace)};
+    case ScreenKey::fire: return {enter()};
+    case ScreenKey::graphs: return {KeyCode::character(kSpace)};
+    case ScreenKey::clearPaths: return {KeyCode::extended(scan::kDelete)};
+    case ScreenKey::toMenu: return {KeyCode::character(kEscape)};
+    default: return {};
+    }
 }
 
 }  // namespace
@@ -62,16 +92,33 @@ std::vector<ScreenKey> screenKeysFor(WaitHint wait) {
                 ScreenKey::digit6, ScreenKey::digit7, ScreenKey::digit8, ScreenKey::digit9, ScreenKey::digit0,
                 ScreenKey::point,  ScreenKey::enter};
     case WaitKind::screenEnd: return {ScreenKey::toMenu};
-    case WaitKind::experiment: return {};
+    case WaitKind::experiment:
+        if (wait.field < 0) return {ScreenKey::backToLab};
+        return {ScreenKey::digit1,         ScreenKey::digit2,     ScreenKey::digit3,     ScreenKey::digit4,
+                ScreenKey::digit5,         ScreenKey::digit6,     ScreenKey::digit7,     ScreenKey::digit8,
+                ScreenKey::digit9,         ScreenKey::digit0,     ScreenKey::previousNumber, ScreenKey::nextNumber,
+                ScreenKey::eraseDigit,     ScreenKey::fire,       ScreenKey::graphs,     ScreenKey::clearPaths,
+                ScreenKey::toMenu};
     }
     return {};
 }
 
 bool screenKeyActive(WaitHint wait, ScreenKey key) { return !keysForScreenKey(wait, key).empty(); }
 
-std::optional<int> menuItemAt(PageTap tap) {
-    if (tap.x < kMenuLeft || tap.x > kMenuRight || tap.y < kMenuTop || tap.y > kMenuBottom) return std::nullopt;
-    return std::min(kMenuItems, (tap.y - kMenuTop) / kMenuBand + 1);
+std::optional<int> menuItemAt(PageTap tap, int items) {
+    if (tap.x < kMenuLeft || tap.x > kMenuRight || tap.y < kMenuTop || tap.y > kMenuTop + items * kMenuBand)
+        return std::nullopt;
+    return std::min(items, (tap.y - kMenuTop) / kMenuBand + 1);
+}
+
+std::optional<int> experimentFieldAt(PageTap tap) {
+    if (tap.y < 16 * (kFieldRow - 1) || tap.y >= 16 * kFieldRow) return std::nullopt;
+    int const column = tap.x / 8 + 1;
+    for (int i = 0; i < kFieldCount; ++i)
+        if (column >= kFieldColumns[static_cast<std::size_t>(i)].first &&
+            column <= kFieldColumns[static_cast<std::size_t>(i)].second)
+            return i;
+    return std::nullopt;
 }
 
 std::vector<KeyCode> keysForTap(WaitHint wait, PageTap tap) {
@@ -80,10 +127,16 @@ std::vector<KeyCode> keysForTap(WaitHint wait, PageTap tap) {
     case WaitKind::title: return {KeyCode::character(kSpace)};
     case WaitKind::screenEnd: return {KeyCode::character(kEscape)};
     case WaitKind::menu:
-        if (auto const item = menuItemAt(tap)) return chooseItem(wait.menuItem, *item);
+        if (auto const item = menuItemAt(tap, wait.menuItems)) return chooseItem(wait.menuItem, *item, wait.menuItems);
+        return {};
+    case WaitKind::experiment:
+        // From the graphs a tap goes back; on the numbers it chooses one.
+        if (wait.field < 0) return {KeyCode::character(kSpace)};
+        if (auto const field = experimentFieldAt(tap); field && wait.field < kFieldCount)
+            return std::vector<KeyCode>(static_cast<std::size_t>((*field - wait.field + kFieldCount) % kFieldCount),
+                                        KeyCode::extended(scan::kRight));
         return {};
     case WaitKind::speedEntry:  // the pad beside the picture takes the typing
-    case WaitKind::experiment:
     case WaitKind::busy: return {};
     }
     return {};
@@ -107,14 +160,12 @@ std::vector<KeyCode> keysForScreenKey(WaitHint wait, ScreenKey key) {
         }
         if (wait.typed >= kSpeedLength) return {};
         if (key == ScreenKey::point) return {KeyCode::character('.')};
-        if (key >= ScreenKey::digit0 && key <= ScreenKey::digit9)
-            return {KeyCode::character(static_cast<std::uint8_t>('0' + (static_cast<int>(key) -
-                                                                        static_cast<int>(ScreenKey::digit0))))};
+        if (isDigit(key)) return {digitKey(key)};
         return {};
     case WaitKind::screenEnd:
         if (key == ScreenKey::toMenu) return {KeyCode::character(kEscape)};
         return {};
-    case WaitKind::experiment: return {};
+    case WaitKind::experiment: return experimentKeys(wait, key);
     }
     return {};
 }

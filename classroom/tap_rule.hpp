@@ -27,8 +27,16 @@ enum class ScreenKey : std::uint8_t {
     digit0, digit1, digit2, digit3, digit4, digit5, digit6, digit7, digit8, digit9,
     point,   // "." of the speed pad
     enter,   // "Дальше" of the speed pad: Enter, once three characters stand
+    // The experiment's; its digits are the pad's.
+    previousNumber,  // "◄": Left, the number before
+    nextNumber,      // "►": Right, the number after
+    eraseDigit,      // "Стереть": Backspace
+    fire,            // "Пуск": Enter
+    graphs,          // "Графики": the space bar
+    clearPaths,      // "Очистить": Del, the kept paths
+    backToLab,       // "К опыту": the space bar, from the graphs
 };
-inline constexpr int kScreenKeyCount = static_cast<int>(ScreenKey::enter) + 1;
+inline constexpr int kScreenKeyCount = static_cast<int>(ScreenKey::backToLab) + 1;
 
 // A tap on the page, in page pixels (0-639 across, 0-479 down); anything
 // outside the page is no tap on it.
@@ -47,9 +55,12 @@ bool screenKeyActive(WaitHint wait, ScreenKey key);
 std::vector<KeyCode> keysForTap(WaitHint wait, PageTap tap);
 std::vector<KeyCode> keysForScreenKey(WaitHint wait, ScreenKey key);
 
-// The menu item (1-5) whose line holds the page point, if any: the bands
-// between the frame's separator lines, from the marker's column to the frame.
-std::optional<int> menuItemAt(PageTap tap);
+// The menu item (1 to `items`) whose line holds the page point, if any: the
+// bands between the frame's separator lines, from the marker's column to the frame.
+std::optional<int> menuItemAt(PageTap tap, int items = 5);
+
+// The experiment's number (0-3) whose label or value holds the page point, if any.
+std::optional<int> experimentFieldAt(PageTap tap);
 
 // The key's label, UTF-8 ("Дальше", "↑", "7").
 std::string_view screenKeyLabel(ScreenKey key);

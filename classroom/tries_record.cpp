@@ -43,7 +43,26 @@ std::string csvField(std::string_view text) {
     return field + "\"";
 }
 
-std::string csvLine(TryEntry const& entry) {
+std::string experimentColumnsText(TryReport const& report) {
+    std::string fields[5];
+    if (report.experiment) {
+        ExperimentShot const& shot = *report.experiment;
+        fields[0] = std::to_string(shot.angle);
+        fields[1] = std::to_string(shot.shellSpeed);
+        fields[2] = std::to_string(shot.height);
+        fields[3] = std::to_string(shot.planeSpeed);
+        if (shot.difference) {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%.1f", std::fabs(*shot.difference));
+            fields[4] = buffer;
+        }
+    }
+    std::string text;
+    for (std::string const& field : fields) text += "," + csvField(field);
+    return text;
+}
+
+std::string csvLine(TryEntry const& entry, bool experimentColumns) {
     std::string const number = std::to_string(entry.number);
     std::string const speed = speedText(entry.report.speed);
     std::string const variant = entry.report.variant != 0 ? std::to_string(entry.report.variant) : "";
@@ -52,6 +71,7 @@ std::string csvLine(TryEntry const& entry) {
                                    std::string_view(speed), outcomeText(entry.report.hit), std::string_view(entry.time),
                                    std::string_view(variant)})
         line += (line.empty() ? "" : ",") + csvField(field);
+    if (experimentColumns) line += experimentColumnsText(entry.report);
     return line + "\r\n";
 }
 

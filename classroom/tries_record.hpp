@@ -5,6 +5,9 @@
 // the time of day; the replay tool: program time). Tries are written out as
 // CSV, one line per try, in UTF-8 with the header kTriesCsvHeader; the last
 // field is the variant the try was made in, empty for the lesson's own numbers.
+// With the experiment in the lesson five columns follow: the angle, v0, H, v
+// and the difference in metres of an experiment's shot, empty for a try of
+// the short statement.
 #pragma once
 
 #include <cstddef>
@@ -48,9 +51,17 @@ std::string_view outcomeText(bool hit);
 std::string csvField(std::string_view text);
 
 inline constexpr std::string_view kTriesCsvHeader = "номер,введено,скорость,итог,время,вариант\r\n";
+inline constexpr std::string_view kTriesCsvHeaderWithExperiment =
+    "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м\r\n";
+inline std::string_view triesCsvHeader(bool experimentColumns) {
+    return experimentColumns ? kTriesCsvHeaderWithExperiment : kTriesCsvHeader;
+}
 
-// One try as a CSV line, every field quoted, ended by CR LF.
-std::string csvLine(TryEntry const& entry);
+// One try as a CSV line, every field quoted, ended by CR LF; with
+// `experimentColumns` the experiment's five fields follow.
+std::string csvLine(TryEntry const& entry, bool experimentColumns = false);
+// The experiment's five fields of a try, each after its comma.
+std::string experimentColumnsText(TryReport const& report);
 
 // The time of day a back end reads from its clock, as "14:05:09".
 std::string clockText(int hours, int minutes, int seconds);

@@ -22,13 +22,14 @@ enum class WaitKind : std::uint8_t {
 
 struct WaitHint {
     WaitKind kind = WaitKind::busy;
-    int menuItem = 0;  // menu: 1-5, the item the marker stands on
+    int menuItem = 0;  // menu: 1-5 (1-6 with the experiment), the item the marker stands on
     int typed = 0;     // speed entry: 0-3, the characters that stand
     int field = 0;     // experiment: 0-3, the number being typed (v0, alpha, H, v); -1 in the graphs
+    int menuItems = 5; // menu: how many items it holds
 
     static constexpr WaitHint busy() { return {}; }
     static constexpr WaitHint title() { return {WaitKind::title, 0, 0}; }
-    static constexpr WaitHint menu(int item) { return {WaitKind::menu, item, 0}; }
+    static constexpr WaitHint menu(int item, int items = 5) { return {WaitKind::menu, item, 0, 0, items}; }
     static constexpr WaitHint speedEntry(int typed) { return {WaitKind::speedEntry, 0, typed}; }
     static constexpr WaitHint screenEnd() { return {WaitKind::screenEnd, 0, 0}; }
     static constexpr WaitHint experiment(int field) { return {WaitKind::experiment, 0, 0, field}; }

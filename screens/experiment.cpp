@@ -376,6 +376,20 @@ void fire(Platform& p, Lab& lab) {
     printKeptList(p, lab, false);
     printProbe(p, flight);
     printKeys(p);
+
+    // The record of tries hears of it; nothing on the page or in time changes.
+    ExperimentSetting const& s = flight.setting;
+    std::optional<Crossing> const& passed = flight.hit ? flight.hit : flight.up ? flight.up : flight.down;
+    p.machine().tellTry(TryReport{
+        .typed = kExperimentTyped,
+        .speed = static_cast<float>(s.planeSpeed),
+        .hit = flight.hit.has_value(),
+        .variant = p.settings.variant,
+        .experiment = ExperimentShot{.shellSpeed = s.shellSpeed,
+                                     .angle = s.angle,
+                                     .height = s.height,
+                                     .planeSpeed = s.planeSpeed,
+                                     .difference = passed ? std::optional<double>(passed->difference) : std::nullopt}});
 }
 
 // --- The graphs -----------------------------------------------------------

@@ -16,6 +16,13 @@ int clampMs(WallTime ns, int longest) {
     return static_cast<int>(std::min<WallTime>((ns + kMillisecond - 1) / kMillisecond, longest));
 }
 
+// The shorter of two waits, either of which may be LiveHost::kUntilEvent.
+int soonerOf(int a, int b) {
+    if (a == LiveHost::kUntilEvent) return b;
+    if (b == LiveHost::kUntilEvent) return a;
+    return std::min(a, b);
+}
+
 }  // namespace
 
 LivePacer::LivePacer(LiveHost& host, LiveTiming timing) : m_host(&host), m_timing(timing) {}
@@ -104,8 +111,8 @@ void LivePacer::pace(Machine& machine) {
         // not be shown at its moment is not waited for again.
         bool const frameComing = due != PaceClock::kNever && due > wall && frameWanted() && m_host->frameDue(due);
         if (due != PaceClock::kNever && due < wall + slack && !frameComing) break;
-        int timeout = due == PaceClock::kNever ? kLongestWaitMs : clampMs(due - wall, kLongestWaitMs);
-        if (m_host->sounding() && !m_clock.paused()) timeout = std::min(timeout, m_timing.soundFeedMs);
+        int timeout = due == PaceClock::kNever ? LiveHost::kUntilEvent : clampMs(due - wall, kLongestWaitMs);
+        if (m_host->sounding() && !m_clock.paused()) timeout = soonerOf(timeout, m_timing.soundFeedMs);
         waitInHost(machine, timeout);
         m_host->feedSound(machine.now());
         m_soundFed = m_host->wallNow();
@@ -118,8 +125,10 @@ void LivePacer::pace(Machine& machine) {
 void LivePacer::idleWait(Machine& machine) {
     presentIfDue(machine);
     noteIfSettled();
-    int timeout = kLongestWaitMs;
-    if (m_host->sounding() && !m_clock.paused()) timeout = std::min(timeout, m_timing.soundFeedMs);
+    // The program waits for a key: with nothing sounding, nothing is due until
+    // an event (a key, a command, the window shown) comes.
+    int timeout = LiveHost::kUntilEvent;
+    if (m_host->sounding() && !m_clock.paused()) timeout = m_timing.soundFeedMs;
     waitInHost(machine, timeout);
     machine.advanceTo(m_clock.target(m_host->wallNow()));
     m_host->feedSound(machine.now());
@@ -128,7 +137,7 @@ void LivePacer::idleWait(Machine& machine) {
 }
 
 void LivePacer::waitInHost(Machine& machine, int timeoutMs) {
-    m_host->wait(std::max(timeoutMs, 1), frameWanted());
+    m_host->wait(timeoutMs == LiveHost::kUntilEvent ? timeoutMs : std::max(timeoutMs, 1), frameWanted());
     m_eventsTaken = m_host->wallNow();  // a wait takes the events that came
     presentIfDue(machine);
 }

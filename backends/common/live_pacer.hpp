@@ -39,9 +39,12 @@ public:
     // Takes the events the host has without waiting for any. Events may push
     // keys, give the pacer commands, or end the run (ProgramStop).
     virtual void takeEvents() = 0;
-    // Waits up to `timeoutMs` (1 or more) for an event, taking it, and, when
-    // `frameWanted`, no longer than until a frame is due.
+    // Waits up to `timeoutMs` (1 or more, or kUntilEvent) for an event, taking
+    // it, and, when `frameWanted`, no longer than until a frame is due.
     virtual void wait(int timeoutMs, bool frameWanted) = 0;
+    // A wait with no time limit: nothing is due until an event comes (a
+    // host with timed things of its own bounds it by them).
+    static constexpr int kUntilEvent = -1;
     // Somebody can see the picture (not minimised, not a hidden tab).
     virtual bool visible() = 0;
     // A frame may be shown at `wall` (now, or a moment still to come).
@@ -93,7 +96,9 @@ public:
     // Empty polls in a row, without drawing between them, after which the
     // program is taken to be waiting for a key.
     static constexpr int kBusyPolls = 50;
-    // The longest single wait: a signal, the state shown and the sound stay fresh.
+    // The longest single wait with a time limit. While the program waits for a
+    // key (or is paused) and nothing sounds, the host waits for an event with
+    // no limit at all, so a still page costs no wake-ups.
     static constexpr int kLongestWaitMs = 100;
 
     LivePacer(LiveHost& host, LiveTiming timing);

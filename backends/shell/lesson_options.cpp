@@ -46,6 +46,8 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
             options.logToDocuments = true;
         } else if (argument == "--describe") {
             options.describe = true;
+        } else if (argument == "--lab") {
+            options.lesson.experiment = true;
         } else if (argument == "--contrast") {
             options.highContrast = true;
         } else if (argument == "--log" || argument.starts_with("--log=")) {
@@ -88,6 +90,7 @@ std::string lessonHelp() {
     return std::string(tr("usage: projectile-lesson [--fullscreen] [--mute] [--contrast] [--describe]\n"
            "                         [--log FILE | --log-to-documents]\n"
            "                         [--variant N] [--story NAME] [--model NAME]\n"
+           "                         [--lab]\n"
            "       projectile-lesson --help | --version\n"
            "\n"
            "A classroom lesson on projectile motion, in Russian, in a window.\n"
@@ -114,6 +117,8 @@ std::string lessonHelp() {
            "                hijacker, about a plane over a firing range\n"
            "  --model NAME  lesson (the default) or corrected: the model page writes v = S/t\n"
            "                and v0 squared in the third block\n"
+           "  --lab         the menu's sixth item, the experiment \"ОПЫТ\": the student's own\n"
+           "                speeds, angle and height, flown to scale beside the last five\n"
            "  --help        print this help and end\n"
            "  --version     print the version and end\n"
            "\n"
@@ -123,6 +128,8 @@ std::string lessonHelp() {
            "  short statement  three characters of digits and . (the numeric keypad works too,\n"
            "                   under any keyboard layout), then Enter\n"
            "  every screen     Esc, once its prompt stands: back to the menu\n"
+           "  experiment       Left, Right: the number to type; digits, Backspace; Enter: fire;\n"
+           "                   Space: the graphs; Del: clear the paths; + -: the pace; Esc\n"
            "\n"
            "the window's own keys (they never reach the lesson):\n"
            "  F2               next try: at a try's end, straight to the next speed entry\n"

@@ -24,6 +24,7 @@ struct sigaction g_oldTerminate {};
 // (a present the display never answers) is then ended by the signal itself.
 sem_t g_wake;
 std::atomic<bool> g_armed{false};
+std::atomic<void (*)()> g_waker{nullptr};
 constexpr auto kStopGrace = std::chrono::seconds(10);
 
 extern "C" void requestStop(int signal) {
@@ -36,6 +37,7 @@ void* watch(void*) {
     for (;;) {
         while (sem_wait(&g_wake) != 0) {
         }
+        if (auto* const wake = g_waker.load(); wake != nullptr && g_armed.load()) wake();
         auto const deadline = std::chrono::steady_clock::now() + kStopGrace;
         while (g_armed.load() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -50,6 +52,8 @@ void* watch(void*) {
 
 // A small stack: the watchdog must start under a tight address-space limit
 // too. Where it cannot, the lesson goes on without it.
+bool g_watching = false;
+
 void startWatchdog() {
     static bool const started = [] {
         if (sem_init(&g_wake, 0, 0) != 0) return false;
@@ -62,7 +66,7 @@ void startWatchdog() {
         pthread_attr_destroy(&attributes);
         return made;
     }();
-    (void)started;
+    g_watching = started;
 }
 
 void install(int signal, struct sigaction& old) {
@@ -72,7 +76,7 @@ void install(int signal, struct sigaction& old) {
     action.sa_handler = requestStop;
     sigemptyset(&action.sa_mask);
     // Calls into the libraries go on after the handler; a wait in the
-    // desktop's queue (poll) still returns at once, and every wait is short.
+    // desktop's queue is ended by the watchdog's waker.
     action.sa_flags = SA_RESTART;
     sigaction(signal, &action, nullptr);
 }
@@ -100,5 +104,10 @@ void restoreSignalHandlers() {
 }
 
 bool stopRequested() { return g_stopRequested != 0; }
+
+bool setStopWaker(void (*wake)()) {
+    g_waker = wake;
+    return g_watching;
+}
 
 }  // namespace pl::shell

@@ -17,5 +17,11 @@ void installSignalHandlers();
 void restoreSignalHandlers();
 // Whether a signal has asked to stop since the handlers were installed.
 bool stopRequested();
+// `wake` is called once a stop is asked for, on a thread of its own (never in
+// the signal handler), so that a back end waiting for its desktop's events
+// with no time limit wakes and sees stopRequested(). Null: nobody is woken.
+// False when nothing can call it (the watchdog could not start): the back end
+// must then look at stopRequested() now and again by itself.
+bool setStopWaker(void (*wake)());
 
 }  // namespace pl::shell

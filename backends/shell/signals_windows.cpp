@@ -15,6 +15,7 @@ namespace pl::shell {
 namespace {
 
 std::atomic<bool> g_stopRequested{false};
+std::atomic<void (*)()> g_waker{nullptr};
 bool g_installed = false;
 
 BOOL WINAPI requestStop(DWORD event) {
@@ -23,6 +24,7 @@ BOOL WINAPI requestStop(DWORD event) {
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
         g_stopRequested = true;
+        if (auto* const wake = g_waker.load()) wake();
         ::Sleep(5000);
         std::fputs("projectile-lesson: still busy 5 s after the stop signal; ending now\n", stderr);
         std::fflush(stderr);
@@ -50,5 +52,10 @@ void restoreSignalHandlers() {
 }
 
 bool stopRequested() { return g_stopRequested; }
+
+bool setStopWaker(void (*wake)()) {
+    g_waker = wake;
+    return true;
+}
 
 }  // namespace pl::shell

@@ -14,7 +14,8 @@
 
 namespace pl::shell {
 
-WindowTries::WindowTries(std::string const& logPath) : m_path(logPath) {
+WindowTries::WindowTries(std::string const& logPath, bool experimentColumns)
+    : m_path(logPath), m_experimentColumns(experimentColumns) {
     if (logPath.empty()) return;
     m_fd = ::open(logPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
     if (m_fd < 0) throw TriesLogError("cannot open the log " + printable(logPath) + ": " + std::strerror(errno));
@@ -23,7 +24,7 @@ WindowTries::WindowTries(std::string const& logPath) : m_path(logPath) {
         ::close(m_fd);
         throw TriesLogError("cannot use the log " + printable(logPath));
     }
-    if (S_ISREG(info.st_mode) && info.st_size == 0) append(std::string(kTriesCsvHeader));
+    if (S_ISREG(info.st_mode) && info.st_size == 0) append(std::string(triesCsvHeader(m_experimentColumns)));
     if (m_failed) {
         ::close(m_fd);
         throw TriesLogError("cannot write the log " + printable(logPath));
@@ -36,7 +37,7 @@ WindowTries::~WindowTries() {
 
 void WindowTries::tryMade(TryReport const& report) {
     TryEntry const& entry = m_record.add(report, timeOfDay());
-    if (m_fd >= 0 && !m_failed) append(csvLine(entry));
+    if (m_fd >= 0 && !m_failed) append(csvLine(entry, m_experimentColumns));
 }
 
 // The whole line in one write (a rare short write goes on with the rest), then

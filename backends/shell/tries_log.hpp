@@ -22,8 +22,9 @@ struct TriesLogError : std::runtime_error {
 class WindowTries : public TryListener {
 public:
     // Without a path the tries are only kept. With one, the file is opened (made
-    // when missing) or TriesLogError names the path and why not.
-    explicit WindowTries(std::string const& logPath = {});
+    // when missing) or TriesLogError names the path and why not. With
+    // `experimentColumns` its lines have the experiment's columns too.
+    explicit WindowTries(std::string const& logPath = {}, bool experimentColumns = false);
     ~WindowTries() override;
     WindowTries(WindowTries const&) = delete;
     WindowTries& operator=(WindowTries const&) = delete;
@@ -37,6 +38,7 @@ private:
 
     TriesRecord m_record;
     std::string m_path;
+    bool m_experimentColumns = false;
     int m_fd = -1;
     bool m_failed = false;  // told once on stderr; the lesson goes on
 };

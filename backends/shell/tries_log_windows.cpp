@@ -36,7 +36,8 @@ std::string lastError() {
 
 }  // namespace
 
-WindowTries::WindowTries(std::string const& logPath) : m_path(logPath) {
+WindowTries::WindowTries(std::string const& logPath, bool experimentColumns)
+    : m_path(logPath), m_experimentColumns(experimentColumns) {
     if (logPath.empty()) return;
     std::wstring name;
     if (!windows::toWide(logPath, name)) throw TriesLogError("cannot open the log " + printable(logPath) + ": not UTF-8 text");
@@ -50,7 +51,7 @@ WindowTries::WindowTries(std::string const& logPath) : m_path(logPath) {
     }
     LARGE_INTEGER size{};
     bool const disk = ::GetFileType(file) == FILE_TYPE_DISK;
-    if (disk && ::GetFileSizeEx(file, &size) && size.QuadPart == 0) append(std::string(kTriesCsvHeader));
+    if (disk && ::GetFileSizeEx(file, &size) && size.QuadPart == 0) append(std::string(triesCsvHeader(m_experimentColumns)));
     if (m_failed) {
         ::_close(m_fd);
         m_fd = -1;
@@ -64,7 +65,7 @@ WindowTries::~WindowTries() {
 
 void WindowTries::tryMade(TryReport const& report) {
     TryEntry const& entry = m_record.add(report, timeOfDay());
-    if (m_fd >= 0 && !m_failed) append(csvLine(entry));
+    if (m_fd >= 0 && !m_failed) append(csvLine(entry, m_experimentColumns));
 }
 
 // The whole line in one write, then the flush that puts it on the disk.

@@ -28,8 +28,8 @@ char g_keyText[2 * kKeyTextSize] = {};
 // clang-format off
 EM_JS(void, plLessonEnded, (int status), { lessonPage.bridge.lessonEnded(status); });
 EM_JS(int, plQuery, (), { return lessonPage.bridge.offer(lessonPage.bridge.query()); });
-EM_JS(void, plShowLesson, (int variant, int neutral, int corrected, char const* error), {
-    lessonPage.bridge.showLesson(variant, neutral !== 0, corrected !== 0, UTF8ToString(error));
+EM_JS(void, plShowLesson, (int variant, int neutral, int corrected, int lab, char const* error), {
+    lessonPage.bridge.showLesson(variant, neutral !== 0, corrected !== 0, lab !== 0, UTF8ToString(error));
 });
 // clang-format on
 
@@ -141,11 +141,13 @@ int main() {
     std::string const address = pl::web::takeOffered(plQuery());
     pl::web::LessonQuery const query = pl::web::lessonFromQuery(address);
     plShowLesson(query.settings.variant, query.settings.story == pl::Story::neutral ? 1 : 0,
-                 query.settings.formulas == pl::Formulas::corrected ? 1 : 0, query.error.c_str());
+                 query.settings.formulas == pl::Formulas::corrected ? 1 : 0, query.settings.experiment ? 1 : 0,
+                 query.error.c_str());
     // Far too large for the stack, and needed for as long as the page is open.
     auto* backend = new pl::web::WebBackend();
     auto* platform = new pl::Platform(*backend, query.settings);
     backend->setVariant(query.settings.variant);
+    backend->setExperimentColumns(query.settings.experiment);
     backend->attach(platform->machine());
     g_backend = backend;
     int const status = pl::runProgram(*platform);

@@ -14,12 +14,13 @@ namespace pl::web {
 namespace {
 
 // The page's names of the waits, in the order of their numbers.
-constexpr std::array<std::pair<std::string_view, WaitKind>, 5> kWaitNames{{
+constexpr std::array<std::pair<std::string_view, WaitKind>, 6> kWaitNames{{
     {"busy", WaitKind::busy},
     {"title", WaitKind::title},
     {"menu", WaitKind::menu},
     {"speedEntry", WaitKind::speedEntry},
     {"screenEnd", WaitKind::screenEnd},
+    {"experiment", WaitKind::experiment},
 }};
 
 // Names are the program's own words: letters, digits, "." and "-", nothing to escape.

@@ -2,6 +2,7 @@
 #include "backends/web/stored_record.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <utility>
@@ -244,6 +245,7 @@ std::optional<StoredTry> tryFrom(Json const& v, std::size_t index) {
     Json const* time = v.field("time");
     Json const* id = v.field("id");
     Json const* at = v.field("at");
+    Json const* experiment = v.field("experiment");
     if (!typed || typed->kind != Json::Kind::string || !speed || speed->kind != Json::Kind::string || !hit ||
         hit->kind != Json::Kind::boolean || !time || time->kind != Json::Kind::string)
         return std::nullopt;
@@ -254,6 +256,18 @@ std::optional<StoredTry> tryFrom(Json const& v, std::size_t index) {
     if (id && id->kind != Json::Kind::string) return std::nullopt;
     entry.report.typed = typed->text;
     entry.report.speed = speedFromText(typed->text);
+    if (experiment) {
+        // [angle, v0, H, v] and the difference in tenths of a metre, if any.
+        std::size_t const n = experiment->items.size();
+        if (experiment->kind != Json::Kind::array || n < 4 || n > 5) return std::nullopt;
+        for (Json const& item : experiment->items)
+            if (!item.whole || *item.whole < 0 || *item.whole > 1'000'000'000) return std::nullopt;
+        auto const number = [&](std::size_t i) { return static_cast<int>(*experiment->items[i].whole); };
+        ExperimentShot shot{.shellSpeed = number(1), .angle = number(0), .height = number(2), .planeSpeed = number(3)};
+        if (n == 5) shot.difference = static_cast<double>(*experiment->items[4].whole) / 10.0;
+        entry.report.experiment = shot;
+        entry.report.speed = static_cast<float>(shot.planeSpeed);
+    }
     entry.report.hit = hit->boolean;
     entry.report.variant = variant ? static_cast<int>(std::clamp<std::int64_t>(*variant->whole, -1, 17)) : 0;
     entry.time = time->text;
@@ -268,9 +282,16 @@ std::optional<StoredTry> tryFrom(Json const& v, std::size_t index) {
 
 bool validTry(StoredTry const& entry) {
     std::string const& typed = entry.report.typed;
-    if (typed.size() != 3 || !std::all_of(typed.begin(), typed.end(), [](char c) { return digit(c) || c == '.'; }))
+    if (auto const& shot = entry.report.experiment) {
+        if (typed != kExperimentTyped || shot->angle < 1 || shot->angle > 89 || shot->shellSpeed < 10 ||
+            shot->shellSpeed > 999 || shot->height < 0 || shot->height > 9999 || shot->planeSpeed < 0 ||
+            shot->planeSpeed > 999 || entry.report.speed != static_cast<float>(shot->planeSpeed))
+            return false;
+    } else if (typed.size() != 3 ||
+               !std::all_of(typed.begin(), typed.end(), [](char c) { return digit(c) || c == '.'; }) ||
+               entry.report.speed != speedFromText(typed)) {
         return false;
-    if (entry.report.speed != speedFromText(typed)) return false;
+    }
     std::string const& t = entry.time;
     if (t.size() != 8 || t[2] != ':' || t[5] != ':') return false;
     for (std::size_t i : {0, 1, 3, 4, 6, 7})
@@ -325,6 +346,12 @@ std::string storedText(StoredRecord const& record) {
         out += std::string(",\"hit\":") + (t.report.hit ? "true" : "false");
         out += ",\"variant\":" + std::to_string(t.report.variant) + ",\"time\":";
         appendString(out, t.time);
+        if (auto const& shot = t.report.experiment) {
+            out += ",\"experiment\":[" + std::to_string(shot->angle) + "," + std::to_string(shot->shellSpeed) + "," +
+                   std::to_string(shot->height) + "," + std::to_string(shot->planeSpeed);
+            if (shot->difference) out += "," + std::to_string(std::llround(std::fabs(*shot->difference) * 10.0));
+            out += "]";
+        }
         out += '}';
     }
     return out + "]}";
@@ -396,10 +423,10 @@ std::string PageRecord::panel() const {
     return out + ",\"refused\":" + std::to_string(m_refused) + "}";
 }
 
-std::string recordCsv(StoredRecord const& record) {
-    std::string csv(kTriesCsvHeader);
+std::string recordCsv(StoredRecord const& record, bool experimentColumns) {
+    std::string csv(triesCsvHeader(experimentColumns));
     std::size_t number = 0;
-    for (StoredTry const& t : record.tries) csv += csvLine(TryEntry{++number, t.report, t.time});
+    for (StoredTry const& t : record.tries) csv += csvLine(TryEntry{++number, t.report, t.time}, experimentColumns);
     return csv;
 }
 

@@ -2,7 +2,9 @@
 // browser's local storage, so that it outlasts a reload.
 //
 // The stored text is JSON: {"cleared": MS, "tries": [TRY, ...]}, each try
-// {"id", "at", "number", "typed", "speed", "hit", "variant", "time"}; a
+// {"id", "at", "number", "typed", "speed", "hit", "variant", "time"}, and for
+// a shot of the experiment "experiment": [angle, v0, H, v, the difference in
+// tenths of a metre, left out when the shell never reached H]; a
 // record from before "cleared", "id" and "at" were kept is a bare array of
 // tries. Any page opened from a file can write that storage, and two tabs of
 // the lesson share it, so the text is read as outside input: every field of
@@ -54,12 +56,15 @@ std::string storedText(StoredRecord const& record);
 StoredRecord merged(StoredRecord const& mine, StoredRecord const& stored);
 
 // One try of the record as checked on reading: the typed text three
-// characters of digits and points, the speed the one they give, the time
-// "HH:MM:SS", the variant 0-16, the id printable and short; false for anything else.
+// characters of digits and points, the speed the one they give (a shot of the
+// experiment: "опыт", its numbers in their ranges, the speed its plane's), the
+// time "HH:MM:SS", the variant 0-16, the id printable and short; false for
+// anything else.
 bool validTry(StoredTry const& entry);
 
-// The record's CSV: the header, then a line for each try, numbered from 1.
-std::string recordCsv(StoredRecord const& record);
+// The record's CSV: the header, then a line for each try, numbered from 1;
+// with the experiment's columns when it is in the lesson.
+std::string recordCsv(StoredRecord const& record, bool experimentColumns = false);
 
 // The browser's local storage of the record (a fake one in the tests).
 class RecordStorage {

@@ -141,7 +141,8 @@ void WebBackend::takeEvents() {
 
 // Yields to the browser until the timeout, a frame or an event of the page.
 void WebBackend::wait(int timeoutMs, bool frameWanted) {
-    plWait(timeoutMs, frameWanted ? 1 : 0);
+    // The page's own wait always has a time limit.
+    plWait(timeoutMs == kUntilEvent ? LivePacer::kLongestWaitMs : timeoutMs, frameWanted ? 1 : 0);
     m_lastYield = wallNow();
 }
 
@@ -277,7 +278,7 @@ void WebBackend::clearRecord() {
     showRecord();
 }
 
-std::string WebBackend::recordCsv() const { return web::recordCsv(m_record.record()); }
+std::string WebBackend::recordCsv() const { return web::recordCsv(m_record.record(), m_experimentColumns); }
 
 void WebBackend::showRecord() { plShowRecord(m_record.panel().c_str()); }
 

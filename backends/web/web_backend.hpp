@@ -47,6 +47,9 @@ public:
     WebBackend& operator=(WebBackend const&) = delete;
 
     // Takes the machine's clock and its tune; call once, before the program runs.
+    // With the experiment in the lesson the record's CSV has its columns too;
+    // told before attach.
+    void setExperimentColumns(bool on) { m_experimentColumns = on; }
     void attach(Machine& machine);
 
     void deadlineReached(Machine& machine) override;
@@ -86,6 +89,7 @@ public:
     std::string badge(TeacherState state) const;
 
 private:
+    bool m_experimentColumns = false;
     // LiveHost
     WallTime wallNow() override;
     void takeEvents() override;

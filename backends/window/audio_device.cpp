@@ -45,16 +45,35 @@ void silenceAlsaReports() {
 
 }  // namespace
 
-SdlAudioSink::~SdlAudioSink() {
+SdlAudioSink::~SdlAudioSink() { rest(); }
+
+std::size_t SdlAudioSink::queuedSamples() const {
+    return m_device == 0 ? 0 : SDL_GetQueuedAudioSize(m_device) / sizeof(std::int16_t);
+}
+
+void SdlAudioSink::queue(std::int16_t const* samples, std::size_t count) {
+    wake();
+    if (m_device != 0) SDL_QueueAudio(m_device, samples, static_cast<Uint32>(count * sizeof(std::int16_t)));
+}
+
+void SdlAudioSink::rest() {
+    if (m_device == 0) return;
     SDL_PauseAudioDevice(m_device, 1);
     SDL_ClearQueuedAudio(m_device);
     SDL_CloseAudioDevice(m_device);
+    m_device = 0;
 }
 
-std::size_t SdlAudioSink::queuedSamples() const { return SDL_GetQueuedAudioSize(m_device) / sizeof(std::int16_t); }
-
-void SdlAudioSink::queue(std::int16_t const* samples, std::size_t count) {
-    SDL_QueueAudio(m_device, samples, static_cast<Uint32>(count * sizeof(std::int16_t)));
+void SdlAudioSink::wake() {
+    if (m_device != 0 || m_lost) return;
+    SDL_AudioSpec have{};
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &m_wanted, &have, 0);
+    if (m_device == 0) {
+        std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+        m_lost = true;
+        return;
+    }
+    SDL_PauseAudioDevice(m_device, 0);
 }
 
 std::unique_ptr<SdlAudioSink> openAudioDevice(Speaker& speaker) {
@@ -75,7 +94,7 @@ std::unique_ptr<SdlAudioSink> openAudioDevice(Speaker& speaker) {
         std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
         return nullptr;
     }
-    auto sink = std::make_unique<SdlAudioSink>(device);
+    auto sink = std::make_unique<SdlAudioSink>(device, want);
     speaker.setSink(sink.get(), std::max<std::size_t>(2048, 2 * std::size_t{have.samples}));
     SDL_PauseAudioDevice(device, 0);
     return sink;

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<pl::shell::WindowTries> tries;
     try {
-        tries = std::make_unique<pl::shell::WindowTries>(logPath);
+        tries = std::make_unique<pl::shell::WindowTries>(logPath, options.lesson.experiment);
     } catch (pl::shell::TriesLogError const& error) {
         pl::shell::reportError(std::string("projectile-lesson: ") + error.what());
         return 2;

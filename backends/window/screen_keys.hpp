@@ -40,6 +40,11 @@ public:
     // Whether the keys change what the window shows since `shownAt` (a new
     // wait, the strip's time up): the window then shows a frame.
     bool needsFrame(WaitHint wait, WallTime now) const;
+    // When the keys next change by themselves (the strip going), if ever.
+    std::optional<WallTime> nextChange(WallTime now) const {
+        if (!stripUp(now)) return std::nullopt;
+        return m_lastUse + kStripTime;
+    }
     // Draws the keys of `wait` over the output; call after the picture. Says
     // whether it drew any. Given another renderer than before, the labels made
     // with the one before are forgotten: they went with it.

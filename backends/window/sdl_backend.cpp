@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "backends/common/high_contrast.hpp"
 
@@ -31,6 +32,12 @@ SdlBackend::SdlBackend(WindowOptions const& options)
       m_describe(options.describe) {
     if (options.highContrast) m_video.setColours(kHighContrastPalette);
     m_speaker.setMuted(options.muted);
+    // A stop signal ends a wait for events: the watchdog's thread pushes one.
+    m_stopWakes = shell::setStopWaker([] {
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    });
     SDL_StartTextInput();  // characters come from text input, per layout
     m_screenKeys.start(SDL_GetNumTouchDevices() > 0);
     m_sink = openAudioDevice(m_speaker);
@@ -42,6 +49,7 @@ TeacherState SdlBackend::teacherState() const {
 }
 
 SdlBackend::~SdlBackend() {
+    shell::setStopWaker(nullptr);
     shell::restoreSignalHandlers();
     closeSound();
 }
@@ -74,21 +82,59 @@ void SdlBackend::takeEvents() {
     eventsTaken();
 }
 
+void SdlBackend::feedSound(ProgramTime now) {
+    m_speaker.followTo(now);
+    soundTended();
+}
+
+// The device rests once it has played all it was given and stayed silent
+// for kSoundRestDelay (closing it holds the window up for a buffer or two, so
+// not between two tunes close together); one that could not be woken is
+// gone, and the badge says so.
+void SdlBackend::soundTended() {
+    if (!m_speaker.mayRest()) {
+        m_silentSince = 0;
+    } else {
+        WallTime const now = wallNow();
+        if (m_silentSince == 0) m_silentSince = now;
+        if (now - m_silentSince >= kSoundRestDelay) {
+            m_speaker.restIfDrained();
+            m_silentSince = 0;
+        }
+    }
+    if (m_sink != nullptr && m_sink->lost()) {
+        closeSound();
+        stateChanged();
+    }
+}
+
 // After the events: the window closed, or the on-screen keys changing with time.
 void SdlBackend::eventsTaken() {
+    soundTended();
     stopIfClosed();
     if (m_screenKeys.needsFrame(m_machine->waitHint(), wallNow())) m_pacer.redrawAll();
 }
 
 void SdlBackend::wait(int timeoutMs, bool frameWanted) {
-    if (frameWanted) {
-        constexpr WallTime kMillisecond = 1'000'000;
-        WallTime const untilFrame = m_presentation.nextFrame() - wallNow();
-        timeoutMs = std::clamp(static_cast<int>((untilFrame + kMillisecond - 1) / kMillisecond), 1, timeoutMs);
-    }
+    constexpr WallTime kMillisecond = 1'000'000;
+    auto const within = [&](WallTime until) {
+        int const ms = std::max(1, static_cast<int>(std::min<WallTime>((until + kMillisecond - 1) / kMillisecond, 1'000'000)));
+        timeoutMs = timeoutMs == kUntilEvent ? ms : std::min(timeoutMs, ms);
+    };
+    WallTime const now = wallNow();
+    if (frameWanted) within(m_presentation.nextFrame() - now);
+    // The strip of on-screen keys goes at its time; without the watchdog's
+    // waker a stop signal is looked for now and again.
+    if (std::optional<WallTime> const change = m_screenKeys.nextChange(now)) within(*change - now);
+    if (!m_stopWakes) within(LivePacer::kLongestWaitMs * kMillisecond);
+    // A device playing out its last samples rests a while after they are played.
+    if (std::size_t const left = m_speaker.samplesBeforeRest(); left > 0)
+        within(static_cast<WallTime>(left) * 1'000'000'000 / kSampleRate + kSoundRestDelay);
+    else if (m_speaker.mayRest())
+        within(m_silentSince == 0 ? kSoundRestDelay : std::max<WallTime>(0, m_silentSince + kSoundRestDelay - now));
     SDL_Event event;
     // Always a real event: SDL 2.26 can lose track of a queue waited on with none.
-    if (SDL_WaitEventTimeout(&event, timeoutMs)) {
+    if (timeoutMs == kUntilEvent ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) {
         handle(event, *m_machine);
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, *m_machine);
     }

@@ -73,9 +73,12 @@ private:
     bool visible() override { return m_video.visible(); }
     bool frameDue(WallTime wall) override { return m_presentation.due(wall, true); }
     bool present(Machine const& machine, WallTime wall, bool whole) override;
-    void feedSound(ProgramTime now) override { m_speaker.followTo(now); }
+    void feedSound(ProgramTime now) override;
     bool sounding() override { return m_speaker.sounding(); }
-    void held(bool, ProgramTime) override { m_speaker.expectBreak(); }
+    void held(bool held, ProgramTime) override {
+        m_speaker.expectBreak();
+        m_speaker.setHeld(held);
+    }
     void stepped(ProgramTime, ProgramTime) override { m_speaker.expectBreak(); }
     void stateChanged() override;
     void hostCommand(TeacherCommand command) override;
@@ -86,6 +89,7 @@ private:
     int pixelsPerPoint() const;
     void stopIfClosed();
     void eventsTaken();
+    void soundTended();
     void showTries(bool shown);
 
     // Declared first: the window and SDL itself outlive the sound device.
@@ -95,6 +99,10 @@ private:
     Speaker m_speaker;
     std::unique_ptr<SdlAudioSink> m_sink;
     PresentationSchedule<WallTime> m_presentation;
+    bool m_stopWakes = false;  // a stop signal wakes a wait for events
+    // How long the sound device stays open, silent, before it rests.
+    static constexpr WallTime kSoundRestDelay = 1'000'000'000;
+    WallTime m_silentSince = 0;  // when it last fell silent (0: it sounds, or rests)
     int m_variant;  // shown in the title and the badge
     LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 10, .holdWhileHidden = true}};
     Machine* m_machine = nullptr;

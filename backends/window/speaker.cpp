@@ -23,6 +23,7 @@ void Speaker::followTo(ProgramTime now) {
         m_continuous = false;
         return;
     }
+    m_sink->wake();
     // The device (nearly) ran dry: start again a lead ahead.
     std::size_t const queued = m_sink->queuedSamples();
     if (queued < m_lead / 8) {

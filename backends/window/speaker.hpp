@@ -7,7 +7,10 @@
 // while the program is paused, a step lets 1/30 s of it sound, and every item
 // lasts the samples the replay tool's WAV gives it. At another pace the samples
 // are stretched or thinned by the pace (as a tape played slower or faster), so
-// that the device is fed as fast as it plays.
+// that the device is fed as fast as it plays. While nothing sounds the device
+// rests (SDL's sound thread would wake for every buffer of silence); the first
+// item of a tune wakes it, and it plays from a lead of silence as it does
+// whenever it ran dry.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +28,13 @@ public:
     virtual ~AudioSink() = default;
     // Samples queued and not yet played.
     virtual std::size_t queuedSamples() const = 0;
+    // Queues samples, waking the device first if it rests.
     virtual void queue(std::int16_t const* samples, std::size_t count) = 0;
+    // With its queue empty, the device may rest: it plays nothing and costs
+    // nothing until it is woken. A sink that cannot rest ignores both.
+    virtual void rest() {}
+    virtual void wake() {}
+    virtual bool resting() const { return false; }
 };
 
 class Speaker : public ToneListener {
@@ -46,12 +55,34 @@ public:
     }
     AudioSink* sink() const { return m_sink; }
 
-    void toneQueued(ToneItem const& item) override { m_wave.add(item); }
+    // A tune on its way wakes a resting device at once, so that it is awake
+    // before the first sample is due; the lead of silence comes before it.
+    void toneQueued(ToneItem const& item) override {
+        m_wave.add(item);
+        if (m_sink != nullptr) m_sink->wake();
+    }
 
     // log2 of the pace (see PaceClock).
     void setPaceShift(int shift) { m_paceShift = shift; }
     // The program was paused or stepped: the device may run dry, as it should.
     void expectBreak() { m_continuous = false; }
+    // Program time stands still (or runs again): nothing is rendered meanwhile.
+    void setHeld(bool held) { m_held = held; }
+
+    // The device has played all it was given and nothing is to be rendered
+    // (the tune is over, or program time stands still): it may rest.
+    bool mayRest() const {
+        return m_sink != nullptr && !m_sink->resting() && (m_wave.idle() || m_held) && m_sink->queuedSamples() == 0;
+    }
+    // How many samples the device still plays before it may rest, while
+    // nothing more is to be rendered; 0 otherwise.
+    std::size_t samplesBeforeRest() const {
+        if (m_sink == nullptr || m_sink->resting() || !(m_wave.idle() || m_held)) return 0;
+        return m_sink->queuedSamples();
+    }
+    void restIfDrained() {
+        if (mayRest()) m_sink->rest();
+    }
     // Muted, the device is fed silence in place of the tune, sample for sample,
     // so the tune keeps its time and sounds again from where it has got to.
     void setMuted(bool muted) { m_muted = muted; }
@@ -75,6 +106,7 @@ private:
     std::size_t m_lead;
     int m_paceShift = 0;
     bool m_muted = false;
+    bool m_held = false;
     bool m_continuous = false;  // fed without a break since the lead was last put in
     std::vector<std::int16_t> m_program;
     std::vector<std::int16_t> m_device;

@@ -20,7 +20,7 @@ std::string spelled(std::vector<KeyCode> const& keys) {
 }
 
 std::string describe(WaitHint w) {
-    static char const* const kinds[] = {"busy", "title", "menu", "speed", "end"};
+    static char const* const kinds[] = {"busy", "title", "menu", "speed", "end", "experiment"};
     return std::string(kinds[static_cast<int>(w.kind)]) + " item " + std::to_string(w.menuItem) + " typed " +
            std::to_string(w.typed);
 }
@@ -73,6 +73,20 @@ constexpr PageCase kPageCases[] = {
     {WaitHint::menu(1), {300, 49}, ""},
     {WaitHint::menu(1), {300, 286}, ""},
     {WaitHint::menu(1), {320, 8}, ""},  // the heading
+    // six items with the experiment: a seventh separator at y = 332
+    {WaitHint::menu(1, 6), {300, 260}, "up up enter"},
+    {WaitHint::menu(1, 6), {300, 310}, "up enter"},
+    {WaitHint::menu(6, 6), {300, 60}, "down enter"},
+    {WaitHint::menu(1, 6), {300, 333}, ""},
+    // the experiment: a tap on a number's label or value chooses it (row 2,
+    // columns 1-12, 17-24, 29-38, 44-54); from its graphs any tap goes back
+    {WaitHint::experiment(0), {384, 24}, "right right right"},
+    {WaitHint::experiment(3), {0, 16}, "right"},
+    {WaitHint::experiment(1), {135, 31}, ""},  // the number already chosen
+    {WaitHint::experiment(2), {135, 31}, "right right right"},
+    {WaitHint::experiment(0), {104, 24}, ""},  // between two numbers
+    {WaitHint::experiment(0), {384, 32}, ""},  // row 3
+    {WaitHint::experiment(-1), {320, 240}, "space"},
 };
 
 TEST(TapRule, PlacesOnThePage) {
@@ -92,7 +106,7 @@ TEST(TapRule, EveryOnScreenKeyInEveryWait) {
         static char const* const digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
         pad[static_cast<ScreenKey>(static_cast<int>(ScreenKey::digit0) + d)] = digits[d];
     }
-    std::vector<Case> const cases = {
+    std::vector<Case> cases = {
         {WaitHint::busy(), {}},
         {WaitHint::title(), {{ScreenKey::next, "space"}}},
         {WaitHint::menu(1), {{ScreenKey::up, "up"}, {ScreenKey::down, "down"}, {ScreenKey::choose, "enter"}}},
@@ -101,7 +115,16 @@ TEST(TapRule, EveryOnScreenKeyInEveryWait) {
         {WaitHint::speedEntry(2), pad},
         {WaitHint::speedEntry(3), {{ScreenKey::enter, "enter"}}},  // digits now would be dropped
         {WaitHint::screenEnd(), {{ScreenKey::toMenu, "esc"}}},
+        {WaitHint::experiment(-1), {{ScreenKey::backToLab, "space"}}},
     };
+    std::map<ScreenKey, std::string_view> lab = {
+        {ScreenKey::previousNumber, "left"}, {ScreenKey::nextNumber, "right"}, {ScreenKey::eraseDigit, "backspace"},
+        {ScreenKey::fire, "enter"},          {ScreenKey::graphs, "space"},     {ScreenKey::clearPaths, "del"},
+        {ScreenKey::toMenu, "esc"}};
+    for (auto const& [key, name] : pad)
+        if (key != ScreenKey::point) lab[key] = name;
+    cases.push_back({WaitHint::experiment(0), lab});
+    cases.push_back({WaitHint::experiment(3), lab});
     for (Case const& c : cases) {
         for (int k = 0; k < kScreenKeyCount; ++k) {
             auto const key = static_cast<ScreenKey>(k);
@@ -119,6 +142,8 @@ TEST(TapRule, KeysOfferedAndTheirNames) {
     EXPECT_EQ(screenKeysFor(WaitHint::screenEnd()), std::vector<ScreenKey>{ScreenKey::toMenu});
     EXPECT_EQ(screenKeysFor(WaitHint::speedEntry(1)).size(), 12u);  // ten digits, the point, Enter
     EXPECT_EQ(screenKeysFor(WaitHint::speedEntry(1)).front(), ScreenKey::digit1);  // a telephone's order
+    EXPECT_EQ(screenKeysFor(WaitHint::experiment(0)).size(), 17u);  // ten digits, the numbers, fire, graphs, clear, menu
+    EXPECT_EQ(screenKeysFor(WaitHint::experiment(-1)), std::vector<ScreenKey>{ScreenKey::backToLab});
     EXPECT_EQ(screenKeyLabel(ScreenKey::next), "Дальше");
     EXPECT_EQ(screenKeyLabel(ScreenKey::up), "↑");
     EXPECT_EQ(screenKeyLabel(ScreenKey::down), "↓");

@@ -51,6 +51,26 @@ TEST(TriesReplay, TheCsvHoldsEveryTryAsTyped) {
     fs::remove(csv);
 }
 
+// With the experiment the CSV has its five columns: a try of the short
+// statement leaves them empty; each shot of the experiment gives its numbers
+// and the difference in metres where the shell passed the plane's height (a
+// miss at 150 m/s: 50 m/s slower for 3.02 s), empty when it never reached it.
+TEST(TriesReplay, TheExperimentsShotsHaveTheirOwnColumns) {
+    std::string const csv = tempPath("lab.csv");
+    ReplayRun const run = replay({"--lab", "--keys",
+                                  "space down enter 2 0 0 enter esc up up enter enter right right right 1 5 0 enter "
+                                  "left 9 9 9 9 enter",
+                                  "--tries", csv});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(testing::contents(csv),
+              "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м\r\n"
+              "\"1\",\"200\",\"200\",\"попал\",\"0:00:05.260\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+              "\"2\",\"опыт\",\"200\",\"попал\",\"0:00:09.855\",\"\",\"60\",\"400\",\"1000\",\"200\",\"0.0\"\r\n"
+              "\"3\",\"опыт\",\"150\",\"не попал\",\"0:00:16.966\",\"\",\"60\",\"400\",\"1000\",\"150\",\"150.8\"\r\n"
+              "\"4\",\"опыт\",\"150\",\"не попал\",\"0:00:24.082\",\"\",\"60\",\"400\",\"9999\",\"150\",\"\"\r\n");
+    fs::remove(csv);
+}
+
 // The listener changes nothing the lesson does: the same last page and the
 // same program time with and without it.
 TEST(TriesReplay, ListeningChangesNoPageAndNoTime) {

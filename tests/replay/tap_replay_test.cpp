@@ -45,13 +45,25 @@ protected:
         fs::create_directories(dir / "taps");
     }
     void TearDown() override { fs::remove_all(dir); }
+    // The snapshots, tones and sound of the run by keys and the run by taps agree.
+    void expectSameFiles(std::vector<std::string> const& snapshots) {
+        std::vector<std::string> names;
+        for (std::string const& name : snapshots) names.push_back(name + ".png");
+        names.insert(names.end(), {"tones.txt", "sound.wav"});
+        for (std::string const& name : names) {
+            std::string const a = contents((dir / "keys" / name).string());
+            ASSERT_FALSE(a.empty()) << name;
+            EXPECT_EQ(contents((dir / "taps" / name).string()), a) << name;
+        }
+    }
     // The result line (how the run ended, its program time).
-    std::string run(std::string const& name, std::string const& script) {
+    std::string run(std::string const& name, std::string const& script, std::vector<std::string> more = {}) {
         std::ostringstream out, err;
         std::string const folder = (dir / name).string();
-        int const status = replayMain({"--keys", script, "--snap-dir", folder, "--tones", folder + "/tones.txt",
-                                       "--wav", folder + "/sound.wav"},
-                                      out, err);
+        std::vector<std::string> args = {"--keys", script, "--snap-dir", folder, "--tones", folder + "/tones.txt",
+                                         "--wav", folder + "/sound.wav"};
+        args.insert(args.end(), more.begin(), more.end());
+        int const status = replayMain(args, out, err);
         EXPECT_EQ(status, 0) << err.str();
         return out.str().substr(0, out.str().find('\n'));
     }
@@ -75,16 +87,22 @@ TEST_F(TapLesson, TapsAloneGiveTheKeysPagesAndTones) {
     std::string const byTaps = run("taps", taps);
     EXPECT_EQ(byTaps, byKeys);
     EXPECT_EQ(byKeys.rfind("program ended", 0), 0u) << byKeys;
-    for (char const* name : {"title", "menu", "entry", "typed", "hit", "menu2", "full", "model", "demo"}) {
-        std::string const a = contents((dir / "keys" / (std::string(name) + ".png")).string());
-        ASSERT_FALSE(a.empty()) << name;
-        EXPECT_EQ(contents((dir / "taps" / (std::string(name) + ".png")).string()), a) << name;
-    }
-    for (char const* name : {"tones.txt", "sound.wav"}) {
-        std::string const a = contents((dir / "keys" / name).string());
-        ASSERT_FALSE(a.empty()) << name;
-        EXPECT_EQ(contents((dir / "taps" / name).string()), a) << name;
-    }
+    expectSameFiles({"title", "menu", "entry", "typed", "hit", "menu2", "full", "model", "demo"});
+}
+
+// The experiment from the menu's sixth line, its numbers chosen by a tap on
+// them and typed on the pad, fired, its graphs and back by a tap on the
+// picture, its paths cleared, and "ВЫХОД" on the seventh line.
+TEST_F(TapLesson, TheExperimentByTapsAlone) {
+    std::string const keys = "@title space @menu up up enter @lab enter @hit right right right 1 5 0 @typed enter "
+                             "@miss space @graphs space del @cleared esc @menu2 up enter";
+    std::string const taps = "@title tap:next @menu tap:300,260 @lab tap:fire @hit tap:384,24 tap:1 tap:5 tap:0 @typed "
+                             "tap:fire @miss tap:graphs @graphs tap:100,100 tap:clear @cleared tap:menu @menu2 "
+                             "tap:300,310";
+    std::string const byKeys = run("keys", keys, {"--lab"});
+    EXPECT_EQ(run("taps", taps, {"--lab"}), byKeys);
+    EXPECT_EQ(byKeys.rfind("program ended", 0), 0u) << byKeys;
+    expectSameFiles({"title", "menu", "lab", "hit", "typed", "miss", "graphs", "cleared", "menu2"});
 }
 
 }  // namespace

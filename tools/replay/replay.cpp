@@ -342,9 +342,9 @@ private:
     TriesRecord m_record;
 };
 
-void writeTries(OutputFile& file, TriesRecord const& record) {
-    file.write(kTriesCsvHeader);
-    for (TryEntry const& entry : record.entries()) file.write(csvLine(entry));
+void writeTries(OutputFile& file, TriesRecord const& record, bool experimentColumns) {
+    file.write(triesCsvHeader(experimentColumns));
+    for (TryEntry const& entry : record.entries()) file.write(csvLine(entry, experimentColumns));
     file.finish();
 }
 
@@ -518,7 +518,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.tries) {
             try {
                 triesFile = std::make_unique<OutputFile>(*options.tries);
-                finishOne(*triesFile, [&] { writeTries(*triesFile, tries.record()); });
+                finishOne(*triesFile, [&] { writeTries(*triesFile, tries.record(), settings.experiment); });
             } catch (std::exception const& e) {
                 failures.push_back(e.what());
             }

@@ -13,7 +13,7 @@ lessonPage.bar = {
   barUp: true,
   barTimer: 0,
   helpTimer: 0,
-  lesson: null,      // the version of the lesson the page runs {variant, neutral, corrected, error}
+  lesson: null,      // the version of the lesson the page runs {variant, neutral, corrected, lab, error}
   form: null,        // the teacher's choice of that version
   wires: {
     gesture: null,     // a press: the browser may now start the sound
@@ -129,11 +129,12 @@ lessonPage.bar = {
   },
 
   // --- The lesson's version ----------------------------------------------------
-  // The address's query with the lesson's three settings as chosen; the
+  // The address's query with the lesson's four settings as chosen; the
   // lesson's own values leave them out, other parameters stay.
-  search: function (current, variant, story, model) {
+  search: function (current, variant, story, model, lab) {
     var params = new URLSearchParams(current);
-    var chosen = { variant: variant, story: story === 'lesson' ? '' : story, model: model === 'lesson' ? '' : model };
+    var chosen = { variant: variant, story: story === 'lesson' ? '' : story, model: model === 'lesson' ? '' : model,
+                   lab: lab ? '1' : '' };
     for (var name in chosen) {
       if (chosen[name]) params.set(name, chosen[name]);
       else params.delete(name);
@@ -153,6 +154,7 @@ lessonPage.bar = {
     this.form.elements['variant'].value = lesson.variant ? String(lesson.variant) : '';
     this.form.elements['story'].value = lesson.neutral ? 'neutral' : 'lesson';
     this.form.elements['model'].value = lesson.corrected ? 'corrected' : 'lesson';
+    this.form.elements['lab'].checked = !!lesson.lab;
   },
   // Whether the element is one of the teacher's choices, which take their own keys.
   holds: function (element) { return !!this.form && !!element && this.form.contains(element); },
@@ -173,7 +175,8 @@ lessonPage.bar = {
     form.addEventListener('submit', function (event) {
       event.preventDefault();
       location.search = bar.search(location.search, form.elements['variant'].value,
-                                   form.elements['story'].value, form.elements['model'].value);
+                                   form.elements['story'].value, form.elements['model'].value,
+                                   form.elements['lab'].checked);
     });
     if (this.lesson) this.choose(this.lesson);
   },

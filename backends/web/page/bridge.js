@@ -77,8 +77,8 @@ lessonPage.bridge = {
   },
   // The address's query, which chooses the lesson's version.
   query: function () { return location.search || ''; },
-  showLesson: function (variant, neutral, corrected, error) {
-    lessonPage.bar.showLesson({ variant: variant, neutral: neutral, corrected: corrected, error: error });
+  showLesson: function (variant, neutral, corrected, lab, error) {
+    lessonPage.bar.showLesson({ variant: variant, neutral: neutral, corrected: corrected, lab: lab, error: error });
     this.wires.stateChanged();
   },
   lessonEnded: function () {

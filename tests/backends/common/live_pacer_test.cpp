@@ -45,6 +45,9 @@ public:
     };
     std::vector<Frame> frames;
     int waits = 0;
+    int endlessWaits = 0;  // waits for an event with no time limit
+    bool tune = false;     // items are still to sound
+    int feeds = 0;
     int eventsTaken = 0;
     int settledNotes = 0;
     std::vector<bool> holds;
@@ -58,7 +61,10 @@ public:
     }
     void wait(int timeoutMs, bool frameWanted) override {
         ++waits;
-        WallTime until = wall + timeoutMs * kMs;
+        // A wait for an event alone lasts until the next event; with none to
+        // come, a test's lesson would wait for ever: it gives up after an hour.
+        if (timeoutMs == kUntilEvent) ++endlessWaits;
+        WallTime until = timeoutMs == kUntilEvent ? wall + 3600 * kSecond : wall + timeoutMs * kMs;
         if (frameWanted) until = std::min(until, std::max(wall + kMs, nextFrame));  // as the window: 1 ms at least
         if (!events.empty()) until = std::min(until, std::max(wall, events.begin()->first));
         wall = until;
@@ -73,8 +79,8 @@ public:
         nextFrame = now + kFrame;
         return true;
     }
-    void feedSound(ProgramTime) override {}
-    bool sounding() override { return false; }
+    void feedSound(ProgramTime) override { ++feeds; }
+    bool sounding() override { return tune; }
     void held(bool held, ProgramTime) override { holds.push_back(held); }
     void settled(ProgramTime) override { ++settledNotes; }
 
@@ -256,8 +262,10 @@ TEST(LivePacer, AProgramWaitingForAKeyWaitsInTheHostAndTakesTheKeyTypedMeanwhile
 
     ASSERT_FALSE(host.machine.keys().empty());
     EXPECT_NEAR(host.programSeconds(), 2.0, 0.002) << "program time caught up with real time while waiting";
-    // About one wait per 100 ms of real time, not one per poll.
-    EXPECT_LE(host.waits, 40);
+    // With its page shown and nothing sounding, the program waits for the
+    // key's event alone: no wake-ups while nothing happens.
+    EXPECT_LE(host.waits, 3);
+    EXPECT_GE(host.endlessWaits, 1);
     EXPECT_EQ(host.frames.size(), 1u);
     EXPECT_EQ(host.settledNotes, 1) << "the rest is told once, with the page on screen";
 
@@ -270,6 +278,28 @@ TEST(LivePacer, AProgramWaitingForAKeyWaitsInTheHostAndTakesTheKeyTypedMeanwhile
     host.pacer.keyboardPolled(host.machine);
     host.work(kProgramMs);
     EXPECT_NEAR(host.wallSeconds(), 2.5, 0.003);
+}
+
+// While a tune sounds, a program waiting for a key still wakes the host to feed
+// it, every soundFeedMs; paused, the tune stands still and only events count.
+TEST(LivePacer, ATuneIsFedWhileTheProgramWaitsForAKeyButNotWhilePaused) {
+    FakeHost host;
+    host.tune = true;
+    host.pacer.attach(host.machine);
+    host.machine.pageChanged();
+    host.at(kSecond, [&] { host.machine.keys().push(KeyCode::character('1')); });
+    host.pollUntil(10 * kTimeUnitsPerSecond);
+    ASSERT_FALSE(host.machine.keys().empty());
+    EXPECT_EQ(host.endlessWaits, 0);
+    EXPECT_GE(host.feeds, 1000 / LiveTiming{}.soundFeedMs - 5) << "fed about every " << LiveTiming{}.soundFeedMs << " ms";
+
+    host.machine.keys().pop();
+    host.pacer.command(TeacherCommand::togglePause);
+    int const waits = host.waits;
+    host.at(host.wall + 5 * kSecond, [&] { host.pacer.command(TeacherCommand::togglePause); });
+    host.pacer.keyboardPolled(host.machine);
+    host.work(kProgramMs);
+    EXPECT_LE(host.waits - waits, 3) << "paused, the host waits for the event that ends the pause";
 }
 
 TEST(TeacherCommands, OnlyTheStepAndClosingRepeatWhileTheirKeyIsHeld) {

@@ -28,6 +28,9 @@ TEST(LessonQuery, ReadsTheSettingsAndRefusesBadValuesWithTheDefaultLesson) {
         {"?model=%1b%5b2J", {}, "model takes lesson or corrected, not '\\x1b[2J'"},
         {"?model=50%", {}, "model takes lesson or corrected, not '50%'"},
         {"?variant=3&variant=4", {}, "variant is given twice"},
+        {"?lab=1", {.experiment = true}, ""},
+        {"?lab=0&variant=2", {.variant = 2}, ""},
+        {"?lab=yes", {}, "lab takes 1 (the experiment in the menu) or 0, not 'yes'"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.search);

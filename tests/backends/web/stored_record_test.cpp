@@ -76,6 +76,19 @@ TEST(StoredRecord, ReadsEveryFieldAndLeavesOutWhatIsNoTry) {
         {"text after the record", "[] x", 0, 0, true},
         {"a lone surrogate", R"([{"typed":"\ud800"}])", 0, 0, true},
         {"nested far too deep", std::string(100000, '[') + std::string(100000, ']'), 0, 0, true},
+        // a shot of the experiment: "опыт", its numbers in their ranges, the speed its plane's
+        {"an experiment's shot", R"([{"typed":"опыт","speed":"200","hit":true,"time":"10:00:00","experiment":[60,400,1000,200,0]}])",
+         1, 0, false},
+        {"a shell that never reached H", R"([{"typed":"опыт","speed":"5","hit":false,"time":"10:00:00","experiment":[60,10,1000,5]}])",
+         1, 0, false},
+        {"an angle of 90", R"([{"typed":"опыт","speed":"200","hit":true,"time":"10:00:00","experiment":[90,400,1000,200,0]}])",
+         0, 1, false},
+        {"a speed that is not its plane's", R"([{"typed":"опыт","speed":"201","hit":true,"time":"10:00:00","experiment":[60,400,1000,200,0]}])",
+         0, 1, false},
+        {"typed digits with the experiment's numbers", R"([{"typed":"200","speed":"200","hit":true,"time":"10:00:00","experiment":[60,400,1000,200]}])",
+         0, 1, false},
+        {"the numbers as words", R"([{"typed":"опыт","speed":"200","hit":true,"time":"10:00:00","experiment":["60",400,1000,200]}])",
+         0, 1, false},
     };
     for (Case const& c : cases) {
         StoredRecord const r = readStoredRecord(c.text);
@@ -97,6 +110,17 @@ TEST(StoredRecord, ReadsBackWhatItStored) {
     EXPECT_EQ(recordCsv(back), "номер,введено,скорость,итог,время,вариант\r\n"
                                "\"1\",\"200\",\"200\",\"попал\",\"10:00:00\",\"\"\r\n"
                                "\"2\",\"..5\",\"0\",\"не попал\",\"10:01:00\",\"\"\r\n");
+    // A shot of the experiment comes back with its numbers, as its own columns.
+    ExperimentShot const shot{.shellSpeed = 400, .angle = 60, .height = 1000, .planeSpeed = 150, .difference = 150.78};
+    page.add(TryReport{kExperimentTyped, 150.0f, false, 0, shot}, 3000, "10:02:00");
+    StoredRecord const lab = readStoredRecord(storage.text);
+    EXPECT_EQ(lab.refused, 0u);
+    EXPECT_EQ(storedText(lab), storage.text);
+    std::string const csv = recordCsv(lab, true);
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м");
+    EXPECT_NE(csv.find("\"3\",\"опыт\",\"150\",\"не попал\",\"10:02:00\",\"\",\"60\",\"400\",\"1000\",\"150\",\"150.8\"\r\n"),
+              std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"10:00:00\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"), std::string::npos) << csv;
 }
 
 TEST(StoredRecord, TwoTabsKeepEachOthersTriesAndAClearingReachesBoth) {

@@ -113,6 +113,8 @@ TEST(LessonOptions, TheLessonsVersions) {
         {{"--model"}, {}, "--model needs a value (see --help)"},
         {{"--variant", "3", "--variant", "4"}, {.variant = 3}, "--variant is given twice (see --help)"},
         {{"--variants", "3"}, {}, "unknown option '--variants' (see --help)"},
+        {{"--lab", "--variant", "2"}, {.variant = 2, .experiment = true}, ""},
+        {{"--lab=1"}, {}, "unknown option '--lab=1' (see --help)"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.error);

@@ -35,8 +35,14 @@ std::size_t firstSound(std::vector<std::int16_t> const& samples) {
     return static_cast<std::size_t>(
         std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; }) - samples.begin());
 }
+// One past the last sample that is not silence.
+std::size_t soundEnd(std::vector<std::int16_t> const& samples) {
+    return static_cast<std::size_t>(
+        std::find_if(samples.rbegin(), samples.rend(), [](std::int16_t s) { return s != 0; }).base() - samples.begin());
+}
 
-// Closes the window once the recording holds `samples` from its first sound on.
+// Closes the window once the recording holds `samples` from its first sound on
+// (the device rests, and the recording stops, once the tune has played out).
 struct Recording {
     std::string path;
     std::size_t samples;
@@ -76,7 +82,7 @@ TEST(WindowSound, TheSpeakerPlaysTheSamplesOfTheReplaysWav) {
         Platform p(backend);
         backend.attach(p.machine());
         for (ScriptToken const& token : parseKeyScript(keys)) p.machine().keys().push(std::get<KeyCode>(token));
-        Recording const recording{recorded, expected.size() - start};
+        Recording const recording{recorded, soundEnd(expected) - start};
         SDL_TimerID const timer = SDL_AddTimer(200, closeWhenRecorded, const_cast<Recording*>(&recording));
         EXPECT_THROW(runProgram(p), ProgramStop);
         SDL_RemoveTimer(timer);
@@ -84,11 +90,11 @@ TEST(WindowSound, TheSpeakerPlaysTheSamplesOfTheReplaysWav) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     // The device starts with silence of its own and of the speaker's lead;
-    // from the tune's first sample on, the samples must be the WAV's.
+    // from the tune's first sample to its last, the samples must be the WAV's.
     std::vector<std::int16_t> const played = samplesOf(contents(recorded), 0);
     std::size_t const playedStart = firstSound(played);
     ASSERT_LT(playedStart, played.size()) << "the window played no sound";
-    std::size_t const length = expected.size() - start;
+    std::size_t const length = soundEnd(expected) - start;
     ASSERT_GE(played.size() - playedStart, length) << "the recording ends before the tune";
     std::size_t differing = 0, first = length;
     for (std::size_t i = 0; i < length; ++i) {
