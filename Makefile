@@ -17,7 +17,7 @@ GENERATOR := $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(if $(shell command -v n
 # file, so there it prints only what the compiler says.
 QUIET := $(if $(shell [ -t 2 ] && echo tty),,$(if $(wildcard $(BUILD)/build.ninja),-- --quiet))
 
-.PHONY: all deps-run deps-test deps-package deps-web deps-windows configure build build-lesson compile run test package web dist windows windows-installer clean
+.PHONY: all deps-run deps-test deps-package deps-web deps-windows configure build build-lesson compile run test package web scorm dist windows windows-installer clean
 
 all: build
 
@@ -66,10 +66,21 @@ web: deps-web
 	@$(MAKE) configure
 	@./backends/web/build.sh $(BUILD) $(WEB_BUILD)
 
+# The lesson for a school's learning system (SCORM 1.2): build-web/projectile-lesson-scorm.zip
+# (the lesson as written) and build-web/projectile-lesson-scorm-variants.zip (a variant for each student).
+scorm: deps-web
+	@$(MAKE) configure
+	@TARGETS=scorm ./backends/web/build.sh $(BUILD) $(WEB_BUILD)
+	@ls -l $(WEB_BUILD)/projectile-lesson-scorm.zip $(WEB_BUILD)/projectile-lesson-scorm-variants.zip
+
 # What a teacher or a school downloads: the package, the web page, the guide
-# and the README's pictures, in dist/ (made afresh), listed when done.
+# and the README's pictures, in dist/ (made afresh), listed when done. DIST
+# must be new, empty or an earlier dist; the source must hold no changes not
+# committed (ALLOW_DIRTY=1 ships them all the same). Both are checked first.
 DIST ?= dist
-dist: package
+dist:
+	@./scripts/gather-dist --check $(BUILD) $(WEB_BUILD) $(DIST)
+	@$(MAKE) package
 	@./scripts/gather-dist $(BUILD) $(WEB_BUILD) $(DIST)
 
 # The lesson and the replay tool for 64-bit Windows, cross-compiled with

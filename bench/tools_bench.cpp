@@ -191,13 +191,13 @@ int main(int argc, char** argv) {
         worksheet.push_back(measure([&] {
             pl::OutputFile file("/dev/null");
             pl::writeWorksheet(file, lesson);
+            file.commit();
         }));
         pdfFloor.push_back(measure([&] { minimalPdf(lesson); }));
         contact.push_back(measure([&] {
-            std::vector<std::uint8_t> const png = pl::encodeContactSheet(sheet, style);
-            std::FILE* out = std::fopen("/dev/null", "wb");
-            std::fwrite(png.data(), 1, png.size(), out);
-            std::fclose(out);
+            pl::OutputFile file("/dev/null");
+            pl::writeContactSheet(file, sheet, style);
+            file.commit();
         }));
         pngFloor.push_back(measure([&] { palettePng(width, height, indices, palette); }));
     }

@@ -8,16 +8,14 @@
 namespace pl {
 namespace {
 
-// In desktop pixels: a finger needs 48; keys grow to fill their room up to the largest.
-constexpr int kKey = 56;
-constexpr int kGap = 8;
-constexpr int kPad = 8;
+// In desktop pixels; keys grow to fill their room up to the largest.
+constexpr int kKey = kScreenKeyLeast;
+constexpr int kGap = kScreenKeyGap;
+constexpr int kPad = kScreenKeyMargin;
 constexpr int kLargestWide = 260;
 constexpr int kLargestHigh = 120;
 
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-};
+using Rect = KeysRoom;
 
 struct Grid {
     int columns = 0, rows = 0, cellWidth = 0, cellHeight = 0;
@@ -102,6 +100,18 @@ KeysLayout layoutKeys(int width, int height, PictureBox const& fit, WaitHint wai
     Grid grid{columns, rows, (fit.width - 2 * inset - (columns - 1) * gap) / columns, least};
     place(layout, strip, grid, unit, keys, wait);
     return layout;
+}
+
+std::vector<KeyBox> layoutKeysIn(KeysRoom const& room, WaitHint wait, int unit, int extra) {
+    unit = std::max(1, unit);
+    std::vector<std::optional<ScreenKey>> keys;
+    for (ScreenKey const key : screenKeysFor(wait)) keys.emplace_back(key);
+    for (int i = 0; i < extra; ++i) keys.emplace_back(std::nullopt);
+    KeysLayout layout;
+    if (keys.empty() || room.width <= 0 || room.height <= 0) return {};
+    if (auto const grid = gridIn(room, static_cast<int>(keys.size()), unit, wait.kind == WaitKind::speedEntry))
+        place(layout, room, *grid, unit, keys, wait);
+    return layout.boxes;
 }
 
 PointerOutcome pointerAt(KeysLayout const& layout, bool keysShown, PictureBox const& fit, WaitHint wait, int x, int y) {

@@ -17,6 +17,12 @@
 
 namespace pl {
 
+// In desktop pixels: the smallest key (a finger needs 48), the gap between
+// keys and the margin around them.
+inline constexpr int kScreenKeyLeast = 56;
+inline constexpr int kScreenKeyGap = 8;
+inline constexpr int kScreenKeyMargin = 8;
+
 // The picture's place in the output: its top left corner and its size in
 // output pixels.
 struct PictureBox {
@@ -41,6 +47,17 @@ struct KeysLayout {
 // Every box is at least 48 desktop pixels across and high; in a bar none
 // touches the picture. `hideBox` adds the window's box that hides the keys.
 KeysLayout layoutKeys(int width, int height, PictureBox const& fit, WaitHint wait, int unit, bool hideBox);
+
+// Room in the output for the keys: a bar beside the picture, or the band a
+// page leaves below it.
+struct KeysRoom {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// The wait's keys and `extra` boxes of no key after them in `room`, in the
+// grid that gives the largest keys (the speed pad three across, as a
+// calculator's, where that fits), centred; none when the keys cannot all be
+// at least kScreenKeyLeast there. layoutKeys lays out its bars so.
+std::vector<KeyBox> layoutKeysIn(KeysRoom const& room, WaitHint wait, int unit, int extra);
 
 // What a pointer pressed at output pixel (x, y) does.
 struct PointerOutcome {

@@ -22,7 +22,7 @@ bool readVariant(std::string_view text, int& variant) {
 }
 
 std::string refused(std::string_view spelling, std::string_view accepted, std::string_view value) {
-    return fill(tr("{} takes {}, not '{}'"), {spelling, accepted, printable(value)});
+    return fill(tr("{} takes {}, not '{}'"), {spelling, accepted, printableCut(value)});
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ std::string chooseSetting(LessonSettings& settings, std::string_view name, std::
         else if (value == "0") settings.experiment = false;
         else return refused(spelling, tr("1 (the experiment in the menu) or 0"), value);
     } else {
-        return "unknown setting '" + printable(name) + "'";
+        return "unknown setting '" + printableCut(name) + "'";
     }
     return {};
 }

@@ -15,7 +15,8 @@ struct TeacherState {
     bool noDevice = false;  // no sound device: the lesson runs silent whatever F10 says
     int variant = 0;        // the lesson's variant, 1 to 16; 0 for the lesson's own numbers
     bool soundWaiting = false;  // the page: the browser starts the sound only after a key or a click
-    bool unsaved = false;       // the record of tries could not be saved; it is kept in memory
+    bool unsaved = false;       // the record of tries could not be saved (the page's storage, the
+                                // window's --log); it is kept in memory until it is
     bool normal() const {
         return !paused && paceShift == 0 && !muted && !noDevice && variant == 0 && !soundWaiting && !unsaved;
     }

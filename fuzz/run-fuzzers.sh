@@ -26,7 +26,7 @@ mkdir -p "$build/fuzz-logs"
 if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
            -DPL_FUZZ=ON -DPL_BENCH=OFF &&
        cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target music_fuzz drawing_fuzz program_fuzz \
-           address_fuzz stored_record_fuzz
+           script_fuzz options_fuzz csv_fuzz address_fuzz stored_record_fuzz
      } >"$build/fuzz-logs/build.log" 2>&1; then
     echo "run-fuzzers: building the fuzz targets failed:" >&2
     tail -n 40 "$build/fuzz-logs/build.log" >&2
@@ -39,6 +39,9 @@ targets=(
     "music 4096 10"
     "drawing 2048 20"
     "program 128 30"
+    "script 4096 10"
+    "options 1024 10"
+    "csv 64 10"
     "address 8192 10"
     "stored_record 8192 10"
 )

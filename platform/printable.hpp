@@ -1,11 +1,11 @@
 // printable.hpp -- text from outside (a key name, a file name) as it may be
 // shown on a terminal. Letters of any script stand as they are, so a teacher's
 // "рисунок.png" reads as itself, and so does a path with backslashes
-// ("C:\Users\..."); control bytes (C0 and C1), the characters that reorder or
-// hide text (bidirectional and invisible format marks) and bytes that are not
-// well-formed UTF-8 become \xNN escapes, one per byte, so nothing typed can
-// move the cursor, change the terminal's colours or make a name look like
-// another.
+// ("C:\Users\...", though a backslash before "x" is written \x5c); control
+// bytes (C0 and C1), the characters that reorder or hide text (bidirectional
+// and invisible format marks) and bytes that are not well-formed UTF-8 become
+// \xNN escapes, one per byte, so nothing typed can move the cursor, change the
+// terminal's colours or make a name look like another.
 #pragma once
 
 #include <cstdio>
@@ -43,7 +43,11 @@ inline std::string printable(std::string_view text) {
     while (at < text.size()) {
         std::size_t const start = at;
         auto const u = decodeUtf8(text, at);
-        if (u && at - start == detail::utf8Length(*u) && detail::showsAsItself(*u)) {
+        // A backslash stands for itself, except before "x", where it would
+        // read as the start of an escape: there it is one (\x5c), so that
+        // the name "a\x0a" and a name holding a line break read differently.
+        bool const escapeLike = u == U'\\' && at < text.size() && text[at] == 'x';
+        if (u && at - start == detail::utf8Length(*u) && detail::showsAsItself(*u) && !escapeLike) {
             out.append(text.substr(start, at - start));
             continue;
         }

@@ -436,8 +436,8 @@ void showGraphs(Platform& p, KeptFlight const& kept) {
     AxisStep const time = chooseAxisStep(until, kChartWidth, 8);
     Chart const xChart{kChartLeft, 200, kChartWidth, 160, time, chooseAxisStep(farthest, 160, 16, 64)};
     printAt(p, 2, 1,
-            cat({"x, м: снаряд x = v0·cos  ·t = "_cp866, decimalText(f.vx), "·t"_cp866}), kPathColours[0]);
-    drawAlpha(p, 2, 24, kPathColours[0]);
+            cat({"x, м: снаряд x = v0·cos  ·t = "_cp866, decimalText(f.vx), "·t"_cp866}), kept.colour());
+    drawAlpha(p, 2, 24, kept.colour());
     printAt(p, 2, 45, cat({"самолёт x = v·t = "_cp866, std::to_string(s.planeSpeed), "·t"_cp866}), kPlaneColour);
     drawChart(p, xChart, 14);
     drawTimeMarks(p, xChart, f);
@@ -447,10 +447,10 @@ void showGraphs(Platform& p, KeptFlight const& kept) {
     // y(t): rows 17-27, the time under it on row 28.
     double const highest = std::max({f.topHeight, static_cast<double>(s.height), 1.0});
     Chart const yChart{kChartLeft, 424, kChartWidth, 160, time, chooseAxisStep(highest, 160, 16, 64)};
-    printAt(p, 16, 1, cat({"y, м: снаряд y = v0·sin  ·t - g·t /2;  самолёт на H = "_cp866, metres(s.height)}),
-            kPathColours[0]);
-    drawAlpha(p, 16, 24, kPathColours[0]);
-    drawSquareMark(p, 16, 34, kPathColours[0]);
+    printAt(p, 16, 1, cat({"y, м: снаряд y = v0·sin  ·t - g·t /2;"_cp866}), kept.colour());
+    printAt(p, 16, 40, cat({"самолёт на H = "_cp866, metres(s.height)}), kPlaneColour);
+    drawAlpha(p, 16, 24, kept.colour());
+    drawSquareMark(p, 16, 34, kept.colour());
     drawChart(p, yChart, 28);
     drawTimeMarks(p, yChart, f);
     drawCurve(p, yChart, until, [&](double) { return static_cast<double>(s.height); }, kPlaneColour);

@@ -95,10 +95,21 @@ TapToken parseTap(std::string_view what, std::string_view token) {
 
 }  // namespace
 
+// Whole seconds and up to nine decimals, to the nearest, with no exponent:
+// the form parseSeconds reads, for a time of any size.
 std::string spellSeconds(ProgramTime units) {
+    ProgramTime whole = units / kTimeUnitsPerSecond;
+    ProgramTime nanos = ((units % kTimeUnitsPerSecond) * 1'000'000'000 + kTimeUnitsPerSecond / 2) / kTimeUnitsPerSecond;
+    if (nanos == 1'000'000'000) {
+        ++whole;
+        nanos = 0;
+    }
     char text[48];
-    std::snprintf(text, sizeof text, "%.9g", toSeconds(units));
-    return text;
+    std::snprintf(text, sizeof text, "%llu.%09llu", static_cast<unsigned long long>(whole), static_cast<unsigned long long>(nanos));
+    std::string spelled = text;
+    while (spelled.back() == '0') spelled.pop_back();
+    if (spelled.back() == '.') spelled.pop_back();
+    return spelled;
 }
 
 std::vector<std::string> keyNames() {
@@ -251,13 +262,12 @@ KeyScript parseKeyScript(std::string_view script) {
             }
         }
         if (delay) throw std::invalid_argument("a key takes no time: '" + printableCut(token) + "'");
-        if (token.size() > 4 && token.size() <= 16) {
-            std::string const name = lowered(token);
-            if (name.compare(0, 4, "tap:") == 0) {
-                tokens.push_back(parseTap(std::string_view(name).substr(4), token));
-                latestTimed.reset();
-                continue;
-            }
+        if (token.size() >= 4 && lowered(token.substr(0, 4)) == "tap:") {
+            // A tap of any length is told as a tap; only a short one can be right.
+            std::string const name = token.size() <= 16 ? lowered(token) : std::string("tap:?");
+            tokens.push_back(parseTap(std::string_view(name).substr(4), token));
+            latestTimed.reset();
+            continue;
         }
         if (token.size() == 1 && token[0] > 32 && token[0] < 127) {
             tokens.push_back(KeyCode::character(static_cast<std::uint8_t>(token[0])));

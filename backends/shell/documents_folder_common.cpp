@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "backends/shell/documents_folder.hpp"
+#include "classroom/messages.hpp"
 #include "platform/printable.hpp"
 
 namespace pl::shell {
@@ -32,8 +33,8 @@ std::string makeLogFolder(std::string const& logPath) {
     std::filesystem::create_directories(folder, error);
     if (!error && std::filesystem::is_directory(folder, error)) return {};
     std::u8string const name = folder.u8string();
-    return "cannot make the folder '" + printable(std::string(name.begin(), name.end())) +
-           "' for the record of tries: " + (error ? error.message() : std::string("not a folder"));
+    return fill(tr("cannot make the folder '{}' for the record of tries: {}"),
+                {printable(std::string(name.begin(), name.end())), error ? error.message() : std::string(tr("not a folder"))});
 }
 
 std::string documentsFromUserDirs(std::string const& home, std::string const& dirs) {

@@ -42,7 +42,7 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
         } else if (argument == "--mute") {
             options.muted = true;
         } else if (argument == "--log-to-documents") {
-            if (options.error.empty() && options.logToDocuments) options.error = "--log-to-documents is given twice (see --help)";
+            if (options.error.empty() && options.logToDocuments) options.error = seeHelp(fill(tr("{} is given twice"), {"--log-to-documents"}));
             options.logToDocuments = true;
         } else if (argument == "--describe") {
             options.describe = true;
@@ -77,11 +77,11 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
             if (options.error.empty() && !refused.empty()) options.error = seeHelp(refused);
         } else if (options.error.empty()) {
             bool const option = !argument.empty() && argument[0] == '-';
-            options.error = seeHelp(fill(option ? tr("unknown option '{}'") : tr("unexpected argument '{}'"), {printable(argument)}));
+            options.error = seeHelp(fill(option ? tr("unknown option '{}'") : tr("unexpected argument '{}'"), {printableCut(argument)}));
         }
     }
     if (options.error.empty() && options.logToDocuments && !options.logPath.empty())
-        options.error = "--log and --log-to-documents cannot both be given (see --help)";
+        options.error = seeHelp(fill(tr("{} and {} cannot both be given"), {"--log", "--log-to-documents"}));
     if (options.help) options.error.clear();
     return options;
 }

@@ -91,6 +91,9 @@ void installSignalHandlers() {
     g_armed = true;
     install(SIGINT, g_oldInterrupt);
     install(SIGTERM, g_oldTerminate);
+    // A log's reader that goes away gives a write error, which the lesson
+    // tells, rather than an end without a word.
+    signal(SIGPIPE, SIG_IGN);
 }
 
 void restoreSignalHandlers() {

@@ -1,68 +1,121 @@
-// tries_log.cpp -- appending tries to the --log file.
+// tries_log.cpp -- the log's rules, for every system: the header of a new
+// file, whole lines, numbers counted under the file's lock, tries that wait
+// after a failed write. The calls are each system's own (tries_log_system.hpp).
 #include "backends/shell/tries_log.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
 
+#include "backends/shell/tries_log_system.hpp"
 #include "platform/printable.hpp"
 
 namespace pl::shell {
 
+namespace {
+
+// Holds the log's lock for as long as it lives.
+class LockHeld {
+public:
+    explicit LockHeld(LogFile& file) : m_file(file) { m_file.lock(); }
+    ~LockHeld() { m_file.unlock(); }
+    LockHeld(LockHeld const&) = delete;
+    LockHeld& operator=(LockHeld const&) = delete;
+
+private:
+    LogFile& m_file;
+};
+
+}  // namespace
+
 WindowTries::WindowTries(std::string const& logPath, bool experimentColumns)
     : m_path(logPath), m_experimentColumns(experimentColumns) {
     if (logPath.empty()) return;
-    m_fd = ::open(logPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    if (m_fd < 0) throw TriesLogError("cannot open the log " + printable(logPath) + ": " + std::strerror(errno));
-    struct stat info{};
-    if (::fstat(m_fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(m_fd);
-        throw TriesLogError("cannot use the log " + printable(logPath));
-    }
-    if (S_ISREG(info.st_mode) && info.st_size == 0) append(std::string(triesCsvHeader(m_experimentColumns)));
-    if (m_failed) {
-        ::close(m_fd);
-        throw TriesLogError("cannot write the log " + printable(logPath));
+    m_file = std::make_unique<LogFile>(logPath);
+    if (!m_file->isFile()) return;
+    // Under the lock, so that of two lessons started at once on a new file
+    // only one writes the header.
+    LockHeld const held(*m_file);
+    std::uint64_t size = 0;
+    std::string why;
+    if (!m_file->size(size, why) || (size == 0 && !m_file->append(triesCsvHeader(m_experimentColumns), why))) {
+        if (size == 0) m_file->cutBack(0);
+        throw TriesLogError("cannot write the log " + printable(logPath) + ": " + why);
     }
 }
 
-WindowTries::~WindowTries() {
-    if (m_fd >= 0) ::close(m_fd);
-}
+WindowTries::~WindowTries() = default;
 
 void WindowTries::tryMade(TryReport const& report) {
     TryEntry const& entry = m_record.add(report, timeOfDay());
-    if (m_fd >= 0 && !m_failed) append(csvLine(entry, m_experimentColumns));
+    if (!m_file) return;
+    bool const wasFailing = logFailing();
+    m_waiting.push_back(entry);
+    bool const written = writeWaiting();
+    if (!written && !wasFailing)
+        std::fprintf(stderr, "projectile-lesson: cannot write the log %s: %s; its tries wait and go in with the next\n",
+                     printable(m_path).c_str(), m_why.c_str());
+    else if (written && wasFailing)
+        std::fprintf(stderr, "projectile-lesson: the log %s is written again, with every try\n", printable(m_path).c_str());
 }
 
-// The whole line in one write (a rare short write goes on with the rest), then
-// the sync that puts it on the disk.
-void WindowTries::append(std::string const& line) {
-    std::size_t done = 0;
-    while (done < line.size()) {
-        ssize_t const n = ::write(m_fd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
+bool WindowTries::writeWaiting() {
+    while (!m_waiting.empty()) {
+        if (!append(m_waiting.front())) return false;
+        m_waiting.pop_front();
     }
-    bool const synced = done == line.size() && (::fsync(m_fd) == 0 || errno == EINVAL || errno == EROFS);
-    if (!synced && !m_failed) {
-        m_failed = true;
-        std::fprintf(stderr, "projectile-lesson: cannot write the log %s: %s; the tries are no longer logged\n",
-                     printable(m_path).c_str(), std::strerror(errno != 0 ? errno : EIO));
-    }
+    return true;
 }
 
-std::string timeOfDay() {
-    std::time_t const now = std::time(nullptr);
-    std::tm local{};
-    if (::localtime_r(&now, &local) == nullptr) return {};
-    return clockText(local.tm_hour, local.tm_min, local.tm_sec);
+bool WindowTries::append(TryEntry const& entry) {
+    TryEntry numbered = entry;
+    if (!m_file->isFile()) {
+        numbered.number = m_streamed + 1;
+        if (!m_file->append(csvLine(numbered, m_experimentColumns), m_why)) return false;
+        ++m_streamed;
+        return true;
+    }
+    LockHeld const held(*m_file);
+    std::uint64_t size = 0;
+    if (!m_file->size(size, m_why)) return false;
+    // Only other lessons' lines were added since; a file that shrank (edited,
+    // or emptied) is counted afresh.
+    if (size < m_scanned) {
+        m_scanned = m_lines = 0;
+        m_lastByte = '\n';
+    }
+    char chunk[1 << 16];
+    while (m_scanned < size) {
+        long long const n = m_file->read(m_scanned, chunk, sizeof chunk, m_why);
+        if (n < 0) return false;
+        if (n == 0) break;
+        for (long long i = 0; i < n; ++i) m_lines += chunk[i] == '\n';
+        m_lastByte = chunk[n - 1];
+        m_scanned += static_cast<std::uint64_t>(n);
+    }
+    std::string line;
+    std::uint64_t lines = m_lines;
+    if (size == 0) {
+        line = triesCsvHeader(m_experimentColumns);  // emptied since it was opened
+        lines = 1;
+    } else if (m_lastByte != '\n') {
+        line = "\r\n";  // a line left cut is ended, and keeps its number
+        ++lines;
+    }
+    numbered.number = static_cast<std::size_t>(lines);
+    line += csvLine(numbered, m_experimentColumns);
+    if (!m_file->append(line, m_why)) {
+        m_file->cutBack(size);
+        return false;
+    }
+    m_scanned = size + line.size();
+    m_lines = lines + 1;
+    m_lastByte = '\n';
+    return true;
+}
+
+std::string WindowTries::finish() {
+    if (!m_file || writeWaiting()) return {};
+    std::size_t const n = m_waiting.size();
+    return std::to_string(n) + (n == 1 ? " try is" : " tries are") + " not in the log " + printable(m_path) + ": " + m_why;
 }
 
 }  // namespace pl::shell

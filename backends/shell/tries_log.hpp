@@ -1,12 +1,35 @@
 // tries_log.hpp -- the window's record of tries, and the CSV file --log names.
 //
-// Each try is appended to the file the moment its outcome stands on the page:
-// one write of one whole line to a file opened for appending, then a sync, so
-// that a crash or a power cut loses no try already shown, and two lessons
-// logging to one file never mix their lines. A new or empty file gets the
-// header line first.
+// Each try is appended to the file the moment its outcome stands on the page,
+// as whole lines or not at all: the line goes in one write at the file's end
+// and is synced, so a crash or a power cut loses no try already shown; a
+// write that fails half way is cut back off, and a last line that some
+// earlier writer left cut is ended first, so a line never runs into the next.
+//
+// Several lessons may log to one file, started at once or one after another,
+// on one machine or from several on a shared folder: each append holds the
+// file's lock, and a try's number is its line's number in the file (the
+// header is line 0), so no two tries in a file share a number. The record in
+// the window keeps its own numbers, from 1 in each run and after Shift+F4.
+//
+// A try whose line cannot be written is not lost: it waits in memory and is
+// written, in order, before the next try's line and once more when the lesson
+// ends. While one waits, logFailing() says so (the window's badge and title
+// tell the teacher); a lesson that ends with tries not in the log says how
+// many and why, and ends with status 1.
+//
+// The file is opened without waiting: a FIFO that no program reads is
+// refused at once, as is anything that cannot be written (a folder, a
+// read-only file). A pipe or FIFO is written without blocking, so a reader
+// that stops reading, or goes, fails the write instead of stopping the lesson.
+//
+// tries_log.cpp holds these rules once; each system's calls are its own file
+// (tries_log_posix.cpp, tries_log_windows.cpp, behind tries_log_system.hpp).
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,11 +42,14 @@ struct TriesLogError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+class LogFile;
+
 class WindowTries : public TryListener {
 public:
     // Without a path the tries are only kept. With one, the file is opened (made
-    // when missing) or TriesLogError names the path and why not. With
-    // `experimentColumns` its lines have the experiment's columns too.
+    // when missing, given the header when new or empty) or TriesLogError names
+    // the path and why not. With `experimentColumns` its lines have the
+    // experiment's columns too.
     explicit WindowTries(std::string const& logPath = {}, bool experimentColumns = false);
     ~WindowTries() override;
     WindowTries(WindowTries const&) = delete;
@@ -33,14 +59,26 @@ public:
     TriesRecord& record() { return m_record; }
     TriesRecord const& record() const { return m_record; }
 
+    // Whether tries wait to be written to the log (their write failed).
+    bool logFailing() const { return !m_waiting.empty(); }
+    // At the lesson's end: writes what waits, and says in one line how many
+    // tries are not in the log and why; empty when every try is there.
+    std::string finish();
+
 private:
-    void append(std::string const& line);
+    bool writeWaiting();
+    bool append(TryEntry const& entry);
 
     TriesRecord m_record;
     std::string m_path;
     bool m_experimentColumns = false;
-    int m_fd = -1;
-    bool m_failed = false;  // told once on stderr; the lesson goes on
+    std::unique_ptr<LogFile> m_file;
+    std::deque<TryEntry> m_waiting;  // tries not yet in the log, oldest first
+    std::string m_why;               // why the last write failed
+    std::uint64_t m_scanned = 0;     // the bytes of the file counted so far,
+    std::uint64_t m_lines = 0;       // the line breaks among them,
+    char m_lastByte = '\n';          // and the last of them
+    std::uint64_t m_streamed = 0;    // lines sent to a pipe or device
 };
 
 // The local time of day, "14:05:09".

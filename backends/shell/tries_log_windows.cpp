@@ -1,25 +1,21 @@
-// tries_log_windows.cpp -- appending tries to the --log file on Windows: the
-// file is opened for appending only (every write lands at its end, so two
-// lessons logging to one file never mix their lines), by its UTF-16 name, and
-// each line is flushed to the disk once written.
-#include "backends/shell/tries_log.hpp"
-
+// tries_log_windows.cpp -- the log's calls on Windows: the file opened by its
+// UTF-16 name, LockFileEx, ReadFile, WriteFile at the end (the lock held),
+// FlushFileBuffers, SetEndOfFile.
 #include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
 #include <ctime>
 
+#include "backends/shell/tries_log.hpp"
+#include "backends/shell/tries_log_system.hpp"
 #include "platform/printable.hpp"
 #include "platform/windows_text.hpp"
 
 namespace pl::shell {
 namespace {
 
-HANDLE handleOf(int fd) {
-    intptr_t const handle = ::_get_osfhandle(fd);
-    return handle == -1 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(handle);
-}
+HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 // Windows' own words for the last error, on one line.
 std::string lastError() {
@@ -34,52 +30,93 @@ std::string lastError() {
     return out;
 }
 
+// How long a lesson waits for another that holds the log's lock, in steps of 10 ms.
+constexpr int kLockTries = 200;
+
 }  // namespace
 
-WindowTries::WindowTries(std::string const& logPath, bool experimentColumns)
-    : m_path(logPath), m_experimentColumns(experimentColumns) {
-    if (logPath.empty()) return;
+LogFile::LogFile(std::string const& path) {
     std::wstring name;
-    if (!windows::toWide(logPath, name)) throw TriesLogError("cannot open the log " + printable(logPath) + ": not UTF-8 text");
-    HANDLE const file = ::CreateFileW(name.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    if (!windows::toWide(path, name)) throw TriesLogError("cannot open the log " + printable(path) + ": not UTF-8 text");
+    DWORD const attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        throw TriesLogError("cannot use the log " + printable(path) + ": it is a folder");
+    // Read to count its lines; others may read and append too.
+    HANDLE const file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw TriesLogError("cannot open the log " + printable(logPath) + ": " + lastError());
-    m_fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_APPEND | _O_BINARY);
-    if (m_fd < 0) {
-        ::CloseHandle(file);
-        throw TriesLogError("cannot open the log " + printable(logPath));
+    if (file == INVALID_HANDLE_VALUE) throw TriesLogError("cannot open the log " + printable(path) + ": " + lastError());
+    m_handle = reinterpret_cast<std::intptr_t>(file);
+    m_isFile = ::GetFileType(file) == FILE_TYPE_DISK;
+}
+
+LogFile::~LogFile() { ::CloseHandle(handleOf(m_handle)); }
+
+bool LogFile::lock() {
+    if (!m_isFile) return false;
+    for (int i = 0; i < kLockTries; ++i) {
+        OVERLAPPED whole{};
+        if (::LockFileEx(handleOf(m_handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole))
+            return m_locked = true;
+        if (::GetLastError() != ERROR_LOCK_VIOLATION) return false;
+        ::Sleep(10);
     }
-    LARGE_INTEGER size{};
-    bool const disk = ::GetFileType(file) == FILE_TYPE_DISK;
-    if (disk && ::GetFileSizeEx(file, &size) && size.QuadPart == 0) append(std::string(triesCsvHeader(m_experimentColumns)));
-    if (m_failed) {
-        ::_close(m_fd);
-        m_fd = -1;
-        throw TriesLogError("cannot write the log " + printable(logPath));
+    return false;
+}
+
+void LogFile::unlock() {
+    OVERLAPPED whole{};
+    if (m_locked) ::UnlockFileEx(handleOf(m_handle), 0, MAXDWORD, MAXDWORD, &whole);
+    m_locked = false;
+}
+
+bool LogFile::size(std::uint64_t& bytes, std::string& why) {
+    LARGE_INTEGER length{};
+    if (!::GetFileSizeEx(handleOf(m_handle), &length)) {
+        why = lastError();
+        return false;
     }
+    bytes = static_cast<std::uint64_t>(length.QuadPart);
+    return true;
 }
 
-WindowTries::~WindowTries() {
-    if (m_fd >= 0) ::_close(m_fd);
+long long LogFile::read(std::uint64_t offset, char* data, std::size_t size, std::string& why) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD n = 0;
+    if (!::ReadFile(handleOf(m_handle), data, static_cast<DWORD>(size), &n, &at)) {
+        if (::GetLastError() == ERROR_HANDLE_EOF) return 0;
+        why = lastError();
+        return -1;
+    }
+    return n;
 }
 
-void WindowTries::tryMade(TryReport const& report) {
-    TryEntry const& entry = m_record.add(report, timeOfDay());
-    if (m_fd >= 0 && !m_failed) append(csvLine(entry, m_experimentColumns));
-}
-
-// The whole line in one write, then the flush that puts it on the disk.
-void WindowTries::append(std::string const& line) {
-    HANDLE const file = handleOf(m_fd);
+bool LogFile::append(std::string_view bytes, std::string& why) {
+    // Offset 0xFFFFFFFF:0xFFFFFFFF writes at the file's end, wherever that is now.
+    OVERLAPPED end{};
+    end.Offset = end.OffsetHigh = MAXDWORD;
     DWORD written = 0;
-    bool const ok = ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
-                    written == line.size() && (::GetFileType(file) != FILE_TYPE_DISK || ::FlushFileBuffers(file));
-    if (!ok && !m_failed) {
-        m_failed = true;
-        std::string const why = lastError();
-        std::fprintf(stderr, "projectile-lesson: cannot write the log %s: %s; the tries are no longer logged\n",
-                     printable(m_path).c_str(), why.c_str());
+    if (!::WriteFile(handleOf(m_handle), bytes.data(), static_cast<DWORD>(bytes.size()), &written, m_isFile ? &end : nullptr)) {
+        why = lastError();
+        return false;
     }
+    if (written != bytes.size()) {
+        why = "only part of the line was written";
+        return false;
+    }
+    if (m_isFile && !::FlushFileBuffers(handleOf(m_handle))) {
+        why = lastError();
+        return false;
+    }
+    return true;
+}
+
+void LogFile::cutBack(std::uint64_t bytes) {
+    if (!m_isFile) return;
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(bytes);
+    ::SetFileInformationByHandle(handleOf(m_handle), FileEndOfFileInfo, &end, sizeof end);
 }
 
 std::string timeOfDay() {

@@ -14,4 +14,5 @@ export NODE_PATH
 generator=
 [ -f "$web/CMakeCache.txt" ] || ! command -v ninja >/dev/null 2>&1 || generator="-G Ninja"
 emcmake cmake -S "$top" -B "$web" $generator -DPL_HOST_BINARY_DIR="$(cd "$host" && pwd)" "$@" >/dev/null
-cmake --build "$web" -j "${JOBS:-$(nproc)}" --target projectile-lesson
+# TARGETS: what to build besides the page (scorm: the learning system's packages).
+cmake --build "$web" -j "${JOBS:-$(nproc)}" --target projectile-lesson ${TARGETS:-}

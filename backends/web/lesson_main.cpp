@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "classroom/messages.hpp"
+#include "classroom/tries_merge.hpp"
 #include "platform/platform.hpp"
 #include "backends/web/lesson_query.hpp"
 #include "backends/web/page_numbers.hpp"
@@ -112,6 +115,36 @@ EMSCRIPTEN_KEEPALIVE void pl_web_record_save() {
 EMSCRIPTEN_KEEPALIVE void pl_web_record_clear() {
     if (g_backend != nullptr) g_backend->clearRecord();
 }
+// Records of tries merged into one, for the teacher who gathers a lab's
+// downloads: the page writes each record's text into the buffer that
+// pl_web_merge_buffer makes, pl_web_merge_add reads it (0 when it is a record,
+// else 1 and pl_web_merge_text says why), pl_web_merge_result gives the merged
+// CSV and starts afresh.
+namespace {
+std::string g_mergeText;
+std::vector<pl::TriesTable> g_merging;
+}  // namespace
+EMSCRIPTEN_KEEPALIVE char* pl_web_merge_buffer(int size) {
+    g_mergeText.assign(static_cast<std::size_t>(size > 0 ? size : 0) + 1, '\0');
+    return g_mergeText.data();
+}
+EMSCRIPTEN_KEEPALIVE int pl_web_merge_add() {
+    pl::TriesTable table;
+    std::string const reason = pl::parseTriesTable(std::string_view(g_mergeText.c_str()), table);
+    if (!reason.empty()) {
+        g_mergeText = reason;
+        return 1;
+    }
+    g_merging.push_back(std::move(table));
+    return 0;
+}
+EMSCRIPTEN_KEEPALIVE char const* pl_web_merge_text() { return g_mergeText.c_str(); }
+EMSCRIPTEN_KEEPALIVE char const* pl_web_merge_result() {
+    g_mergeText = pl::writeTriesTable(pl::mergeTriesTables(g_merging));
+    g_merging.clear();
+    return g_mergeText.c_str();
+}
+
 // The record's CSV and the badge's words, UTF-8, valid until the next call.
 EMSCRIPTEN_KEEPALIVE char const* pl_web_tries_csv() {
     static std::string csv;
@@ -128,6 +161,14 @@ EMSCRIPTEN_KEEPALIVE char const* pl_web_badge(int paused, int paceShift, int mut
     state.soundWaiting = soundWaiting != 0;
     words = g_backend != nullptr ? g_backend->badge(state) : std::string();
     return words.c_str();
+}
+
+// Where the on-screen keys stand in a room of the stage, CSS px (see WebBackend::keyLayout),
+// valid until the next call.
+EMSCRIPTEN_KEEPALIVE char const* pl_web_key_layout(int x, int y, int width, int height, int extra) {
+    static std::string boxes;
+    boxes = g_backend != nullptr ? g_backend->keyLayout(pl::KeysRoom{x, y, width, height}, extra) : std::string("[]");
+    return boxes.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int pl_web_settled() { return g_backend != nullptr && g_backend->settled() ? 1 : 0; }

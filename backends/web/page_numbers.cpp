@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "classroom/key_layout.hpp"
 #include "classroom/tap_rule.hpp"
 #include "classroom/teacher_command.hpp"
 #include "platform/wait_hint.hpp"
@@ -66,6 +67,11 @@ std::string pageNumbers() {
     all.add("screenKeys", keys);
     all.add("nextTryKey", kNextTryScreenKey);
     all.add("padKeys", static_cast<int>(screenKeysFor(WaitHint::speedEntry(0)).size()));
+    JsonObject sizes;
+    sizes.add("least", kScreenKeyLeast);
+    sizes.add("gap", kScreenKeyGap);
+    sizes.add("margin", kScreenKeyMargin);
+    all.add("keySizes", sizes);
     all.add("commands", commands);
     all.add("keyFlags", flags);
     all.add("keyOutcome", outcome);

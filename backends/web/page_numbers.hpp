@@ -24,8 +24,9 @@ inline constexpr int kNextTryScreenKey = 100;
 
 // The shared numbers as one JSON object: waitKinds (name: number), screenKeys
 // (key-script name: number), nextTryKey, padKeys (how many keys the speed
-// pad has, the most a wait offers), commands (a button's name: number),
-// keyFlags and keyOutcome.
+// pad has, the most a wait offers), keySizes (the on-screen keys' least size,
+// gap and margin, CSS px), commands (a button's name: number), keyFlags and
+// keyOutcome.
 std::string pageNumbers();
 
 }  // namespace pl::web

@@ -71,6 +71,9 @@ EM_JS(int, plTriesShown, (), { return lessonPage.bridge.triesShown() ? 1 : 0; })
 EM_JS(int, plStoredRecord, (), { return lessonPage.bridge.offer(lessonPage.bridge.storedRecord()); });
 EM_JS(int, plStoreRecord, (char const* text), { return lessonPage.bridge.storeRecord(UTF8ToString(text)) ? 1 : 0; });
 EM_JS(void, plShowRecord, (char const* panel), { lessonPage.bridge.showRecord(UTF8ToString(panel)); });
+EM_JS(void, plTryMade, (char const* typed, char const* speed, int hit, char const* time), {
+    lessonPage.bridge.tryMade(UTF8ToString(typed), UTF8ToString(speed), hit !== 0, UTF8ToString(time));
+});
 EM_JS(double, plNowMs, (), { return Date.now(); });
 EM_JS(int, plSecondOfDay, (), {
     var d = new Date();
@@ -257,8 +260,10 @@ void WebBackend::hostCommand(TeacherCommand command) {
 
 void WebBackend::tryMade(TryReport const& report) {
     int const second = plSecondOfDay();
-    m_record.add(report, nowMs(), clockText(second / 3600, second / 60 % 60, second % 60));
+    std::string const time = clockText(second / 3600, second / 60 % 60, second % 60);
+    m_record.add(report, nowMs(), time);
     showRecord();
+    plTryMade(report.typed.c_str(), speedText(report.speed).c_str(), report.hit ? 1 : 0, time.c_str());
     m_nextTry.tryMade();
 }
 
@@ -279,6 +284,16 @@ void WebBackend::clearRecord() {
 }
 
 std::string WebBackend::recordCsv() const { return web::recordCsv(m_record.record(), m_experimentColumns); }
+
+std::string WebBackend::keyLayout(KeysRoom const& room, int extra) const {
+    std::string out = "[";
+    for (KeyBox const& box : layoutKeysIn(room, m_shownWait, 1, extra)) {
+        if (out.size() > 1) out += ',';
+        out += "[" + std::to_string(box.x) + "," + std::to_string(box.y) + "," + std::to_string(box.width) + "," +
+               std::to_string(box.height) + "]";
+    }
+    return out + "]";
+}
 
 void WebBackend::showRecord() { plShowRecord(m_record.panel().c_str()); }
 

@@ -24,6 +24,7 @@
 #include "backends/common/shown_page.hpp"
 #include "backends/web/stored_record.hpp"
 #include "backends/web/tone_schedule.hpp"
+#include "classroom/key_layout.hpp"
 #include "classroom/teacher_state.hpp"
 #include "backends/web/web_keys.hpp"
 #include "platform/machine.hpp"
@@ -87,6 +88,9 @@ public:
     // The badge's words for what the page knows of its state (the pace, the
     // sound), with the variant and whether the record is saved.
     std::string badge(TeacherState state) const;
+    // Where the on-screen keys of the wait they were offered for stand in
+    // `room`, and `extra` more after them: JSON [[x, y, width, height], ...].
+    std::string keyLayout(KeysRoom const& room, int extra) const;
 
 private:
     bool m_experimentColumns = false;

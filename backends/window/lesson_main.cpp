@@ -3,7 +3,8 @@
 // Reads the command line, builds the window back end, wraps it in the services
 // and runs the program. Exit status 0 when the program ends, the window is
 // closed or SIGINT/SIGTERM asks it to stop; 1 with one line on stderr when no
-// window can be opened; 2 for a bad command line. --help and --version open no
+// window can be opened, or when tries are left out of the --log file; 2 for a
+// bad command line or a log that cannot be opened. --help and --version open no
 // window.
 #include <memory>
 #include <string>
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     if (options.logToDocuments) {
         std::string const documents = pl::shell::documentsFolder();
         if (documents.empty()) {
-            pl::shell::reportError("projectile-lesson: --log-to-documents: the system names no Documents folder");
+            pl::shell::reportError(std::string("projectile-lesson: --log-to-documents: ") + std::string(pl::tr("the system names no Documents folder")));
             return 2;
         }
         logPath = pl::shell::dailyLogPath(documents, pl::shell::localNow());
@@ -61,15 +62,22 @@ int main(int argc, char** argv) {
         pl::Platform p(backend, options.lesson);
         backend.attach(p.machine());
         backend.setTries(tries.get());
+        int status = 0;
         try {
-            return pl::runProgram(p);
+            status = pl::runProgram(p);
         } catch (pl::ProgramStop const& stop) {
-            return stop.reason == pl::ProgramStop::Reason::closed ? 0 : 1;
+            status = stop.reason == pl::ProgramStop::Reason::closed ? 0 : 1;
         }
+        // A try that is not in the log is a failure the teacher must hear of.
+        if (std::string const unlogged = tries->finish(); !unlogged.empty()) {
+            pl::shell::reportError("projectile-lesson: " + unlogged);
+            return 1;
+        }
+        return status;
     } catch (pl::sdl::WindowError const& error) {
         // Asked to stop while the window was opening: that is what happened.
         if (pl::shell::stopRequested()) return 0;
-        pl::shell::reportError(error.what());
+        pl::shell::reportError(std::string("projectile-lesson: ") + error.what());
         return 1;
     }
 }

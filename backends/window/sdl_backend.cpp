@@ -45,7 +45,12 @@ SdlBackend::SdlBackend(WindowOptions const& options)
 }
 
 TeacherState SdlBackend::teacherState() const {
-    return TeacherState{m_pacer.held(), m_pacer.paceShift(), m_speaker.muted(), m_sink == nullptr, m_variant};
+    return TeacherState{.paused = m_pacer.held(),
+                        .paceShift = m_pacer.paceShift(),
+                        .muted = m_speaker.muted(),
+                        .noDevice = m_sink == nullptr,
+                        .variant = m_variant,
+                        .unsaved = m_tries->logFailing()};
 }
 
 SdlBackend::~SdlBackend() {
@@ -246,7 +251,9 @@ void SdlBackend::stateChanged() {
 }
 
 void SdlBackend::tryMade(TryReport const& report) {
+    bool const wasFailing = m_tries->logFailing();
     m_tries->tryMade(report);
+    if (m_tries->logFailing() != wasFailing) stateChanged();  // the badge and the title tell the log's failure
     m_nextTry.tryMade();
     if (m_triesShown) showTries(true);
 }
@@ -283,6 +290,7 @@ bool SdlBackend::present(Machine const& machine, WallTime wall, bool) {
     }
     if (!m_video.present(machine.page(), teacherState(), keys)) return false;
     m_presentation.shown(wall);
+    m_report.frameShown(m_pacer.framesShown() + 1, machine.now());  // the pacer counts it on our return
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "backends/window/screen_keys.hpp"
 #include "backends/window/sdl_keys.hpp"
 #include "backends/window/speaker.hpp"
+#include "backends/shell/frame_report.hpp"
 #include "backends/shell/tries_log.hpp"
 #include "backends/window/video.hpp"
 #include "platform/machine.hpp"
@@ -82,6 +83,7 @@ private:
     void stepped(ProgramTime, ProgramTime) override { m_speaker.expectBreak(); }
     void stateChanged() override;
     void hostCommand(TeacherCommand command) override;
+    void settled(ProgramTime now) override { m_report.settled(now); }
 
     void closeSound();
     void handle(SDL_Event const& event, Machine& machine);
@@ -114,6 +116,7 @@ private:
     NextTry m_nextTry;
     std::FILE* m_describe;
     TextNews m_textNews;
+    FrameReport m_report = FrameReport::fromEnvironment();  // for a program that watches the window
 };
 
 // The steady clock the window paces by.

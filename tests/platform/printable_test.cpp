@@ -26,6 +26,10 @@ TEST(Printable, LettersStandControlsAndMalformedBytesAreEscaped) {
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                    // a surrogate
         {"\xff\xfe", "\\xff\\xfe"},
         {"\xd0\x90", "\xd0\x90"},                               // А
+        // A name that spells an escape reads apart from the byte it spells.
+        {"a\\x0ab", "a\\x5cx0ab"},
+        {"a\nb", "a\\x0ab"},
+        {"C:\\x86\\y", "C:\\x5cx86\\y"},
     };
     for (auto const& c : cases) EXPECT_EQ(pl::printable(c.in), c.out) << c.in;
 }

@@ -115,8 +115,8 @@ TEST_F(AllOrNothing, AFailingOutputAmongGoodOnesReplacesNoFile) {
 }
 
 // The tool with its WAV going into a FIFO that is opened but never read: the
-// run blocks once the pipe is full, in the middle of the demonstration, with
-// the GIF's and the tones' temporary files made.
+// tool blocks once the pipe is full, sending the WAV at the end of the run,
+// with the GIF's and the tones' temporary files made.
 TEST_F(AllOrNothing, ASignalMidRunRemovesTheTemporariesAndEndsTheTool) {
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
     for (int const signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
@@ -149,6 +149,24 @@ TEST_F(AllOrNothing, ASignalMidRunRemovesTheTemporariesAndEndsTheTool) {
         EXPECT_FALSE(fs::exists(path("g.gif")));
         EXPECT_FALSE(fs::exists(path("t.txt")));
     }
+}
+
+// What goes down a pipe or onto the standard output is held until the run
+// has succeeded: a run that fails sends none of it.
+TEST_F(AllOrNothing, AFailedRunSendsNothingDownAPipe) {
+    std::string const tool = std::string(PL_REPLAY) + " --keys '" + kDemonstration + "' --tones /dev/full ";
+    ASSERT_EQ(shell("(" + tool + "--png /dev/stdout --gif " + path("g.gif") + " 2>" + path("err") + "; echo $? >" +
+                    path("status") + ") | cat >" + path("piped")),
+              0);
+    EXPECT_EQ(contents(path("status")), "2\n");
+    EXPECT_EQ(contents(path("err")), "projectile-replay: cannot write /dev/full: No space left on device\n");
+    EXPECT_EQ(contents(path("piped")).size(), 0u);
+    EXPECT_FALSE(fs::exists(path("g.gif")));
+    // The standard output a file, as `>` makes it: left as it was.
+    std::ofstream(path("out")) << "old";
+    EXPECT_EQ(shell(tool + "--wav /dev/stdout >>" + path("out") + " 2>/dev/null"), 2);
+    EXPECT_EQ(shell(tool + "--wav /dev/stdout 1<>" + path("out") + " 2>/dev/null"), 2);
+    EXPECT_EQ(contents(path("out")), "old");
 }
 
 // Each output sent to the standard output (a pipe) is the same bytes as the
@@ -220,6 +238,42 @@ TEST_F(AllOrNothing, TheLongestScriptFitsAModestMemoryLimitAndLessSaysOutOfMemor
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err.substr(0, 300);
     EXPECT_LT(err.size(), 300u) << err.substr(0, 300);
     EXPECT_NE(err.find("unknown key '\\x00\\x00"), std::string::npos) << err.substr(0, 300);
+}
+
+// Outputs that take much memory to make: the worksheet (cairo's pictures) and
+// a contact sheet of large pictures. Under any address-space limit the run
+// either writes them or says "out of memory" in one line, status 1, leaving
+// no temporary file; a sheet costs a row of its pixels, not the whole picture.
+TEST_F(AllOrNothing, ALargeOutputFitsAModestMemoryLimitOrSaysOutOfMemory) {
+    if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
+    std::string const worksheet = std::string(PL_REPLAY) + " --worksheet " + path("w.pdf");
+    bool written = false;
+    for (int megabytes = 30; megabytes <= 70; megabytes += 4) {
+        int const status = shell("ulimit -v " + std::to_string(megabytes * 1000) + "; " + worksheet + " >/dev/null 2>" + path("err"));
+        std::string const err = contents(path("err"));
+        EXPECT_TRUE((status == 0 && err.empty()) || (status == 1 && err == "projectile-replay: out of memory\n"))
+            << megabytes << " MB: status " << status << ", " << err;
+        EXPECT_EQ(temporaries(), std::vector<std::string>{}) << megabytes << " MB";
+        written = written || status == 0;
+    }
+    EXPECT_TRUE(written) << "70 MB is enough for the worksheet";
+    // Sixteen snapshots at scale 4: 10560 x 8384 pixels, a third of a
+    // gigabyte as one picture, in a 200 MB address space.
+    std::string keys = "space";
+    for (int i = 0; i < 16; ++i) keys += " @s" + std::to_string(i);
+    ASSERT_EQ(shell("ulimit -v 200000; " + std::string(PL_REPLAY) + " --keys '" + keys + "' --scale 4 --sheet " +
+                    path("sheet.png") + " >/dev/null 2>" + path("err")),
+              0)
+        << contents(path("err"));
+    std::string const sheet = contents(path("sheet.png"));
+    ASSERT_GT(sheet.size(), 24u);
+    auto const word = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(sheet[at])) << 24 |
+               static_cast<unsigned>(static_cast<unsigned char>(sheet[at + 1])) << 16 |
+               static_cast<unsigned>(static_cast<unsigned char>(sheet[at + 2])) << 8 | static_cast<unsigned char>(sheet[at + 3]);
+    };
+    EXPECT_EQ(word(16), 10560u);
+    EXPECT_EQ(word(20), 8384u);
 }
 
 }  // namespace

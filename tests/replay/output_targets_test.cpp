@@ -199,7 +199,7 @@ TEST_F(OutputTargets, ProcessSubstitutionAndTheProgramsOwnDescriptors) {
 }
 
 TEST_F(OutputTargets, OutputsThatNameOneFileAreRefusedBeforeTheRun) {
-    std::ofstream(path("real.png")) << "old";
+    std::ofstream(path("real.png")) << "space";
     fs::create_symlink("real.png", path("alias.png"));
     fs::create_hard_link(path("real.png"), path("hard.png"));
     struct Case {
@@ -211,6 +211,11 @@ TEST_F(OutputTargets, OutputsThatNameOneFileAreRefusedBeforeTheRun) {
         {" --wav " + path("new.wav") + " --tones " + dir.string() + "/./new.wav", "--wav and --tones name the same file"},
         {" --wav /dev/stdout --tones /proc/self/fd/1", "--wav and --tones name the same file"},
         {" --keys @real --snap-dir " + dir.string() + " --png " + path("alias.png"), "@real and --png name the same file"},
+        // An output may not be the script the run reads, by any name.
+        {" --keys-file " + path("real.png") + " --tries " + path("alias.png"), "--keys-file and --tries name the same file"},
+        {" --keys-file " + path("hard.png") + " --sheet " + path("real.png"), "--keys-file and --sheet name the same file"},
+        {" --keys-file - <" + path("real.png") + " --png " + path("real.png"), "--keys-file and --png name the same file"},
+        {" --keys-file " + path("real.png") + " --wav /dev/stdout >>" + path("real.png"), "--keys-file and --wav name the same file"},
     };
     for (Case const& c : cases) {
         bool const ownOut = c.args.find(" >") != std::string::npos;
@@ -219,7 +224,7 @@ TEST_F(OutputTargets, OutputsThatNameOneFileAreRefusedBeforeTheRun) {
         if (!ownOut) {
             EXPECT_TRUE(contents(path("out")).empty());
         }
-        EXPECT_EQ(contents(path("real.png")), "old");
+        EXPECT_EQ(contents(path("real.png")), "space");
         EXPECT_FALSE(fs::exists(path("new.wav")));
     }
 }

@@ -31,9 +31,32 @@ TEST(TapTokens, ParseAndSpell) {
     std::string spelled;
     for (auto const& t : tokens) spelled += spellToken(t) + " ";
     EXPECT_EQ(spelled, "tap:0,0 tap:639,479 tap:next tap:up tap:down tap:choose tap:menu tap:0 tap:9 tap:. tap:enter ");
-    for (char const* bad : {"tap:640,0", "tap:0,480", "tap:-1,3", "tap:1,", "tap:,1", "tap:1,2,3", "tap:space",
-                            "tap:1,2+1", "tap:0001,2", "tap:"})
-        EXPECT_THROW(parseKeyScript(bad), std::invalid_argument) << bad;
+    // Every bad tap, however long, is told as a bad tap.
+    for (std::string const bad : {"tap:640,0", "tap:0,480", "tap:-1,3", "tap:1,", "tap:,1", "tap:1,2,3", "tap:space",
+                                  "tap:0001,2", "tap:", "tap:100000000000,1", "TAP:NEXT-KEY-OF-THE-PAD"}) {
+        try {
+            parseKeyScript(bad);
+            ADD_FAILURE() << bad << " was taken";
+        } catch (std::invalid_argument const& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("bad tap '", 0), 0u) << bad << ": " << e.what();
+        }
+    }
+    EXPECT_THROW(parseKeyScript("tap:1,2+1"), std::invalid_argument);  // a tap takes no time
+}
+
+// A token spelled in a message is one the script reads back, to the unit:
+// seconds with up to nine decimals and never an exponent, from the least
+// time to the longest.
+TEST(KeyScript, ASpelledTokenReadsBackAsItself) {
+    for (ProgramTime const units : {ProgramTime{0}, ProgramTime{1}, ProgramTime{11'932}, kTimeUnitsPerSecond / 3,
+                                    kTimeUnitsPerSecond * 3 / 2, kTimeUnitsPerSecond * 1'000'000 - 1}) {
+        std::string const spelled = spellToken(SnapshotToken{"a", units});
+        EXPECT_EQ(spelled.find_first_of("eE", 1), std::string::npos) << spelled;
+        auto const back = parseKeyScript(spelled);
+        ASSERT_EQ(back.size(), 1u) << spelled;
+        ProgramTime const read = *std::get<SnapshotToken>(back[0]).delay;
+        EXPECT_LE(read > units ? read - units : units - read, 1u) << spelled;
+    }
 }
 
 class TapLesson : public ::testing::Test {

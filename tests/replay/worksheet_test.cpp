@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -232,6 +234,25 @@ TEST_F(Worksheet, FollowsTheLessonsVersion) {
         EXPECT_EQ(c.options[0] == "--story", text.find("Самоубийца") == std::string::npos);
         EXPECT_EQ(c.options[1] == "16", text.find("км/ч") == std::string::npos);
     }
+}
+
+// On a machine where no font has the worksheet's letters (fontconfig given
+// no fonts at all), the tool refuses before the run, in one line, and writes
+// nothing, rather than a PDF of empty boxes.
+TEST_F(Worksheet, WithoutItsFontNoWorksheetIsWritten) {
+    std::ofstream((dir / "fonts.conf").string()) << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << (dir / "cache").string()
+                                                  << "</cachedir></fontconfig>\n";
+    std::string const sheet = (dir / "boxes.pdf").string();
+    int status = 0;
+    std::string const said = capture("FONTCONFIG_FILE=" + (dir / "fonts.conf").string() + " " + PL_REPLAY + " --worksheet " +
+                                         sheet + " --png " + (dir / "page.png").string() + " 2>&1",
+                                     status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status << ": " << said;
+    EXPECT_EQ(said, "projectile-replay: cannot write the worksheet " + sheet +
+                        ": no font with the worksheet's letters was found (it prints in DejaVu Sans, from the package "
+                        "fonts-dejavu-core)\n");
+    EXPECT_FALSE(fs::exists(sheet));
+    EXPECT_FALSE(fs::exists(dir / "page.png"));
 }
 
 }  // namespace

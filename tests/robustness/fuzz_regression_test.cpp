@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/csv_check.hpp"
 #include "fuzz/drawing_check.hpp"
 #include "fuzz/music_check.hpp"
+#include "fuzz/options_check.hpp"
 #include "fuzz/page_check.hpp"
 #include "fuzz/program_check.hpp"
+#include "fuzz/script_check.hpp"
 
 namespace pl {
 namespace {
@@ -24,6 +27,9 @@ namespace fs = std::filesystem;
 std::string check(std::string const& target, std::vector<std::uint8_t> const& input) {
     std::string_view const text(reinterpret_cast<char const*>(input.data()), input.size());
     if (target == "music") return fuzz::checkTunes(text);
+    if (target == "script") return fuzz::checkKeyScript(text);
+    if (target == "options") return fuzz::checkOptions(text);
+    if (target == "csv") return fuzz::checkCsvLine(input.data(), input.size());
     if (target == "address") return fuzz::checkAddress(text);
     if (target == "stored_record") return fuzz::checkStoredRecord(text);
     if (target == "drawing") {
@@ -69,6 +75,9 @@ TEST_P(StoredFuzzInputs, FixedPseudoRandomInputsPassEveryCheck) {
         if (target == "music")  // mostly the notation's own letters, digits and signs
             for (auto& b : input)
                 if (b < 192) b = static_cast<std::uint8_t>("ABCDEFGLMNOPTSBF<>+-#.0123456789 |\n"[b % 35]);
+        if (target == "script")  // mostly the words and signs of tokens
+            for (auto& b : input)
+                if (b < 224) b = static_cast<std::uint8_t>("tap:@record+stop.,0123456789 enxtupdwhc \n"[b % 41]);
         if (target == "address")  // mostly the words and signs of an address
             for (auto& b : input)
                 if (b < 192) b = static_cast<std::uint8_t>("variant=story&model=neutral%1234567890+?"[b % 40]);
@@ -80,7 +89,8 @@ TEST_P(StoredFuzzInputs, FixedPseudoRandomInputsPassEveryCheck) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzz, StoredFuzzInputs, ::testing::Values("music", "drawing", "program", "address", "stored_record"),
+INSTANTIATE_TEST_SUITE_P(Fuzz, StoredFuzzInputs,
+                         ::testing::Values("music", "drawing", "program", "script", "options", "csv", "address", "stored_record"),
                          [](auto const& info) { return info.param; });
 
 }  // namespace

@@ -17,36 +17,58 @@ done
 [ -x "$lesson" ] || { echo "SKIP: $lesson was not built"; exit 77; }
 
 work=$(mktemp -d)
-xvfb_pid="" wm_pid="" lesson_pid=""
+xvfb_pid="" wm_pid="" lesson_pid="" report_pid=""
 cleanup() {
     [ -n "$lesson_pid" ] && kill "$lesson_pid" 2>/dev/null
+    [ -n "$report_pid" ] && kill "$report_pid" 2>/dev/null
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
 
+# Starts the lesson (LOG COMMAND...) with its report of frames shown and of
+# its rests (backends/shell/frame_report.hpp) kept in a file and followed on
+# descriptor 6, as it comes; sets lesson_pid.
+start_lesson() {
+    local log=$1
+    shift
+    [ -n "$report_pid" ] && kill "$report_pid" 2>/dev/null
+    : >"$work/report"
+    PROJECTILE_LESSON_REPORT_FD=4 "$@" >"$log" 2>&1 4>>"$work/report" &
+    lesson_pid=$!
+    exec 6< <(exec tail -n +1 -f "$work/report")
+    report_pid=$!
+}
+
+# Reads the report on until a line that begins with WORD (status 0), or for
+# 30 s at the most (status 1).
+report_until() {
+    local line end=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$end" ] && IFS= read -r -t "$((end - SECONDS))" -u 6 line; do
+        [[ $line == "$1"* ]] && return 0
+    done
+    return 1
+}
+
 # Sets `window` to the lesson's window once it shows (empty if the lesson
-# ended first, or after 30 s).
+# ended first, or after 30 s): its first frame, then the window manager's word.
 wait_for_window() {
     window=""
-    for _ in $(seq 300); do
+    report_until shown || return
+    local end=$((SECONDS + 10))
+    while [ -z "$window" ] && [ "$SECONDS" -lt "$end" ] && kill -0 "$lesson_pid" 2>/dev/null; do
         window=$(xdotool search --onlyvisible --classname 'projectile-lesson' 2>/dev/null | head -n1)
-        [ -n "$window" ] && break
-        kill -0 "$lesson_pid" 2>/dev/null || break
-        sleep 0.1
+        [ -n "$window" ] || report_until shown
     done
 }
 
-exec 3>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The server writes its display's number, then the line's end, on a FIFO.
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=""
-for _ in $(seq 50); do
-    display=$(head -n1 "$work/displayfd" 2>/dev/null)
-    [ -n "$display" ] && break
-    sleep 0.1
-done
+read -r -t 30 display <"$work/displayfd"
 [ -n "$display" ] || { echo "SKIP: Xvfb could not start: $(cat "$work/xvfb.log")"; exit 77; }
 export DISPLAY=:$display SDL_AUDIODRIVER=dummy
 
@@ -60,8 +82,7 @@ done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
     { echo "SKIP: openbox did not start: $(cat "$work/openbox.log")"; exit 77; }
 
-"$lesson" >"$work/lesson.log" 2>&1 &
-lesson_pid=$!
+start_lesson "$work/lesson.log" "$lesson"
 wait_for_window
 [ -n "$window" ] || { echo "FAIL: no window appeared: $(cat "$work/lesson.log")"; exit 1; }
 
@@ -76,9 +97,10 @@ for round in $(seq "$rounds"); do
         exit 1
     fi
 done
-# Still the lesson's own: it answers a stop signal as a closed window.
-sleep 0.5
-kill -0 "$lesson_pid" 2>/dev/null || { wait "$lesson_pid"; echo "FAIL: the lesson ended (status $?) after the storm: $(head -c 2000 "$work/lesson.log")"; lesson_pid=""; exit 1; }
+# Still the lesson's own: a key brings the menu, and it answers a stop signal
+# as a closed window.
+report_until settled && xdotool windowactivate --sync "$window" key space 2>/dev/null && report_until settled ||
+    { kill -0 "$lesson_pid" 2>/dev/null || wait "$lesson_pid"; echo "FAIL: the lesson (status $?) did not come to rest on the menu after the storm: $(head -c 2000 "$work/lesson.log")"; exit 1; }
 kill -TERM "$lesson_pid"
 wait "$lesson_pid"
 status=$?
@@ -87,13 +109,8 @@ lesson_pid=""
 
 # The display stops answering (its server is stopped) while the lesson closes
 # its window: the watchdog ends it by the signal, 10 s after it came.
-"$lesson" >"$work/stuck.log" 2>&1 &
-lesson_pid=$!
-for _ in $(seq 300); do
-    xdotool search --onlyvisible --classname 'projectile-lesson' >/dev/null 2>&1 && break
-    sleep 0.1
-done
-sleep 0.5
+start_lesson "$work/stuck.log" "$lesson"
+report_until settled || { echo "FAIL: the lesson did not come to rest on the title: $(cat "$work/stuck.log")"; exit 1; }
 kill -STOP "$xvfb_pid"
 kill -TERM "$lesson_pid"
 for _ in $(seq 300); do
@@ -117,14 +134,9 @@ if grep -q __asan_init "$lesson"; then
     echo "ok: $rounds rounds of F11, unmap and map under openbox; a stuck lesson ended by SIGTERM (no limit under the sanitizer)"
     exit 0
 fi
-(
-    ulimit -v 1000000
-    SDL_RENDER_DRIVER=opengl exec "$lesson" >"$work/limited.log" 2>&1
-) &
-lesson_pid=$!
-wait_for_window
-[ -n "$window" ] || { wait "$lesson_pid"; echo "FAIL: no window under a 1 GB limit (status $?): $(cat "$work/limited.log")"; lesson_pid=""; exit 1; }
-sleep 1
+start_lesson "$work/limited.log" bash -c 'ulimit -v 1000000 && SDL_RENDER_DRIVER=opengl exec "$0"' "$lesson"
+report_until settled ||
+    { wait "$lesson_pid"; echo "FAIL: no title at rest under a 1 GB limit (status $?): $(cat "$work/limited.log")"; lesson_pid=""; exit 1; }
 kill -TERM "$lesson_pid"
 wait "$lesson_pid"
 status=$?

@@ -1,9 +1,10 @@
 // lesson_process.hpp -- the lesson's program, projectile-lesson, started as a
 // desktop starts it, for the tests of the window: its environment and command
-// line, its status, what it said, and its signal masks.
+// line, its status, what it said, its signal masks and its report of frames.
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,10 +26,82 @@ namespace pl::testing {
 
 inline std::string const kLesson = std::string(PL_BINARY_DIR) + "/projectile-lesson";
 
+// What the lesson tells of its window (backends/shell/frame_report.hpp): the
+// frames it has shown and the times it came to rest, waiting for a key with
+// its page on screen, read from its pipe as the lines come.
+class Report {
+public:
+    Report() = default;
+    explicit Report(int fd) : m_fd(fd) {}
+    ~Report() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    Report(Report const&) = delete;
+    Report& operator=(Report const&) = delete;
+
+    int settled() {
+        take(0);
+        return m_settled;
+    }
+    std::uint64_t frames() {
+        take(0);
+        return m_frames;
+    }
+    // Until the lesson has come to rest more than `after` times; false after
+    // `seconds` (or once it has closed its end).
+    bool settledAfter(int after, double seconds = 30) {
+        return until([&] { return m_settled > after; }, seconds);
+    }
+    // Until a frame after the `after`th has been shown; false after `seconds`.
+    bool frameAfter(std::uint64_t after, double seconds = 30) {
+        return until([&] { return m_frames > after; }, seconds);
+    }
+    // Until `done` holds, looked at again each time a line comes; false after `seconds`.
+    template <typename Done>
+    bool until(Done done, double seconds) {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            if (done()) return true;
+            auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !take(static_cast<int>(left.count()))) return done();
+        }
+    }
+
+private:
+    // Reads what has come, waiting up to `timeoutMs` for it; false when
+    // nothing came in that time or the writer has gone.
+    bool take(int timeoutMs) {
+        if (m_fd < 0) return false;
+        pollfd wait{m_fd, POLLIN, 0};
+        if (poll(&wait, 1, timeoutMs) != 1) return false;
+        char buffer[4096];
+        ssize_t const got = read(m_fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            close(m_fd);
+            m_fd = -1;
+            return false;
+        }
+        m_partial.append(buffer, static_cast<std::size_t>(got));
+        for (std::size_t end; (end = m_partial.find('\n')) != std::string::npos; m_partial.erase(0, end + 1)) {
+            std::string const line = m_partial.substr(0, end);
+            if (line.rfind("settled ", 0) == 0) ++m_settled;
+            if (line.rfind("shown ", 0) == 0) m_frames = std::stoull(line.substr(6));
+        }
+        return true;
+    }
+
+    int m_fd = -1;
+    std::string m_partial;
+    int m_settled = 0;
+    std::uint64_t m_frames = 0;
+};
+
 struct Child {
     pid_t pid = -1;
     std::string errFile;
     std::string outFile;
+    Report report;
+    explicit Child(int reportFd) : report(reportFd) {}
     ~Child() {
         if (!errFile.empty()) std::remove(errFile.c_str());
         if (!outFile.empty()) std::remove(outFile.c_str());
@@ -36,10 +110,13 @@ struct Child {
 
 // Starts projectile-lesson with `env` ("NAME=value" sets, "-NAME" unsets) and
 // `args`; with `ignoreInterrupt` it inherits SIGINT ignored, as from nohup.
-// `memoryLimitKiB` limits its address space, as `ulimit -v` does.
+// `memoryLimitKiB` limits its address space, as `ulimit -v` does. Its report
+// comes on a pipe of its own (Child::report).
 inline std::unique_ptr<Child> startLesson(std::vector<std::string> const& env, std::vector<std::string> const& args = {},
-                                   bool ignoreInterrupt = false, long memoryLimitKiB = 0) {
-    auto child = std::make_unique<Child>();
+                                          bool ignoreInterrupt = false, long memoryLimitKiB = 0) {
+    int report[2] = {-1, -1};
+    if (pipe2(report, O_CLOEXEC) != 0) report[0] = report[1] = -1;
+    auto child = std::make_unique<Child>(report[0]);
     char errName[] = "/tmp/pl-lesson-err-XXXXXX";
     char outName[] = "/tmp/pl-lesson-out-XXXXXX";
     int const errFd = mkstemp(errName);
@@ -62,11 +139,15 @@ inline std::unique_ptr<Child> startLesson(std::vector<std::string> const& env, s
         }
         dup2(errFd, 2);
         dup2(outFd, 1);
+        // Descriptor 3, open across exec (dup2 onto itself would keep close-on-exec).
+        if (report[1] >= 0 && (report[1] == 3 ? fcntl(3, F_SETFD, 0) == 0 : dup2(report[1], 3) == 3))
+            setenv("PROJECTILE_LESSON_REPORT_FD", "3", 1);
         execv(kLesson.c_str(), argv.data());
         _exit(127);
     }
     close(errFd);
     close(outFd);
+    if (report[1] >= 0) close(report[1]);
     return child;
 }
 

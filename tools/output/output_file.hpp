@@ -14,7 +14,14 @@
 // a pipe or terminal given as /dev/stdout, /dev/fd/N or /proc/self/fd/N, a
 // process substitution -- is written straight through, with every write and
 // the close checked. The program's own descriptors named that way are
-// written through the descriptor itself, from where it stands.
+// written through the descriptor itself, from where it stands. What such an
+// output is given waits in an unnamed holding file until install(), so a
+// pipe's reader gets nothing of a run that fails; only a device (/dev/null, a
+// terminal), which keeps no file, is written at once.
+//
+// Each system has its own file for its calls (output_file_posix.cpp,
+// output_file_windows.cpp, behind output_system.hpp); the rules above are
+// written once, in output_file.cpp.
 //
 // A file that exists but may not be written by the user (the same access
 // check the kernel makes on opening it for writing) is refused. Every error
@@ -82,11 +89,12 @@ public:
     void writeAt(std::uint64_t offset, void const* data, std::size_t size);
     // Flushes and syncs the temporary file, checks its size and gives it its
     // mode, and closes it; nothing is in place yet. A straight-through output
-    // is flushed and closed, so it is complete. Throws OutputError (the
-    // temporary file is removed then).
+    // is complete in its holding file. Throws OutputError (the temporary file
+    // is removed then).
     void finish();
     // Puts a finished file in place (renames the temporary file onto the
-    // target); nothing to do for a straight-through output. Throws OutputError.
+    // target), or sends a straight-through output's held bytes to its target
+    // and closes it. Throws OutputError.
     void install();
     // finish() then install().
     void commit();
@@ -105,9 +113,10 @@ private:
     OutputTarget m_target;
     std::string m_temporary;  // replacing a regular file: the file written first
     std::atomic<char const*>* m_slot = nullptr;  // its entry in the table of temporary files
-    int m_fd = -1;
+    int m_fd = -1;       // where the bytes go: the temporary file, the holding file or the target itself
+    int m_through = -1;  // a straight-through target whose bytes wait in the holding file
+    std::string m_holdingPlace;  // where the holding file is, for a message
     bool m_seekable = false;
-    std::uint64_t m_start = 0;  // where a straight-through regular file stood when opened
     std::uint64_t m_written = 0;
     std::vector<char> m_buffer;
     bool m_finished = false;
@@ -121,6 +130,12 @@ inline constexpr std::size_t kMostTemporaryFiles = 4096;
 // that exists and then end the process by the same signal, as its default
 // action would. A signal the process ignores (nohup) stays ignored.
 void removeTemporariesOnSignals();
+
+// The identity of the file that reading `path` reads ("/dev/stdin" or "-":
+// the standard input), as OutputTarget::replacedInode and identity name a
+// file written through; empty when there is none to tell. An output with it
+// would destroy the input.
+std::string inputIdentity(std::string const& path);
 
 // Writes `bytes` to `path` as OutputFile does.
 void writeWholeFile(std::string const& path, void const* bytes, std::size_t size);

@@ -1,4 +1,5 @@
-// output_file_windows.cpp -- the one file writer, in Windows' terms.
+// output_file_windows.cpp -- the file writer's calls on Windows (the rules
+// are output_file.cpp's, as on every system).
 //
 // The same guarantees as on other systems, with Windows' calls: a file (new,
 // or one that exists) is written to a uniquely named temporary file in the
@@ -16,6 +17,7 @@
 // calls, so Cyrillic file and folder names work whatever the system's code
 // page.
 #include "tools/output/output_file.hpp"
+#include "tools/output/output_system.hpp"
 
 #include <fcntl.h>
 #include <io.h>
@@ -33,11 +35,11 @@ namespace pl {
 namespace {
 
 using windows::utf8;
-
-constexpr std::size_t kBufferSize = 1 << 16;
+using output_system::folderOf;
+using output_system::nameOf;
 
 // Windows' own words for an error code, on one line.
-std::string reason(DWORD error) {
+std::string reasonFor(DWORD error) {
     wchar_t* text = nullptr;
     DWORD const length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
@@ -69,7 +71,9 @@ std::size_t nameStart(std::string const& path) {
     return 0;
 }
 
-std::string folderOf(std::string const& path) {
+}  // namespace
+
+std::string output_system::folderOf(std::string const& path) {
     std::size_t const start = nameStart(path);
     if (start == 0) return ".";
     std::string folder = path.substr(0, start);
@@ -79,7 +83,9 @@ std::string folderOf(std::string const& path) {
     return folder;
 }
 
-std::string nameOf(std::string const& path) { return path.substr(nameStart(path)); }
+std::string output_system::nameOf(std::string const& path) { return path.substr(nameStart(path)); }
+
+namespace {
 
 // The names Windows keeps for devices in every folder, with any extension.
 bool isDeviceName(std::string const& name) {
@@ -135,37 +141,27 @@ HANDLE standardHandle(int fd) {
     return reinterpret_cast<HANDLE>(handle);
 }
 
-// The temporary files that exist now, for the console's stop handler, which
-// runs on a thread of its own: each slot holds the name of one (owned by its
-// OutputFile) or null. Slots change, and the handler removes, only under the
-// lock, so the handler never sees a name half made or one whose file was
-// already renamed or removed.
-std::atomic<char const*> g_temporaries[kMostTemporaryFiles];
+// The stop handler runs on a thread of its own: the table of temporary files
+// changes, and the handler removes them, only under this lock. The handler
+// keeps it, so no temporary file is made while the process ends.
 SRWLOCK g_temporariesLock = SRWLOCK_INIT;
+thread_local int t_holds = 0;
 
-class TemporariesHeld {
-public:
-    TemporariesHeld() { ::AcquireSRWLockExclusive(&g_temporariesLock); }
-    ~TemporariesHeld() { ::ReleaseSRWLockExclusive(&g_temporariesLock); }
-    TemporariesHeld(TemporariesHeld const&) = delete;
-    TemporariesHeld& operator=(TemporariesHeld const&) = delete;
-};
-
-void removeFile(std::string const& name) {
+void removeNamed(std::string const& name) {
     std::wstring wide;
     if (windows::toWide(name, wide)) ::DeleteFileW(wide.c_str());
 }
 
 // Removes the temporary files, then lets the next handler (in the end
-// Windows' own, which ends the process) see the event. The lock stays taken:
-// no new temporary file is made while the process ends.
+// Windows' own, which ends the process) see the event.
 BOOL WINAPI removeTemporariesAndEnd(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
     ::AcquireSRWLockExclusive(&g_temporariesLock);
-    for (auto& slot : g_temporaries)
-        if (char const* name = slot.load(std::memory_order_acquire)) removeFile(name);
+    output_system::removeEveryTemporary();
     return FALSE;
 }
+
+HANDLE handleOf(int fd) { return standardHandle(fd); }
 
 // Checks that a file may be created in `folder` by making one there that
 // vanishes when it is closed (Windows keeps no access bit to ask instead).
@@ -176,7 +172,7 @@ void checkFolder(std::string const& path, std::string const& folder) {
         DWORD const error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             refuse("cannot write " + printable(path), "the folder " + printable(folder) + " does not exist");
-        refuse("cannot write " + printable(path), printable(folder) + ": " + reason(error));
+        refuse("cannot write " + printable(path), printable(folder) + ": " + reasonFor(error));
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         refuse("cannot write " + printable(path), printable(folder) + " is not a folder");
@@ -185,7 +181,7 @@ void checkFolder(std::string const& path, std::string const& folder) {
     Handle const file(::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     if (!file.valid() && ::GetLastError() != ERROR_FILE_EXISTS)
-        refuse("cannot create a file in " + printable(folder), reason(::GetLastError()));
+        refuse("cannot create a file in " + printable(folder), reasonFor(::GetLastError()));
 }
 
 }  // namespace
@@ -226,7 +222,7 @@ OutputTarget checkOutput(std::string const& path) {
     DWORD const attributes = ::GetFileAttributesW(widePath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         DWORD const error = ::GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) refuse("cannot write " + shown, reason(error));
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) refuse("cannot write " + shown, reasonFor(error));
         checkFolder(path, folderOf(path));
         target.kind = OutputTarget::Kind::newFile;
         target.resolved = path;
@@ -239,7 +235,7 @@ OutputTarget checkOutput(std::string const& path) {
     // nothing is changed by that.
     Handle const file(::CreateFileW(widePath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) refuse("cannot write " + shown, reason(::GetLastError()));
+    if (!file.valid()) refuse("cannot write " + shown, reasonFor(::GetLastError()));
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
         target.kind = OutputTarget::Kind::straightThrough;
         target.resolved = path;
@@ -276,199 +272,200 @@ bool isStandardOutput(OutputTarget const& target) {
     return target.kind == OutputTarget::Kind::replaceFile ? target.replacedInode == standard : target.identity == standard;
 }
 
-OutputFile::OutputFile(std::string const& path) : m_target(checkOutput(path)) {
-    m_buffer.reserve(kBufferSize);
-    switch (m_target.kind) {
-    case OutputTarget::Kind::newFile:
-    case OutputTarget::Kind::replaceFile: {
-        std::string const folder = folderOf(m_target.resolved);
-        std::string const name = nameOf(m_target.resolved);
-        std::string const stem = (folder == "." ? std::string() : folder + (isSeparator(folder.back()) ? "" : "\\")) +
-                                 "." + name.substr(0, 200) + ".";
-        TemporariesHeld const held;
-        auto* const slot = std::find_if(std::begin(g_temporaries), std::end(g_temporaries),
-                                        [](auto const& s) { return s.load(std::memory_order_relaxed) == nullptr; });
-        if (slot == std::end(g_temporaries))
-            refuse("cannot write " + printable(path), "more than " + std::to_string(kMostTemporaryFiles) + " files at once");
-        HANDLE file = INVALID_HANDLE_VALUE;
-        DWORD error = ERROR_FILE_EXISTS;
-        for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE && error == ERROR_FILE_EXISTS && attempt < 100; ++attempt) {
+std::string inputIdentity(std::string const& path) {
+    if (path == "-" || path == "/dev/stdin") {
+        HANDLE const in = standardHandle(0);
+        return in != nullptr && ::GetFileType(in) == FILE_TYPE_DISK ? identityOf(in) : std::string();
+    }
+    std::wstring name;
+    if (!windows::toWide(path, name)) return {};
+    Handle const file(::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.valid() && ::GetFileType(file.get()) == FILE_TYPE_DISK ? identityOf(file.get()) : std::string();
+}
+
+namespace {
+
+// A C descriptor for an open file, or -1 (the file closed) with `error`.
+int descriptorOf(HANDLE file, int& error) {
+    int const fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(file);
+        error = ERROR_TOO_MANY_OPEN_FILES;
+    }
+    return fd;
+}
+
+// A new file, read and written, under the first of the names `nameFor(0)`,
+// `nameFor(1)`, ... that no file has yet.
+template <typename Names>
+int createUnique(Names const& nameFor, DWORD share, DWORD flags, int& error) {
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        HANDLE const file =
+            ::CreateFileW(nameFor(attempt).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, CREATE_NEW, flags, nullptr);
+        if (file != INVALID_HANDLE_VALUE) return descriptorOf(file, error);
+        error = static_cast<int>(::GetLastError());
+        if (error != ERROR_FILE_EXISTS) return -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+namespace output_system {
+
+std::string reason(int error) { return reasonFor(static_cast<DWORD>(error)); }
+
+int createTemporary(std::string const& resolved, std::string& name, int& error) {
+    std::string const folder = folderOf(resolved);
+    std::string const stem = (folder == "." ? std::string() : folder + (isSeparator(folder.back()) ? "" : "\\")) + "." +
+                             nameOf(resolved).substr(0, 200) + ".";
+    // Others may delete it (the stop handler, while it is open) but not read or write it.
+    int const fd = createUnique(
+        [&](unsigned attempt) {
             char suffix[32];
             std::snprintf(suffix, sizeof suffix, "%lx%llx%u.tmp", static_cast<unsigned long>(::GetCurrentProcessId()),
                           static_cast<unsigned long long>(::GetTickCount64()), attempt);
-            m_temporary = stem + suffix;
-            // Others may delete it (the stop handler, while it is open) but not read or write it.
-            file = ::CreateFileW(wide(m_temporary).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-            error = file == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
-        }
-        if (file == INVALID_HANDLE_VALUE) {
-            m_temporary.clear();
-            refuse("cannot create a temporary file in " + printable(folder), reason(error));
-        }
-        m_fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
-        if (m_fd < 0) {
-            ::CloseHandle(file);
-            ::DeleteFileW(wide(m_temporary).c_str());
-            m_temporary.clear();
-            refuse("cannot write " + printable(path), "out of file descriptors");
-        }
-        m_slot = slot;
-        slot->store(m_temporary.c_str(), std::memory_order_release);
-        m_seekable = true;
-        return;
-    }
-    case OutputTarget::Kind::straightThrough: {
-        HANDLE const file = ::CreateFileW(wide(m_target.resolved).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+            name = stem + suffix;
+            return wide(name);
+        },
+        FILE_SHARE_DELETE, FILE_ATTRIBUTE_NORMAL, error);
+    if (fd < 0 && error == ERROR_TOO_MANY_OPEN_FILES) ::DeleteFileW(wide(name).c_str());
+    return fd;
+}
+
+int openThrough(OutputTarget const& target, bool& seekable, int& error) {
+    seekable = false;
+    if (target.kind == OutputTarget::Kind::straightThrough) {
+        HANDLE const file = ::CreateFileW(wide(target.resolved).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) refuse("cannot write " + printable(path), reason(::GetLastError()));
-        m_fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
-        if (m_fd < 0) {
-            ::CloseHandle(file);
-            refuse("cannot write " + printable(path), "out of file descriptors");
-        }
-        return;
+        if (file != INVALID_HANDLE_VALUE) return descriptorOf(file, error);
+        error = static_cast<int>(::GetLastError());
+        return -1;
     }
-    case OutputTarget::Kind::ownDescriptor: {
-        std::fflush(m_target.descriptor == 1 ? stdout : stderr);
-        ::_setmode(m_target.descriptor, _O_BINARY);
-        m_fd = ::_dup(m_target.descriptor);
-        if (m_fd < 0) refuse("cannot write " + printable(path), std::strerror(errno));
-        HANDLE const handle = standardHandle(m_fd);
-        LARGE_INTEGER at{};
-        m_seekable = handle != nullptr && ::GetFileType(handle) == FILE_TYPE_DISK &&
-                     ::SetFilePointerEx(handle, LARGE_INTEGER{}, &at, FILE_CURRENT);
-        if (m_seekable) m_start = static_cast<std::uint64_t>(at.QuadPart);
-        return;
+    std::fflush(target.descriptor == 1 ? stdout : stderr);
+    ::_setmode(target.descriptor, _O_BINARY);
+    int const fd = ::_dup(target.descriptor);
+    if (fd < 0) {
+        error = ERROR_TOO_MANY_OPEN_FILES;
+        return -1;
     }
-    }
-}
-
-OutputFile::~OutputFile() { discard(); }
-
-void OutputFile::discard() noexcept {
-    if (m_fd >= 0) ::_close(m_fd);
-    m_fd = -1;
-    if (m_temporary.empty()) return;
-    TemporariesHeld const held;
-    removeFile(m_temporary);
-    forget();
-}
-
-void OutputFile::forget() noexcept {
-    if (m_slot != nullptr) m_slot->store(nullptr, std::memory_order_release);
-    m_slot = nullptr;
-    m_temporary.clear();
-}
-
-void OutputFile::fail(std::string const& what, int error) {
-    discard();
-    throw OutputError(what + ": " + reason(static_cast<DWORD>(error)));
-}
-
-void OutputFile::write(void const* data, std::size_t size) {
-    if (m_fd < 0) throw OutputError("cannot write " + printable(path()) + ": already closed");
-    auto const* bytes = static_cast<char const*>(data);
-    while (size > 0) {
-        std::size_t const room = kBufferSize - m_buffer.size();
-        std::size_t const n = size < room ? size : room;
-        m_buffer.insert(m_buffer.end(), bytes, bytes + n);
-        bytes += n;
-        size -= n;
-        m_written += n;
-        if (m_buffer.size() == kBufferSize) flush();
-    }
-}
-
-void OutputFile::flush() {
-    HANDLE const handle = standardHandle(m_fd);
-    std::size_t done = 0;
-    while (done < m_buffer.size()) {
-        DWORD const chunk = static_cast<DWORD>(std::min<std::size_t>(m_buffer.size() - done, 1u << 24));
-        DWORD n = 0;
-        if (handle == nullptr || !::WriteFile(handle, m_buffer.data() + done, chunk, &n, nullptr) || n == 0) {
-            int const error = static_cast<int>(handle == nullptr ? ERROR_INVALID_HANDLE : n == 0 ? ERROR_WRITE_FAULT : ::GetLastError());
-            if (m_temporary.empty()) fail("cannot write " + printable(path()), error);
-            fail("cannot write " + printable(m_temporary) + " (the temporary file for " + printable(path()) + ")", error);
-        }
-        done += n;
-    }
-    m_buffer.clear();
-}
-
-void OutputFile::writeAt(std::uint64_t offset, void const* data, std::size_t size) {
-    if (!m_seekable) throw OutputError("cannot write " + printable(path()) + " over again: it is not a file");
-    flush();
-    HANDLE const handle = standardHandle(m_fd);
-    std::string const shown = printable(m_temporary.empty() ? path() : m_temporary);
+    HANDLE const handle = handleOf(fd);
     LARGE_INTEGER at{};
-    at.QuadPart = static_cast<LONGLONG>(m_start + offset);
-    if (!::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)) fail("cannot write " + shown, static_cast<int>(::GetLastError()));
+    seekable = handle != nullptr && ::GetFileType(handle) == FILE_TYPE_DISK &&
+               ::SetFilePointerEx(handle, LARGE_INTEGER{}, &at, FILE_CURRENT);
+    return fd;
+}
+
+bool writtenAtOnce(OutputTarget const& target) {
+    if (target.kind == OutputTarget::Kind::straightThrough) return true;
+    HANDLE const handle = standardHandle(target.descriptor);
+    return handle != nullptr && ::GetFileType(handle) == FILE_TYPE_CHAR;
+}
+
+int openHoldingFile(std::string& place, int& error) {
+    std::wstring folder(MAX_PATH + 1, L'\0');
+    DWORD const length = ::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+    folder.resize(length > 0 && length < folder.size() ? length : 0);
+    if (folder.empty()) folder = L".\\";
+    place = utf8(folder);
+    // Gone when it is closed, or when the process ends however it ends.
+    return createUnique(
+        [&](unsigned attempt) {
+            return folder + L"projectile-replay." + std::to_wstring(::GetCurrentProcessId()) + L"." +
+                   std::to_wstring(::GetTickCount64()) + L"." + std::to_wstring(attempt) + L".tmp";
+        },
+        0, FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, error);
+}
+
+long long writeSome(int fd, void const* data, std::size_t size, int& error) {
+    HANDLE const handle = handleOf(fd);
+    DWORD const chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 24));
+    DWORD n = 0;
+    if (handle == nullptr || !::WriteFile(handle, data, chunk, &n, nullptr) || (n == 0 && chunk > 0)) {
+        error = static_cast<int>(handle == nullptr ? ERROR_INVALID_HANDLE : n == 0 ? ERROR_WRITE_FAULT : ::GetLastError());
+        return -1;
+    }
+    return n;
+}
+
+bool writeAt(int fd, std::uint64_t offset, void const* data, std::size_t size, int& error) {
+    HANDLE const handle = handleOf(fd);
+    LARGE_INTEGER at{}, was{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, &was, FILE_CURRENT) || !::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)) {
+        error = static_cast<int>(::GetLastError());
+        return false;
+    }
     auto const* bytes = static_cast<char const*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        DWORD n = 0;
-        DWORD const chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 24));
-        if (!::WriteFile(handle, bytes + done, chunk, &n, nullptr) || n == 0)
-            fail("cannot write " + shown, static_cast<int>(n == 0 ? ERROR_WRITE_FAULT : ::GetLastError()));
-        done += n;
+    for (std::size_t done = 0; done < size;) {
+        long long const n = writeSome(fd, bytes + done, size - done, error);
+        if (n < 0) return false;
+        done += static_cast<std::size_t>(n);
     }
-    // Later writes go on at the end, as before.
-    at.QuadPart = static_cast<LONGLONG>(m_start + m_written);
-    if (!::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)) fail("cannot write " + shown, static_cast<int>(::GetLastError()));
+    // Later writes go on where they were.
+    if (!::SetFilePointerEx(handle, was, nullptr, FILE_BEGIN)) {
+        error = static_cast<int>(::GetLastError());
+        return false;
+    }
+    return true;
 }
 
-void OutputFile::finish() {
-    if (m_fd < 0) throw OutputError("cannot write " + printable(path()) + ": already closed");
-    flush();
-    std::vector<char>().swap(m_buffer);  // a finished file waiting for the others holds no buffer
-    if (m_temporary.empty()) {
-        int const fd = m_fd;
-        m_fd = -1;
-        if (::_close(fd) != 0) throw OutputError("cannot write " + printable(path()) + ": " + std::strerror(errno));
-        m_finished = true;
-        return;
+long long readAt(int fd, std::uint64_t offset, void* data, std::size_t size, int& error) {
+    HANDLE const handle = handleOf(fd);
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    DWORD n = 0;
+    if (!::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) ||
+        !::ReadFile(handle, data, static_cast<DWORD>(std::min<std::size_t>(size, 1u << 24)), &n, nullptr)) {
+        error = static_cast<int>(::GetLastError());
+        return -1;
     }
-    std::string const temporary = printable(m_temporary);
-    HANDLE const handle = standardHandle(m_fd);
-    if (!::FlushFileBuffers(handle)) fail("cannot write " + temporary, static_cast<int>(::GetLastError()));
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(handle, &size)) fail("cannot check " + temporary, static_cast<int>(::GetLastError()));
-    if (static_cast<std::uint64_t>(size.QuadPart) != m_written) {
-        discard();
-        throw OutputError("cannot write " + temporary + " (the temporary file for " + printable(path()) + "): it holds " +
-                          std::to_string(size.QuadPart) + " bytes of " + std::to_string(m_written));
-    }
-    int const fd = m_fd;
-    m_fd = -1;
-    if (::_close(fd) != 0) fail("cannot write " + temporary, static_cast<int>(ERROR_WRITE_FAULT));
-    m_finished = true;
+    return n;
 }
 
-void OutputFile::install() {
-    if (!m_finished) throw OutputError("cannot put " + printable(path()) + " in place: it is not finished");
-    if (m_temporary.empty()) return;
-    std::wstring const from = wide(m_temporary), to = wide(m_target.resolved);
-    DWORD error = ERROR_SUCCESS;
-    {
-        TemporariesHeld const held;
-        // Write-through: the move is on the disk when it returns.
-        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) forget();
-        else error = ::GetLastError();
+bool sync(int fd, int& error) {
+    if (::FlushFileBuffers(handleOf(fd))) return true;
+    error = static_cast<int>(::GetLastError());
+    return false;
+}
+
+bool sizeOf(int fd, std::uint64_t& size, int& error) {
+    LARGE_INTEGER length{};
+    if (!::GetFileSizeEx(handleOf(fd), &length)) {
+        error = static_cast<int>(::GetLastError());
+        return false;
     }
-    if (error != ERROR_SUCCESS)
-        fail("cannot rename " + printable(m_temporary) + " to " + printable(m_target.resolved), static_cast<int>(error));
+    size = static_cast<std::uint64_t>(length.QuadPart);
+    return true;
 }
 
-void OutputFile::commit() {
-    finish();
-    install();
+// A new file gets its access from its folder, as Windows gives it.
+bool setMode(int, mode_t, int&) { return true; }
+
+bool close(int fd, int& error) {
+    if (::_close(fd) == 0) return true;
+    error = ERROR_WRITE_FAULT;
+    return false;
 }
 
-void writeWholeFile(std::string const& path, void const* bytes, std::size_t size) {
-    OutputFile file(path);
-    file.write(bytes, size);
-    file.commit();
+bool renameOnto(std::string const& from, std::string const& to, int& error) {
+    // Write-through: the move is on the disk when it returns.
+    if (::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    error = static_cast<int>(::GetLastError());
+    return false;
 }
+
+void removeFile(char const* name) noexcept { removeNamed(name); }
+
+void holdTemporaries() noexcept {
+    if (t_holds++ == 0) ::AcquireSRWLockExclusive(&g_temporariesLock);
+}
+
+void releaseTemporaries() noexcept {
+    if (--t_holds == 0) ::ReleaseSRWLockExclusive(&g_temporariesLock);
+}
+
+}  // namespace output_system
 
 }  // namespace pl

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,17 @@ std::vector<std::uint8_t> encodeIndexedPng(int width, int height, std::uint8_t c
                                            std::uint8_t const* palette, int colours);
 // Red, green, blue, alpha, 8 bits each (straight, not premultiplied alpha).
 std::vector<std::uint8_t> encodeRgbaPng(int width, int height, std::uint8_t const* rgba);
+
+class OutputFile;
+
+// Writes an indexed picture into `file` a row at a time, with `colours`
+// palette entries of red, green, blue (in 4 bits a pixel at 16 colours or
+// fewer, 8 otherwise): `fill(y, indices)` gives row y as one index a pixel,
+// over the row before it (which it may leave as it is). Only that row is
+// held, so a picture of any size costs the memory of a row. Throws
+// OutputError, or std::bad_alloc when memory runs out.
+void writeIndexedRows(OutputFile& file, int width, int height, std::uint8_t const* palette, int colours,
+                      std::function<void(int y, std::uint8_t* indices)> const& fill);
 
 // The PNG with a tEXt chunk "Comment" holding `comment` (Latin-1) after its
 // header, where readers list it with the picture's properties.

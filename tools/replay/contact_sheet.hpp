@@ -22,9 +22,11 @@ struct SheetPicture {
     FrameBuffer page;
 };
 
-// The sheet as a palette PNG: white with black captions in print colours,
-// black with light grey ones in the screen's; pictures enlarged `style.scale`
-// times. Nothing to lay out gives a sheet that says so.
-std::vector<std::uint8_t> encodeContactSheet(std::vector<SheetPicture> const& pictures, PictureStyle const& style);
+// Writes the sheet as a palette PNG into `file`: white with black captions in
+// print colours, black with light grey ones in the screen's; pictures
+// enlarged `style.scale` times. It is made a row of pixels at a time, so its
+// memory is one row's beside the pictures themselves. Nothing to lay out
+// gives a sheet that says so. Throws OutputError, or std::bad_alloc.
+void writeContactSheet(OutputFile& file, std::vector<SheetPicture> const& pictures, PictureStyle const& style);
 
 }  // namespace pl

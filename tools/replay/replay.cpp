@@ -31,6 +31,7 @@
 #include "tools/replay/files.hpp"
 #include "tools/replay/contact_sheet.hpp"
 #include "tools/replay/gif_recorder.hpp"
+#include "tools/replay/merge_tries.hpp"
 #include "tools/replay/worksheet.hpp"
 #include "simulation/explanation.hpp"
 
@@ -123,6 +124,12 @@ std::string helpText() {
             "the files asked for and prints how the run ended and each file it wrote.\n"
             "Exit status: 0 when all went well; 2 for bad arguments, a file that cannot be\n"
             "written or a snapshot the run never reached, with one line on standard error.\n");
+    text += tr("\n"
+               "       projectile-replay --merge-tries OUT IN...\n"
+               "Merges records of tries (the window's logs, the page's downloads, the files of\n"
+               "--tries; plain CSV or the spreadsheet form) into OUT, which may be one of the\n"
+               "INs: every try once, sorted by date and time, every column kept. Exit status 0,\n"
+               "or 2 with one line naming the file that is no record; nothing is written then.\n");
     return text;
 }
 
@@ -345,12 +352,14 @@ private:
 void writeTries(OutputFile& file, TriesRecord const& record, bool experimentColumns) {
     file.write(triesCsvHeader(experimentColumns));
     for (TryEntry const& entry : record.entries()) file.write(csvLine(entry, experimentColumns));
-    file.finish();
 }
 
 }  // namespace
 
 int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ostream& err) {
+    // Merging records is a task of its own: every argument after it is a file.
+    if (!args.empty() && args.front() == "--merge-tries")
+        return mergeTriesMain(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     for (std::string const& a : args)
         if (a == "--help" || a == "-h") {
             out << helpText() << std::flush;
@@ -391,9 +400,12 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
     try {
         // Every output is checked before the run, so that a long run is not
         // lost to a file that could never be written.
-        std::string const dir = !options.snapDir ? std::string()
-                                : options.snapDir->back() == '/' ? *options.snapDir
-                                                                 : *options.snapDir + "/";
+        // Snapshots are named in the folder with the system's own separator
+        // (a backslash on Windows), unless the folder's name ends in one.
+        char const separator = static_cast<char>(std::filesystem::path::preferred_separator);
+        std::string const dir = !options.snapDir                                                     ? std::string()
+                                : options.snapDir->back() == '/' || options.snapDir->back() == separator ? *options.snapDir
+                                                                                                     : *options.snapDir + separator;
         std::vector<std::pair<std::string, std::string>> outputs;  // what, path
         // With --sheet the snapshots are laid out on it, and saved as files only into --snap-dir.
         bool const snapshotFiles = !options.sheet || options.snapDir;
@@ -417,6 +429,10 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.sheet) outputs.emplace_back("--sheet", *options.sheet);
         std::map<std::string, std::string> owners;    // identity -> what
         std::map<std::string, std::string> replaced;  // the inode a name holds now -> what
+        // A worksheet without its letters would print boxes: refused before the run.
+        if (options.worksheet)
+            if (std::string const missing = worksheetFontMissing(); !missing.empty())
+                throw OutputError("cannot write the worksheet " + printable(*options.worksheet) + ": " + missing);
         std::vector<OutputTarget> targets;
         for (auto const& [what, path] : outputs) targets.push_back(checkOutput(path));
         for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -433,6 +449,12 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
             if (auto const other = replaced.find(targets[i].identity); other != replaced.end())
                 throw OutputError(other->second + " and " + outputs[i].first + " name the same file, " +
                                   printable(targets[i].path));
+        // Nor may an output be the script the run reads.
+        if (std::string const input = options.keysFile ? inputIdentity(*options.keysFile) : std::string(); !input.empty())
+            for (std::size_t i = 0; i < targets.size(); ++i)
+                if (targets[i].identity == input || targets[i].replacedInode == input)
+                    throw OutputError("--keys-file and " + outputs[i].first + " name the same file, " +
+                                      printable(targets[i].path));
 
         bool const recordFromStart = recordsFromStart(script);
         // Which recordings start at a wait for a key (and so open the screen the next key brings).
@@ -445,6 +467,8 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         std::vector<std::unique_ptr<OutputFile>> snapshots;
         std::vector<OutputFile*> finished;  // in the order the result lists them
         std::vector<SheetPicture> sheet;
+        // The sheet holds its pictures and one row of pixels, no more.
+        if (options.sheet) sheet.reserve(kSheetMostPictures);
         std::string text;  // --text: each snapshot's text, then the last page's
         backend.setSnapshotHandler([&](std::string const& name, FrameBuffer const& page) {
             if (options.text) text += "[@" + name + "]\n" + joinLines(p.machine().text().lines());
@@ -490,85 +514,76 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         triedEntries = tries.record().entries();
 
         // Each output that fails says so; those finished wait for the others.
-        auto const finishOne = [&](OutputFile& file, auto&& complete) {
+        // Running out of memory is not one output's failure: it ends the run.
+        auto const attempt = [&](auto&& step) {
             try {
-                complete();
-                finished.push_back(&file);
+                step();
+                return true;
+            } catch (std::bad_alloc const&) {
+                throw;
             } catch (std::exception const& e) {
                 failures.push_back(e.what());
+                return false;
             }
+        };
+        auto const finishOne = [&](OutputFile& file, auto&& complete) {
+            if (attempt(complete)) finished.push_back(&file);
+        };
+        // An output made whole at the end: opened, given its bytes, finished.
+        auto const finishNew = [&](std::unique_ptr<OutputFile>& file, std::string const& path, auto&& fill) {
+            attempt([&] {
+                file = std::make_unique<OutputFile>(path);
+                fill(*file);
+                file->finish();
+                finished.push_back(file.get());
+            });
+        };
+        auto const bytesOf = [](std::vector<std::uint8_t> const& bytes) {
+            return [&bytes](OutputFile& file) { file.write(bytes.data(), bytes.size()); };
         };
         std::unique_ptr<OutputFile> png;
         if (options.png) {
-            try {
-                std::vector<std::uint8_t> const bytes = encodePng(p.machine().page(), style);
-                png = std::make_unique<OutputFile>(*options.png);
-                finishOne(*png, [&] {
-                    png->write(bytes.data(), bytes.size());
-                    png->finish();
-                });
-            } catch (std::exception const& e) {
-                failures.push_back(e.what());
-            }
+            std::vector<std::uint8_t> bytes;
+            if (attempt([&] { bytes = encodePng(p.machine().page(), style); })) finishNew(png, *options.png, bytesOf(bytes));
         }
         if (gif) finishOne(gif->file(), [&] { gif->finish(end, p.machine().page()); });
         if (wav) finishOne(wav->file(), [&] { wav->finish(end); });
         if (tones) finishOne(tones->file(), [&] { tones->finish(); });
         std::unique_ptr<OutputFile> triesFile;
-        if (options.tries) {
-            try {
-                triesFile = std::make_unique<OutputFile>(*options.tries);
-                finishOne(*triesFile, [&] { writeTries(*triesFile, tries.record(), settings.experiment); });
-            } catch (std::exception const& e) {
-                failures.push_back(e.what());
-            }
-        }
+        if (options.tries)
+            finishNew(triesFile, *options.tries, [&](OutputFile& file) { writeTries(file, tries.record(), settings.experiment); });
         std::unique_ptr<OutputFile> textFile;
         if (options.text) {
-            try {
-                if (!text.empty()) text += "[end]\n";
-                text += joinLines(p.machine().text().lines());
-                textFile = std::make_unique<OutputFile>(*options.text);
-                finishOne(*textFile, [&] {
-                    textFile->write(text);
-                    textFile->finish();
-                });
-            } catch (std::exception const& e) {
-                failures.push_back(e.what());
-            }
+            if (!text.empty()) text += "[end]\n";
+            text += joinLines(p.machine().text().lines());
+            finishNew(textFile, *options.text, [&](OutputFile& file) { file.write(text); });
         }
         std::unique_ptr<OutputFile> sheetFile;
-        if (options.sheet) {
-            try {
-                std::vector<std::uint8_t> const bytes = encodeContactSheet(sheet, style);
-                sheetFile = std::make_unique<OutputFile>(*options.sheet);
-                finishOne(*sheetFile, [&] {
-                    sheetFile->write(bytes.data(), bytes.size());
-                    sheetFile->finish();
-                });
-            } catch (std::exception const& e) {
-                failures.push_back(e.what());
-            }
-        }
+        if (options.sheet)
+            finishNew(sheetFile, *options.sheet, [&](OutputFile& file) { writeContactSheet(file, sheet, style); });
         std::unique_ptr<OutputFile> worksheet;
-        if (options.worksheet) {
-            try {
-                worksheet = std::make_unique<OutputFile>(*options.worksheet);
-                finishOne(*worksheet, [&] { writeWorksheet(*worksheet, worksheetLesson(settings)); });
-            } catch (std::exception const& e) {
-                failures.push_back(e.what());
-            }
-        }
+        if (options.worksheet)
+            finishNew(worksheet, *options.worksheet, [&](OutputFile& file) { writeWorksheet(file, worksheetLesson(settings)); });
         if (auto const unreached = backend.firstUnreachedMark())
             failures.push_back("'" + spellToken(*unreached) + "' was never reached: the lesson " +
                                (ended ? "ended" : "stopped") + " before it");
         // All or nothing: the unfinished and the finished alike are removed
-        // with their owners when one failed.
+        // with their owners when one failed. What goes to a pipe or a device
+        // is sent first, since its reader may have gone; the files are
+        // renamed into place only once all of it was sent.
         if (failures.empty())
-            for (OutputFile* file : finished) {
-                file->install();
-                written.push_back(file->path());
-            }
+            for (OutputFile* file : finished)
+                if (!file->replacesFile() && attempt([&] { file->install(); })) written.push_back(file->path());
+        if (failures.empty()) {
+            for (OutputFile* file : finished)
+                if (file->replacesFile()) {
+                    file->install();
+                    written.push_back(file->path());
+                }
+            // The result lists them in the order of the run.
+            written.clear();
+            for (OutputFile* file : finished) written.push_back(file->path());
+        }
     } catch (std::bad_alloc const&) {
         // Every temporary file went with its owner on the way here.
         err << "projectile-replay: out of memory\n";

@@ -19,7 +19,9 @@
 #include <cmath>
 #include <cstring>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +39,10 @@ constexpr double kMargin = 48;
 constexpr double kTextWidth = kPageWidth - 2 * kMargin;
 constexpr int kPages = 2;
 constexpr char kFont[] = "DejaVu Sans";
+// More than cairo takes at once for the pages: the largest picture (the
+// model's page, 2304 x 1344 pixels at 4 bytes) several times over, as it is
+// copied and compressed.
+constexpr std::size_t kWorksheetHeadroom = 32u << 20;
 // The bit of the A1 pixel `k` of a row in its 32-bit word: cairo keeps the
 // leftmost pixel in a word's lowest bit on a little-endian machine, in its
 // highest otherwise.
@@ -61,10 +67,14 @@ struct ContextDeleter {
 struct Sink {
     std::string bytes;
     std::string error;
+    bool outOfMemory = false;
     static cairo_status_t write(void* closure, unsigned char const* data, unsigned int length) {
         auto* self = static_cast<Sink*>(closure);
         try {
             self->bytes.append(reinterpret_cast<char const*>(data), length);
+        } catch (std::bad_alloc const&) {
+            self->outOfMemory = true;
+            return CAIRO_STATUS_WRITE_ERROR;
         } catch (std::exception const& e) {
             if (self->error.empty()) self->error = e.what();
             return CAIRO_STATUS_WRITE_ERROR;
@@ -420,11 +430,42 @@ extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfi
 
 bool worksheetsBuiltIn() { return true; }
 
+std::string worksheetFontMissing() {
+    // Every letter and sign the worksheet prints, in both weights: a font that
+    // lacks one would print an empty box in its place.
+    static char const kSigns[] = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+                                 "«»°±²·α—₀№≈";
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+    for (cairo_font_weight_t const weight : {CAIRO_FONT_WEIGHT_NORMAL, CAIRO_FONT_WEIGHT_BOLD}) {
+        cairo_select_font_face(cr.get(), kFont, CAIRO_FONT_SLANT_NORMAL, weight);
+        cairo_glyph_t* glyphs = nullptr;
+        int count = 0;
+        cairo_status_t const status = cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr.get()), 0, 0, kSigns, -1,
+                                                                       &glyphs, &count, nullptr, nullptr, nullptr);
+        if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+        bool const whole = status == CAIRO_STATUS_SUCCESS &&
+                           std::none_of(glyphs, glyphs + count, [](cairo_glyph_t const& g) { return g.index == 0; });
+        cairo_glyph_free(glyphs);
+        if (!whole)
+            return std::string("no font with the worksheet's letters was found (it prints in ") + kFont +
+                   ", from the package fonts-dejavu-core)";
+    }
+    return {};
+}
+
 void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson) {
+    // cairo does not survive every failed allocation (it has crashed inside
+    // cairo_show_page under a tight address-space limit), so the memory its
+    // pictures and their compression take is asked for first, and given back:
+    // without it the worksheet is not begun, and the run says "out of memory".
+    if (void* const room = std::malloc(kWorksheetHeadroom)) std::free(room);
+    else throw std::bad_alloc();
     Sink sink;
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
         cairo_pdf_surface_create_for_stream(&Sink::write, &sink, kPageWidth, kPageHeight));
     auto fail = [&](cairo_status_t status) {
+        if (sink.outOfMemory || status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
         if (!sink.error.empty()) throw OutputError(sink.error);
         throw OutputError("cannot write " + printable(file.path()) + ": " + cairo_status_to_string(status));
     };
@@ -444,10 +485,9 @@ void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson) {
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) fail(cairo_status(cr.get()));
     }
     cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || !sink.error.empty())
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || !sink.error.empty() || sink.outOfMemory)
         fail(cairo_surface_status(surface.get()));
     file.write(withLanguage(std::move(sink.bytes), "ru"));
-    file.finish();
 }
 
 }  // namespace pl

@@ -51,8 +51,12 @@ WorksheetLesson worksheetLesson(LessonSettings const& settings);
 // Whether this build can write worksheets (it was built with cairo).
 bool worksheetsBuiltIn();
 
-// Writes the worksheet into `file` and finishes it (OutputFile::finish), for
-// the caller to put in place. Throws OutputError.
+// Why the worksheet's words cannot be printed here (no font found has every
+// letter and sign it prints), or empty when they can.
+std::string worksheetFontMissing();
+
+// Writes the worksheet into `file`, for the caller to finish and put in
+// place. Throws OutputError, or std::bad_alloc when memory runs out.
 void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson);
 
 }  // namespace pl

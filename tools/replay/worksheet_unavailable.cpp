@@ -5,6 +5,8 @@ namespace pl {
 
 bool worksheetsBuiltIn() { return false; }
 
+std::string worksheetFontMissing() { return {}; }
+
 void writeWorksheet(OutputFile&, WorksheetLesson const&) {
     throw OutputError("this projectile-replay was built without cairo, so it writes no worksheets");
 }

@@ -63,6 +63,8 @@ lessonPage.bridge = {
   storedRecord: function () { return lessonPage.record.stored(); },
   storeRecord: function (text) { return lessonPage.record.store(text); },
   showRecord: function (panel) { lessonPage.record.show(JSON.parse(panel)); },
+  // A try of this page's student (not one another tab stored): for the learning system.
+  tryMade: function (typed, speed, hit, time) { lessonPage.lms.tryMade(typed, speed, hit, time); },
   nextTryAvailable: function (available) {
     lessonPage.bar.setNextTry(available);
     lessonPage.keys.setNextTry(available);
@@ -76,7 +78,7 @@ lessonPage.bridge = {
     this.wires.stateChanged();
   },
   // The address's query, which chooses the lesson's version.
-  query: function () { return location.search || ''; },
+  query: function () { return lessonPage.lms.query(location.search || ''); },
   showLesson: function (variant, neutral, corrected, lab, error) {
     lessonPage.bar.showLesson({ variant: variant, neutral: neutral, corrected: corrected, lab: lab, error: error });
     this.wires.stateChanged();

@@ -11,11 +11,6 @@
 // a try's end "Ещё попытка" stands with them.
 
 lessonPage.keys = {
-  kKey: 56,        // the smallest key, CSS px (a finger needs 48)
-  kGap: 8,
-  kPad: 8,
-  kCellHigh: 120,  // keys grow to fill their room, up to this
-  kCellWide: 260,
   kind: 0,         // the wait's kind, one of the program's numbers.waitKinds
   waitKeys: [],    // {key, label, active} of the current wait
   keys: [],        // what stands: the wait's keys, and "Ещё попытка" where it acts
@@ -24,7 +19,7 @@ lessonPage.keys = {
   shown: false,
   hiddenByUser: false,
   panel: null,
-  rect: null,      // the panel's place in the stage, CSS px
+  room: null,      // the keys' room in the stage, CSS px, as last laid out
   wires: {
     gesture: null,     // a key or a press: the browser may now start the sound
     relayout: null,    // the keys' room has changed: the page is laid out again
@@ -84,91 +79,66 @@ lessonPage.keys = {
     if (button) button.setAttribute('aria-pressed', this.visible() ? 'true' : 'false');
   },
 
-  // Where the picture goes in the stage of `width` x `height` CSS px, and
-  // where the keys go beside or below it (null: nowhere); they never overlap.
+  // Where the picture goes in the stage of `width` x `height` CSS px: where
+  // the on-screen keys stand, it leaves them room beside it on a wide stage,
+  // else a band below it that holds the speed pad, the most keys a wait has.
+  // The answer: {picture, room}, the room for the keys null where they do not stand.
   place: function (width, height) {
     var picture;
-    var panel = null;
-    if (!this.visible()) {
+    var room = null;
+    var numbers = lessonPage.program.numbers;
+    if (!this.visible() || !numbers) {
       var s = Math.min(width / 640, height / 480);
       picture = { left: (width - 640 * s) / 2, top: (height - 480 * s) / 2, width: 640 * s, height: 480 * s };
     } else {
-      var side = 3 * this.kKey + 2 * this.kGap + 2 * this.kPad;  // the pad in three columns
+      var key = numbers.keySizes.least, gap = numbers.keySizes.gap, margin = numbers.keySizes.margin;
+      var side = 3 * key + 2 * gap + 2 * margin;  // the pad in three columns
       var full = Math.min(width / 640, height / 480);
       var bars = width - 640 * full;
       if (bars >= side) {
         // Wide: the picture at full height, the keys in the bar beside it;
         // centred when both bars have room for them, else to the left.
-        var pw = 640 * full;
         var left = bars >= 2 * side ? bars / 2 : 0;
-        picture = { left: left, top: (height - 480 * full) / 2, width: pw, height: 480 * full };
-        panel = { left: left + pw, top: 0, width: width - left - pw, height: height };
+        picture = { left: left, top: (height - 480 * full) / 2, width: 640 * full, height: 480 * full };
+        room = { left: left + picture.width, top: 0, width: width - left - picture.width, height: height };
       } else {
         // 4:3 or narrow: the keys below, in a band that holds the whole pad.
-        var padKeys = lessonPage.program.numbers ? lessonPage.program.numbers.padKeys : 0;  // laid out again once known
-        var columns = Math.max(1, Math.floor((width - 2 * this.kPad + this.kGap) / (this.kKey + this.kGap)));
-        var rows = Math.ceil(padKeys / columns);
-        var band = rows * this.kKey + (rows - 1) * this.kGap + 2 * this.kPad;
+        var columns = Math.max(1, Math.floor((width - 2 * margin + gap) / (key + gap)));
+        var rows = Math.ceil(numbers.padKeys / columns);
+        var band = rows * key + (rows - 1) * gap + 2 * margin;
         var scale = Math.max(0.05, Math.min(width / 640, (height - band) / 480));
         picture = { left: (width - 640 * scale) / 2, top: 0, width: 640 * scale, height: 480 * scale };
-        panel = { left: 0, top: picture.height, width: width, height: height - picture.height };
+        room = { left: 0, top: picture.height, width: width, height: height - picture.height };
       }
     }
     // The picture's corner on a whole device pixel, so that a whole factor stays crisp.
     var ratio = window.devicePixelRatio || 1;
     picture.left = Math.floor(picture.left * ratio) / ratio;
     picture.top = Math.floor(picture.top * ratio) / ratio;
-    return { picture: picture, panel: panel };
+    return { picture: picture, room: room };
   },
 
-  // The keys in their place `rect` (null: none), in the grid that fits them best.
-  layoutPanel: function (rect) {
+  // The keys where the program's layout puts them in `room` (CSS px; null: nowhere).
+  layoutKeys: function (room) {
     var panel = this.panel;
-    this.rect = rect;
+    this.room = room;
     if (!panel) return;
-    if (!rect || this.keys.length === 0) {
+    var buttons = panel.children;
+    var boxes = this.visible() ? lessonPage.program.keyLayout(room, this.keys.length - this.waitKeys.length) : [];
+    if (boxes.length === 0 || boxes.length !== buttons.length) {
       panel.hidden = true;
       return;
     }
     panel.hidden = false;
-    panel.style.left = rect.left + 'px';
-    panel.style.top = rect.top + 'px';
-    panel.style.width = rect.width + 'px';
-    panel.style.height = rect.height + 'px';
-    var n = this.keys.length;
-    var inner = { width: rect.width - 2 * this.kPad, height: rect.height - 2 * this.kPad };
-    var gap = this.kGap;
-    var cell = function (columns) {
-      var rows = Math.ceil(n / columns);
-      return { columns: columns, rows: rows,
-               width: (inner.width - gap * (columns - 1)) / columns,
-               height: (inner.height - gap * (rows - 1)) / rows };
-    };
-    // The pad as a calculator's, three across, where that fits; else the
-    // grid that gives the largest keys.
-    var best = null;
-    var numbers = lessonPage.program.numbers;
-    if (numbers && this.kind === numbers.waitKinds.speedEntry) {
-      var three = cell(3);
-      if (three.width >= this.kKey && three.height >= this.kKey) best = three;
-    }
-    if (!best) {
-      for (var c = 1; c <= n; c++) {
-        var g = cell(c);
-        var size = Math.min(Math.min(g.width, this.kCellWide), Math.min(g.height, this.kCellHigh));
-        if (!best || size > best.size) { best = g; best.size = size; }
-      }
-    }
-    var w = Math.min(best.width, this.kCellWide);
-    var h = Math.min(best.height, this.kCellHigh);
-    panel.style.gridTemplateColumns = 'repeat(' + best.columns + ', ' + Math.max(0, w) + 'px)';
-    panel.style.gridAutoRows = Math.max(0, h) + 'px';
-    var font = Math.max(12, Math.min(28, h * 0.42));
-    var buttons = panel.children;
     for (var i = 0; i < buttons.length; i++) {
-      var label = buttons[i].textContent;
+      var box = boxes[i], style = buttons[i].style;
+      style.left = box.left + 'px';
+      style.top = box.top + 'px';
+      style.width = box.width + 'px';
+      style.height = box.height + 'px';
       // A Cyrillic letter of a sans-serif font is about 0.7 em wide.
-      buttons[i].style.fontSize = Math.min(font, (w - 14) / (0.7 * Math.max(2, label.length))) + 'px';
+      var font = Math.max(12, Math.min(28, box.height * 0.42));
+      style.fontSize = Math.min(font, (box.width - 14) / (0.7 * Math.max(2, buttons[i].textContent.length))) + 'px';
     }
   },
 
@@ -182,7 +152,7 @@ lessonPage.keys = {
     if (!same) {
       while (panel.firstChild) panel.removeChild(panel.firstChild);
       for (var j = 0; j < this.keys.length; j++) panel.appendChild(this.button(this.keys[j]));
-      this.layoutPanel(this.rect);
+      this.layoutKeys(this.room);
     }
     for (var k = 0; k < this.keys.length; k++) panel.children[k].disabled = !this.keys[k].active;
     if (!same) this.wires.relayout();

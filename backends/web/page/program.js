@@ -18,7 +18,6 @@ lessonPage.test = {
   keyLog: [],         // keys (typed or tapped) reached the program
   visibilityLog: [],  // the tab was hidden or shown
   audioLog: [],       // every item handed to the audio clock
-  layoutLog: [],      // the last layout, in CSS px
   presents: 0,        // frames put on the canvas
   rowsPresented: 0,
   announced: [],      // what the live region told, in order
@@ -120,6 +119,32 @@ lessonPage.program = {
   clearRecord: function () { if (this.ready) _pl_web_record_clear(); },
   recordChanged: function () { if (this.ready) _pl_web_record_changed(); },
   saveRecord: function () { if (this.ready) _pl_web_record_save(); },
+  // Records of tries (their texts) as one CSV: {csv} or {file, error} for the
+  // first that is no record.
+  mergeRecords: function (records) {
+    for (var i = 0; i < records.length; i++) {
+      var bytes = new TextEncoder().encode(records[i].text);
+      var at = _pl_web_merge_buffer(bytes.length);
+      HEAPU8.set(bytes, at);
+      HEAPU8[at + bytes.length] = 0;
+      if (_pl_web_merge_add() !== 0) {
+        var error = UTF8ToString(_pl_web_merge_text());
+        _pl_web_merge_result();  // starts afresh
+        return { file: records[i].name, error: error };
+      }
+    }
+    return { csv: UTF8ToString(_pl_web_merge_result()) };
+  },
+  // Where the on-screen keys of the wait stand in `room` (CSS px), and
+  // `extra` more after them: [{left, top, width, height}, ...]. The layout is
+  // the program's, the window's too, in whole CSS px of the room taken inward.
+  keyLayout: function (room, extra) {
+    if (!this.ready || !room) return [];
+    var left = Math.ceil(room.left - 1e-6), top = Math.ceil(room.top - 1e-6);
+    var right = Math.floor(room.left + room.width + 1e-6), bottom = Math.floor(room.top + room.height + 1e-6);
+    var boxes = JSON.parse(UTF8ToString(_pl_web_key_layout(left, top, right - left, bottom - top, extra)));
+    return boxes.map(function (b) { return { left: b[0], top: b[1], width: b[2], height: b[3] }; });
+  },
   // The badge's words for the page's state {paused, paceShift, sound}.
   badge: function (state) {
     if (!this.ready) return '';

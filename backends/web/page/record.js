@@ -49,15 +49,41 @@ lessonPage.record = {
     this.renderTries();
     this.renderBadge();
   },
-  download: function () {
-    var blob = new Blob([lessonPage.program.csv()], { type: 'text/csv;charset=utf-8' });
+  download: function (text, name) {
+    var blob = new Blob([text === undefined ? lessonPage.program.csv() : text], { type: 'text/csv;charset=utf-8' });
     var link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
-    link.download = 'попытки.csv';
+    link.download = name || 'попытки.csv';
     document.body.appendChild(link);
     link.click();
     link.remove();
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+  },
+  // The records a teacher chose (the lab's downloads, the windows' logs) and
+  // this page's own, merged into one file to save: every try once, by time.
+  mergeFiles: function (files) {
+    var record = this;
+    var own = this.panel && this.panel.rows.length ? [{ name: 'этой страницы', text: lessonPage.program.csv() }] : [];
+    var reads = Array.prototype.map.call(files, function (file) {
+      return file.text().then(function (text) { return { name: file.name, text: text }; });
+    });
+    return Promise.all(reads).then(function (records) {
+      var merged = lessonPage.program.mergeRecords(own.concat(records));
+      var message = document.getElementById('tries-merged');
+      if (merged.error) {
+        record.mergeMessage = 'Не объединено: «' + merged.file + '» — ' + merged.error + '.';
+      } else {
+        var tries = merged.csv.split('\r\n').length - 2;
+        record.mergeMessage = 'Объединено записей: ' + (own.length + records.length) + ', попыток в них: ' + tries +
+            '; файл «попытки-класса.csv» сохранён.';
+        record.download(merged.csv, 'попытки-класса.csv');
+      }
+      if (message) {
+        message.textContent = record.mergeMessage;
+        message.hidden = false;
+      }
+      return merged;
+    });
   },
   toggleTries: function () {
     this.triesShown = !this.triesShown;
@@ -172,6 +198,12 @@ lessonPage.record = {
     on('tries-close', function () { record.toggleTries(); });
     on('tries-clear', function () { lessonPage.program.clearRecord(); });
     on('tries-csv', function () { record.download(); });
+    var chooser = document.getElementById('tries-files');
+    on('tries-merge', function () { if (chooser) chooser.click(); });
+    if (chooser) chooser.addEventListener('change', function () {
+      if (chooser.files.length) record.mergeFiles(chooser.files);
+      chooser.value = '';
+    });
     on('help-button', function () { record.toggleHelp(); });
     on('help-close', function () { record.toggleHelp(); });
     this.renderHelp();

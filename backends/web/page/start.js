@@ -3,7 +3,7 @@
 
 (function (page) {
   var program = page.program, sound = page.sound, picture = page.picture, keys = page.keys,
-      record = page.record, bar = page.bar, bridge = page.bridge;
+      record = page.record, bar = page.bar, bridge = page.bridge, lms = page.lms;
 
   // The stage: the room the bar leaves; in it the on-screen keys take their
   // room first, the picture the rest, and the badge stands over the picture.
@@ -14,10 +14,9 @@
     var stage = document.getElementById('stage');
     if (stage) stage.style.height = height + 'px';
     var place = keys.place(width, height);
-    keys.layoutPanel(place.panel);
+    keys.layoutKeys(place.room);
     picture.show(place.picture);
     record.placed(place.picture);
-    page.test.layoutLog = [place];
   }
 
   // The state as the bar's line and the badge tell it.
@@ -44,6 +43,16 @@
   bar.wires.relayout = layout;
   bar.wires.toggleMute = function () { sound.toggleMute(); };
   bridge.wires.stateChanged = showState;
+  lms.wires.changed = showLms;
+
+  // The learning system's line: who it says works, or that it stopped answering.
+  function showLms() {
+    var line = document.getElementById('lms-state');
+    if (!line) return;
+    line.textContent = lms.line();
+    line.hidden = line.textContent === '';
+    layout();
+  }
 
   // For the tests: the page's state, read where it stands.
   var test = page.test;
@@ -58,6 +67,10 @@
   test.audioRunning = function () { return sound.running(); };
   test.barMs = function () { return bar.kBarMs; };
   test.toggleKeys = function () { keys.toggle(); };
+  // Where the program's layout puts the keys that stand now, in CSS px.
+  test.keyLayout = function () {
+    return program.keyLayout(keys.room, keys.keys.length - keys.waitKeys.length);
+  };
   test.tries = function () { return record.panel ? record.panel.rows : []; };
   test.csv = function () { return program.csv(); };
   test.reloadRecord = function () { program.recordChanged(); };
@@ -65,6 +78,7 @@
 
   function setUp() {
     if (picture.canvas) return;
+    showLms();
     picture.setUp();
     keys.setUp(picture.canvas);
     page.reader.setUp(picture.canvas);
@@ -79,6 +93,11 @@
     });
     showState();
   }
+  // The learning system's attempt opens before the program reads its address,
+  // which may ask for the student's own variant.
+  lms.begin();
+  test.lms = function () { return { connected: lms.connected(), failed: lms.failed, variant: lms.variant, student: lms.student,
+                                    score: lms.score(), status: lms.status(), line: lms.line() }; };
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', setUp);
   else setUp();
 

@@ -33,7 +33,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 WIDTH, HEIGHT = 640, 480
-KEYS = {'space': Keys.SPACE, 'enter': Keys.ENTER, 'esc': Keys.ESCAPE, 'up': Keys.ARROW_UP, 'down': Keys.ARROW_DOWN}
+KEYS = {'space': Keys.SPACE, 'enter': Keys.ENTER, 'esc': Keys.ESCAPE, 'up': Keys.ARROW_UP, 'down': Keys.ARROW_DOWN,
+        'left': Keys.ARROW_LEFT, 'right': Keys.ARROW_RIGHT}
 
 
 def read_indexed_png(path):
@@ -300,7 +301,8 @@ def main():
             run(lesson, replay, work)
         finally:
             lesson.close()
-        failures = lesson.failures + cannot_run(page, replay, work) + versions(page, replay, work)
+        failures = (lesson.failures + cannot_run(page, replay, work) + versions(page, replay, work) +
+                    experiment(page, replay, work))
         if failures:
             print('%d check(s) failed' % failures)
             return 1
@@ -465,6 +467,29 @@ def versions(page, replay, work):
     finally:
         bad.close()
     return failures + bad.failures
+
+
+def experiment(page, replay, work):
+    """The experiment from ?lab=1: its pages are projectile-replay --lab's, and the panel shows it chosen."""
+    lab = Lesson(page, replay, work, query='?lab=1', replay_options=['--lab'])
+    try:
+        lab.wait_settled(0)
+        lab.type('space', 'up', 'up', 'enter')
+        lab.compare('experiment_setup')
+        lab.type('enter')
+        lab.compare('experiment_hit')
+        lab.type('right', 'right', 'right', '1', '5', '0', 'enter')
+        lab.compare('experiment_miss')
+        lab.type('space')
+        lab.compare('experiment_graphs')
+        lab.driver.find_element(By.ID, 'teacher-toggle').click()
+        lab.check(lab.js("return document.getElementById('teacher').elements.lab.checked"),
+                  'the panel shows the experiment turned on')
+    except AssertionError as error:
+        lab.check(False, 'the experiment: %s' % error)
+    finally:
+        lab.close()
+    return lab.failures
 
 
 def cannot_run(page, replay, work):

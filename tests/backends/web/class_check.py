@@ -6,7 +6,7 @@
 - "Ещё попытка" (F2 and its button) at a try's end brings the speed entry,
   pixel for pixel what Esc, Down and Enter make; in the menu it changes nothing;
 - the record of tries: a hit and an odd entry ("..5"), counted, kept across a
-  reload, its CSV, cleared;
+  reload, its CSV (the replay tool's lines for the same tries, times aside), cleared;
 - full screen at 1024x768: the picture fills the screen's height once the bar
   has hidden itself; the badge stands over the picture when paused, at least
   as tall as the lesson's text, and is gone at normal pace;
@@ -25,6 +25,7 @@ usage: class_check.py PAGE.html PROJECTILE_REPLAY SHOTS
 import base64
 import os
 import re
+import subprocess
 import sys
 import tempfile
 import time
@@ -112,6 +113,15 @@ def tries_and_next_try(lesson, shots):
                               '"2","..5","0","не попал","\\d\\d:\\d\\d:\\d\\d",""\r\n', csv) is not None,
                  'the CSV is the record: %r' % csv)
 
+    # The page's download and the replay tool's record of the same tries are the same lines, the times aside.
+    replayed = os.path.join(lesson.work, 'tries.csv')
+    subprocess.run([lesson.replay, '--keys', 'space down enter 2 0 0 enter esc down enter . . 5 enter',
+                    '--tries', replayed], check=True, stdout=subprocess.DEVNULL)
+    with open(replayed, encoding='utf-8', newline='') as file:
+        replay_csv = file.read()
+    lesson.check(without_times(csv) == without_times(replay_csv),
+                 'the page\'s CSV is the replay tool\'s for the same tries, times aside: %r' % replay_csv)
+
     lesson.driver.refresh()
     lesson.wait_until(lambda: lesson.js("return lessonPage.test.ready()"), 'the page again')
     kept = lesson.js("return lessonPage.test.tries().map(t => [t[0], t[1], t[3]])")
@@ -161,6 +171,11 @@ def projector(lesson, shots):
 
 def bar_seconds(lesson):
     return lesson.js("return lessonPage.test.barMs()") / 1000.0
+
+
+def without_times(csv):
+    """The CSV's lines with the time field (the fifth) emptied: the page's is the time of day, the replay's program time."""
+    return [re.sub(r'^((?:"[^"]*",){4})"[^"]*"', r'\1""', line) for line in csv.split('\r\n')]
 
 
 def stored_tries(lesson):

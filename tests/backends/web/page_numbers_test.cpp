@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "classroom/key_layout.hpp"
 #include "classroom/tap_rule.hpp"
 #include "classroom/teacher_command.hpp"
 #include "backends/web/page_numbers.hpp"
@@ -23,6 +24,7 @@ TEST(PageNumbers, NameEveryScreenKeyAndCommandByItsNumber) {
         EXPECT_NE(numbers.find(entry(info.name, static_cast<int>(info.command))), std::string::npos) << info.name;
     }
     EXPECT_NE(numbers.find(entry("nextTryKey", kNextTryScreenKey)), std::string::npos);
+    EXPECT_NE(numbers.find(entry("least", kScreenKeyLeast)), std::string::npos);
     EXPECT_GE(kNextTryScreenKey, kScreenKeyCount);  // past the lesson's keys
 }
 

@@ -8,7 +8,8 @@ taps; every other item of the menu by a tap on its line; a screen's end by
 "В меню" and by a tap on the picture. Then the layouts at 1024x768, 1920x1080
 and an upright 390x844 phone (and a desktop whose mouse brings the keys up at
 its first click): the picture and the keys do not overlap, every
-key is at least 48 CSS px, and the picture is as large as the layout allows.
+key is at least 48 CSS px and stands where the program's one layout of the keys
+says, and the picture is as large as the layout allows.
 Screenshots of each go to the folder given as the third argument, if any.
 
 usage: touch_check.py PAGE.html PROJECTILE_REPLAY [SCREENSHOT_DIR]
@@ -149,6 +150,14 @@ def check_layout(lesson, what, shots, mode):
                  k['b'] <= stage['b'] + 0.5 for k in keys)
     lesson.check(not clash and inside, '%s: the keys stand outside the picture and apart, within the page%s'
                  % (what, ' (overlaps: %s)' % clash if clash else ''))
+    # Each key stands where the program's one layout (the window's too) puts it.
+    stage_box = lesson.js("var r = document.getElementById('stage').getBoundingClientRect(); return [r.left, r.top]")
+    boxes = lesson.js("return lessonPage.test.keyLayout()")
+    apart = [k['label'] for k, b in zip(keys, boxes)
+             if max(abs(k['l'] - stage_box[0] - b['left']), abs(k['t'] - stage_box[1] - b['top']),
+                    abs(k['r'] - k['l'] - b['width']), abs(k['b'] - k['t'] - b['height'])) > 0.5]
+    lesson.check(len(boxes) == len(keys) and not apart, '%s: the keys stand where the program\'s layout says%s'
+                 % (what, ' (not: %s)' % apart if apart else ''))
     w, h = pic['r'] - pic['l'], pic['b'] - pic['t']
     sw, sh = stage['r'] - stage['l'], stage['b'] - stage['t']
     keys_top = min(k['t'] for k in keys)

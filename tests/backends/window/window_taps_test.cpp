@@ -4,23 +4,19 @@
 // in the black bar beside the picture and never over it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
+#include <cstdint>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "backends/headless/headless_backend.hpp"
 #include "backends/window/picture_fit.hpp"
 #include "backends/window/screen_keys.hpp"
 #include "platform/platform.hpp"
+#include "support/lesson_process.hpp"
 #include "support/x_server.hpp"
 
 namespace pl::sdl {
@@ -52,71 +48,54 @@ using pl::testing::haveXTools;
 class LessonWindow {
 public:
     LessonWindow(Server const& server, int width, int height)
-        : m_xdotool("DISPLAY=" + server.display() + " timeout 20 xdotool ") {
-        // An X server starved of the processor refuses a new client now and
-        // then ("x11 not available"): the lesson then ends at once, and is
-        // started again, as a person would.
-        for (int attempt = 0; attempt < 10 && m_window.empty(); ++attempt) {
-            start(server);
-            for (int i = 0; i < 150 && m_window.empty(); ++i) {
-                m_window = run(m_xdotool + "search --onlyvisible --class projectile-lesson 2>/dev/null");
-                m_window = m_window.substr(0, m_window.find('\n'));
-                if (!m_window.empty()) break;
-                if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {  // it ended without a window
-                    m_pid = -1;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
+        : m_xdotool("DISPLAY=" + server.display() + " timeout 20 xdotool "),
+          m_child(pl::testing::startLesson({"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11",
+                                            "SDL_AUDIODRIVER=dummy"})) {
+        // Its first frame is on screen once the window is; the window may be
+        // told viewable a moment later.
+        if (!report().frameAfter(0, 40)) return;
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (m_window.empty() && std::chrono::steady_clock::now() < deadline) {
+            m_window = run(m_xdotool + "search --onlyvisible --class projectile-lesson 2>/dev/null");
+            m_window = m_window.substr(0, m_window.find('\n'));
+            if (m_window.empty()) report().frameAfter(report().frames(), 0.2);
         }
         if (m_window.empty()) return;
         run(m_xdotool + "windowmove --sync " + m_window + " 0 0 windowsize --sync " + m_window + " " +
             std::to_string(width) + " " + std::to_string(height));
     }
     ~LessonWindow() {
-        if (m_pid <= 0) return;
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
+        kill(m_child->pid, SIGKILL);
+        waitpid(m_child->pid, nullptr, 0);
     }
     std::string const& id() const { return m_window; }
+    std::string said() const { return pl::testing::readFile(m_child->errFile); }
+    pl::testing::Report& report() const { return m_child->report; }
     void click(int x, int y) const {
         run(m_xdotool + "mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y) +
             " click 1");
     }
 
 private:
-    void start(Server const& server) {
-        std::string const lesson = std::string(PL_BINARY_DIR) + "/projectile-lesson";
-        m_pid = fork();
-        if (m_pid == 0) {
-            setenv("DISPLAY", server.display().c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            int const devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            execl(lesson.c_str(), lesson.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-
     std::string m_xdotool;
-    pid_t m_pid = -1;
+    std::unique_ptr<pl::testing::Child> m_child;
     std::string m_window;
 };
 
 // Shots of the window until its picture at (left, 0) is the replay's page for
-// `keys` (the flight takes a few seconds of real time, more under load).
+// `keys` (the flight takes a few seconds of real time, more under load): a shot
+// after each frame shown, or 0.2 s without one, for 40 s at the most.
 Shot shows(Server const& server, LessonWindow const& window, int left, std::string const& keys, char const* what) {
     FrameBuffer const page = replayPage(keys);
     Shot shot;
     int differ = 0;
-    for (int i = 0; i < 300; ++i) {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    for (;;) {
+        std::uint64_t const frames = window.report().frames();
         shot = screenshot(server.display(), window.id());
         differ = unlike(shot, left, page);
-        if (differ == 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (differ == 0 || std::chrono::steady_clock::now() >= deadline) break;
+        window.report().frameAfter(frames, 0.2);
     }
     EXPECT_EQ(differ, 0) << what << ": the window's picture is not the replay's page for '" << keys << "'";
     return shot;
@@ -129,7 +108,7 @@ TEST(WindowByClicks, TitleToAHitAt200WithTheMouseAlone) {
     // A window wider than 4:3: the page at its own size with black bars beside it.
     constexpr int kWidth = 1000, kHeight = 480;
     LessonWindow const window(server, kWidth, kHeight);
-    ASSERT_FALSE(window.id().empty()) << "no window appeared";
+    ASSERT_FALSE(window.id().empty()) << "no window appeared; the program said: " << window.said();
     PictureFit const fit = fitPicture(kWidth, kHeight, ScaleMode::fill);
     ASSERT_TRUE(fit.x == 180 && fit.width == kScreenWidth && fit.height == kScreenHeight);
 
@@ -172,7 +151,7 @@ TEST(WindowByClicks, TheStripOverAFilledWindowComesWithAClickAndGoes) {
     Server server;
     if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
     LessonWindow const window(server, kScreenWidth, kScreenHeight);
-    ASSERT_FALSE(window.id().empty()) << "no window appeared";
+    ASSERT_FALSE(window.id().empty()) << "no window appeared; the program said: " << window.said();
     shows(server, window, 0, "", "the title");
     window.click(320, 240);
     PictureFit const fit = fitPicture(kScreenWidth, kScreenHeight, ScaleMode::fill);
@@ -180,10 +159,13 @@ TEST(WindowByClicks, TheStripOverAFilledWindowComesWithAClickAndGoes) {
     ASSERT_TRUE(strip.strip);
     KeyBox const& first = strip.boxes.front();
     Shot shot;
-    for (int i = 0; i < 50; ++i) {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        std::uint64_t const frames = window.report().frames();
         shot = screenshot(server.display(), window.id());
         if (shot.width > first.x + 3 && shot.at(first.x + 3, first.y + 3) == rgbOf(1)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        window.report().frameAfter(frames, 0.2);
     }
     ASSERT_GT(shot.width, first.x + 3);
     EXPECT_EQ(shot.at(first.x + 3, first.y + 3), rgbOf(1)) << "no strip of keys over the menu after the click";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -333,7 +334,7 @@ TEST(LessonProcess, WithoutADisplayItSaysSoInOneLineAndEnds1) {
     auto const child = startLesson({"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(waitForExit(*child, 20), 1);
     std::string const err = readFile(child->errFile);
-    EXPECT_EQ(err.rfind("cannot open a window: ", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("projectile-lesson: cannot open a window: ", 0), 0u) << err;
     EXPECT_EQ(lines(err), 1) << err;
 }
 
@@ -392,8 +393,8 @@ TEST(LessonProcess, WithoutASoundDeviceItSaysSoInOneLineOfItsOwn) {
     // The desktop's usual sound library, with nothing else chosen: on a machine
     // without a sound card the library's own reports are kept off stderr.
     auto const child = startLesson({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=alsa"});
-    ASSERT_TRUE(waitUntilCatching(child->pid));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The sound device is tried before the first frame is shown.
+    ASSERT_TRUE(child->report.frameAfter(0)) << readFile(child->errFile);
     kill(child->pid, SIGTERM);
     EXPECT_EQ(waitForExit(*child, 20), 0);
     std::string const err = readFile(child->errFile);
@@ -425,13 +426,18 @@ TEST(WindowRenderer, MesasRenderersOnTheProcessorAreKnownByName) {
 }
 
 TEST(LessonProcess, ALogThatCannotBeWrittenIsOneLineAndStatus2) {
-    for (std::string const path : {"/nonexistent-folder/tries.csv", "/tmp"}) {
+    // A FIFO that no program reads is refused at once, not waited on.
+    std::string const fifo = "/tmp/pl-log-fifo-" + std::to_string(getpid());
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (std::string const path : {"/nonexistent-folder/tries.csv", "/tmp", fifo.c_str()}) {
         auto const child = startLesson({"-DISPLAY"}, {"--log", path});
         EXPECT_EQ(waitForExit(*child, 20), 2) << path;
         std::string const said = readFile(child->errFile);
         EXPECT_EQ(lines(said), 1) << said;
         EXPECT_NE(said.find(path), std::string::npos) << said;
     }
+    ::unlink(fifo.c_str());
     auto const missing = startLesson({"-DISPLAY"}, {"--log"});
     EXPECT_EQ(waitForExit(*missing, 20), 2);
 }

@@ -81,11 +81,14 @@ public:
           m_child(startLesson(withEnvironment({"DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
                                               env),
                               args)) {
-        // A busy X server may refuse a connection for a moment, so ask again.
-        for (int i = 0; i < 150 && m_window.empty(); ++i) {
+        // Its first frame is on screen once the window is; the window manager
+        // may take a moment more to say the window is viewable.
+        if (!report().frameAfter(0, 40)) return;
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (m_window.empty() && std::chrono::steady_clock::now() < deadline) {
             m_window = run(xdotool() + "search --onlyvisible --class projectile-lesson 2>/dev/null");
             m_window = m_window.substr(0, m_window.find('\n'));
-            if (m_window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (m_window.empty()) report().frameAfter(report().frames(), 0.2);
         }
         if (!m_window.empty()) run(xdotool() + "windowfocus --sync " + m_window + " 2>/dev/null");
     }
@@ -95,17 +98,31 @@ public:
     std::string const& window() const { return m_window; }
     std::string said() const { return readFile(m_child->errFile); }
     std::string title() const { return run(xdotool() + "getwindowname " + m_window); }
+    pl::testing::Report& report() const { return m_child->report; }
+    // Keys sent at once, as fast as a teacher's fingers.
     void keys(std::string const& names) const { run(xdotool() + "key --delay 150 " + names); }
-    // Shots until `good` holds for one (as the page takes its time to show), or the last.
+    // Keys typed as a person types: each once the lesson has come to rest
+    // after the one before, waiting for a key with its page shown.
+    void type(std::vector<char const*> const& names) const {
+        for (char const* name : names) {
+            report().settledAfter(0);  // the title at rest, before the first
+            int const before = report().settled();
+            run(xdotool() + "key " + name);
+            EXPECT_TRUE(report().settledAfter(before)) << "the lesson did not come to rest after " << name;
+        }
+    }
+    // Shots until `good` holds for one (as the page takes its time to show), a
+    // shot again after each frame (or 0.2 s without one), for 20 s at the most.
     template <typename Good>
     Shot shotWhen(std::string const& what, Good good) const {
         Shot shot;
-        for (int i = 0; i < 75; ++i) {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            std::uint64_t const frames = report().frames();
             shot = screenshot(m_display, what == "window" ? m_window : what);
-            if (good(shot)) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (good(shot) || std::chrono::steady_clock::now() >= deadline) return shot;
+            report().frameAfter(frames, 0.2);
         }
-        return shot;
     }
     int endsWith() const { return waitForExit(*m_child, 20); }
     pid_t pid() const { return m_child->pid; }
@@ -140,54 +157,55 @@ TEST(LessonUnderXvfb, ShowsThePageExactlyAndAltF4EndsIt) {
 // The lesson typed at as a person types, a key at a time once the screen has
 // drawn, shows the replay tool's page for the same keys, pixel for pixel. With
 // a variant the title names it, and the corner its badge covers is left out.
-TEST(LessonUnderXvfb, EachRunShowsTheReplaysPagePixelForPixel) {
+// Each run is a test of its own, on a server of its own.
+struct TypedRun {
+    char const* name;
+    char const* script;                // for the replay
+    std::vector<char const*> typed;    // xdotool's names of the same keys
+    std::vector<std::string> options;  // the same for the window and the replay
+    LessonSettings settings;
+};
+
+class TypedRunUnderXvfb : public ::testing::TestWithParam<TypedRun> {};
+
+TEST_P(TypedRunUnderXvfb, ShowsTheReplaysPagePixelForPixel) {
     Xvfb xvfb;
     REQUIRE_XVFB(xvfb);
-    struct Run {
-        char const* name;
-        char const* script;                // for the replay
-        std::vector<char const*> typed;    // xdotool's names of the same keys
-        std::vector<std::string> options;  // the same for the window and the replay
-        LessonSettings settings;
-    };
-    std::vector<Run> const runs = {
-        {"the menu", "space", {"space"}, {}, {}},
-        {"the demonstration", "space down down down enter", {"space", "Down", "Down", "Down", "Return"}, {}, {}},
-        {"a try at 200 m/s", "space down enter 2 0 0 enter", {"space", "Down", "Return", "2", "0", "0", "Return"}, {}, {}},
-        {"variant 7, neutral story, corrected model", "space enter", {"space", "Return"},
-         {"--variant", "7", "--story", "neutral", "--model", "corrected"},
-         {.variant = 7, .story = Story::neutral, .formulas = Formulas::corrected}},
-        {"a hit of variant 7", "space down enter 2 1 0 enter", {"space", "Down", "Return", "2", "1", "0", "Return"},
-         {"--variant", "7"}, {.variant = 7}},
-    };
+    TypedRun const& r = GetParam();
     auto const withoutBadge = [](std::string rgb) {
         for (int y = 0; y < 40; ++y) std::fill_n(rgb.begin() + (y * kScreenWidth + 520) * 3, 120 * 3, '\0');
         return rgb;
     };
-    for (Run const& r : runs) {
-        SCOPED_TRACE(r.name);
-        bool const variant = r.settings.variant != 0;
-        std::string expected = rgbOf(replayPage(r.script, r.settings));
-        if (variant) expected = withoutBadge(expected);
-        LessonOnScreen lesson(xvfb, r.options);
-        ASSERT_FALSE(lesson.window().empty()) << "no window appeared; the program said: " << lesson.said();
-        if (variant) {
-            EXPECT_EQ(lesson.title(), "Полёт снаряда — вариант 7\n");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        for (char const* key : r.typed) {
-            lesson.keys(key);
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        }
-        auto const shows = [&](Shot const& s) {
-            return s.width == kScreenWidth && s.height == kScreenHeight &&
-                   (variant ? withoutBadge(s.rgb) : s.rgb) == expected;
-        };
-        Shot const shot = lesson.shotWhen("window", shows);
-        EXPECT_EQ(shot.width, kScreenWidth);
-        EXPECT_TRUE(shows(shot)) << "the window does not show the replay's page";
+    bool const variant = r.settings.variant != 0;
+    std::string expected = rgbOf(replayPage(r.script, r.settings));
+    if (variant) expected = withoutBadge(expected);
+    LessonOnScreen lesson(xvfb, r.options);
+    ASSERT_FALSE(lesson.window().empty()) << "no window appeared; the program said: " << lesson.said();
+    if (variant) {
+        EXPECT_EQ(lesson.title(), "Полёт снаряда — вариант 7\n");
     }
+    lesson.type(r.typed);
+    auto const shows = [&](Shot const& s) {
+        return s.width == kScreenWidth && s.height == kScreenHeight &&
+               (variant ? withoutBadge(s.rgb) : s.rgb) == expected;
+    };
+    Shot const shot = lesson.shotWhen("window", shows);
+    EXPECT_EQ(shot.width, kScreenWidth);
+    EXPECT_TRUE(shows(shot)) << "the window does not show the replay's page";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRun, TypedRunUnderXvfb,
+    ::testing::Values(
+        TypedRun{"menu", "space", {"space"}, {}, {}},
+        TypedRun{"demonstration", "space down down down enter", {"space", "Down", "Down", "Down", "Return"}, {}, {}},
+        TypedRun{"try_at_200", "space down enter 2 0 0 enter", {"space", "Down", "Return", "2", "0", "0", "Return"}, {}, {}},
+        TypedRun{"variant_7_neutral_corrected", "space enter", {"space", "Return"},
+                 {"--variant", "7", "--story", "neutral", "--model", "corrected"},
+                 {.variant = 7, .story = Story::neutral, .formulas = Formulas::corrected}},
+        TypedRun{"hit_of_variant_7", "space down enter 2 1 0 enter", {"space", "Down", "Return", "2", "1", "0", "Return"},
+                 {"--variant", "7"}, {.variant = 7}}),
+    [](::testing::TestParamInfo<TypedRun> const& info) { return std::string(info.param.name); });
 
 TEST(LessonUnderXvfb, At1280x960ThePictureIsThePageTwiceItsSizePixelForPixel) {
     Xvfb xvfb;
@@ -326,11 +344,13 @@ void dragAnotherWindowOver(Xvfb const& xvfb) {
     auto const other = startLesson({"DISPLAY=" + xvfb.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
     std::string const xdotool = "DISPLAY=" + xvfb.display() + " timeout 20 xdotool ";
     std::string window;
-    for (int i = 0; i < 150 && window.empty(); ++i) {
+    bool const shown = other->report.frameAfter(0, 40);
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (shown && window.empty() && std::chrono::steady_clock::now() < deadline) {
         window = run(xdotool + "search --all --onlyvisible --pid " + std::to_string(other->pid) +
                      " --class projectile-lesson 2>/dev/null");
         window = window.substr(0, window.find('\n'));
-        if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (window.empty()) other->report.frameAfter(other->report.frames(), 0.2);
     }
     EXPECT_FALSE(window.empty()) << "the other window did not appear";
     for (int step = 0; step <= 8 && !window.empty(); ++step)
@@ -425,11 +445,9 @@ TEST(LessonUnderXvfb, UnderAMemoryLimitItRunsOrSaysWhyInOneLineNeverCrashes) {
         SCOPED_TRACE(std::to_string(limit) + " KiB");
         auto const child = startLesson({"DISPLAY=" + xvfb.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
                                        {}, false, limit);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        int status = 0;
-        if (waitpid(child->pid, &status, WNOHANG) == child->pid) {
-            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-            EXPECT_EQ(WEXITSTATUS(status), 1);
+        // It shows the title and waits for a key, or it ends.
+        if (!child->report.settledAfter(0, 40)) {
+            EXPECT_EQ(waitForExit(*child, 20), 1) << "neither at rest on the title nor ended with status 1";
             EXPECT_EQ(lines(readFile(child->errFile)), 1) << readFile(child->errFile);
             continue;
         }
@@ -543,11 +561,9 @@ TEST(LessonUnderXvfb, TheLogHoldsEveryTryALineAtATime) {
     ASSERT_FALSE(lesson.window().empty()) << lesson.said();
     lesson.keys("F8 F8 F8 space Down Return 2 0 0 Return Escape Down Return period period 5 Return Escape "
                 "Down Return 1 6 5 Return");
+    // Each try's line is written before the lesson comes to rest on its outcome.
     std::string text;
-    for (int i = 0; i < 600 && lines(text) < 4; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        text = readFile(log);
-    }
+    lesson.report().until([&] { return lines(text = readFile(log)) >= 4; }, 60);
     ASSERT_EQ(lines(text), 4) << text << lesson.said();
     kill(lesson.pid(), SIGTERM);
     EXPECT_EQ(lesson.endsWith(), 0);
@@ -564,6 +580,27 @@ TEST(LessonUnderXvfb, TheLogHoldsEveryTryALineAtATime) {
         EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1].rfind(expected[i], 0), 0u) << rows[static_cast<std::size_t>(i) + 1];
         EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1].size(), expected[i].size() + 14) << "a quoted hh:mm:ss and an empty variant";
     }
+}
+
+// A log whose writes fail: the badge and the title say so from the try on,
+// the try stays in the record, and the lesson ends with status 1 and one line.
+TEST(LessonUnderXvfb, ALogThatFailsIsInTheBadgeTheTitleAndTheExitStatus) {
+    Xvfb xvfb;
+    REQUIRE_XVFB(xvfb);
+    LessonOnScreen lesson(xvfb, {"--log", "/dev/full"});
+    ASSERT_FALSE(lesson.window().empty()) << lesson.said();
+    lesson.keys("F8 F8 F8 space Down Return 2 0 0 Return");
+    std::string title;
+    for (int i = 0; i < 300 && title.find("сохранены") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        title = lesson.title();
+    }
+    EXPECT_EQ(title, "Полёт снаряда — ×8, попытки не сохранены\n");
+    kill(lesson.pid(), SIGTERM);
+    EXPECT_EQ(lesson.endsWith(), 1);
+    std::string const said = lesson.said();
+    EXPECT_NE(said.find("projectile-lesson: 1 try is not in the log /dev/full: No space left on device\n"), std::string::npos)
+        << said;
 }
 
 // Only the pixels inside `box` (x0, y0, x1, y1 of the 640x480 window) differ from `page`.

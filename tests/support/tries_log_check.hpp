@@ -1,0 +1,55 @@
+// tries_log_check.hpp -- what the tests of the --log file share: a folder of
+// their own, two tries and the check that a log holds whole lines, numbered.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backends/shell/tries_log.hpp"
+#include "support/files.hpp"
+#include "support/temp_folder.hpp"
+
+namespace pl::testing::tries_log {
+
+using shell::TriesLogError;
+using shell::WindowTries;
+using testing::contents;
+
+inline TryReport const kHit{"200", 200, true, 0};
+inline TryReport const kMiss{"165", 165, false, 3};
+
+inline std::vector<std::string> rowsOf(std::string const& text) {
+    std::vector<std::string> rows;
+    std::istringstream in(text);
+    for (std::string row; std::getline(in, row);) rows.push_back(row);
+    return rows;
+}
+
+// Every line of the log is whole: ended by CR LF, the header or a try of six
+// fields whose number is its line's number; a cut line (as `cut` gives it)
+// is the one exception allowed.
+inline void expectWholeLines(std::string const& text, std::string const& cut = {}) {
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << text;
+    std::vector<std::string> const rows = rowsOf(text);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0] + "\n", kTriesCsvHeader);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (!cut.empty() && rows[i] == cut + "\r") continue;
+        EXPECT_EQ(rows[i].back(), '\r') << "line " << i;
+        EXPECT_EQ(std::count(rows[i].begin(), rows[i].end(), ','), 5) << rows[i];
+        EXPECT_EQ(rows[i].rfind("\"" + std::to_string(i) + "\",", 0), 0u) << "line " << i << ": " << rows[i];
+    }
+}
+
+
+class TriesLog : public FolderTest {
+protected:
+    TriesLog() : FolderTest("pl-log-") {}
+};
+
+}  // namespace pl::testing::tries_log
