@@ -95,7 +95,10 @@ std::unique_ptr<SdlAudioSink> openAudioDevice(Speaker& speaker) {
         return nullptr;
     }
     auto sink = std::make_unique<SdlAudioSink>(device, want);
-    speaker.setSink(sink.get(), std::max<std::size_t>(2048, 2 * std::size_t{have.samples}));
+    // Three buffers of lead: the window feeds the device every 20 ms while a
+    // tune sounds (see sdl_backend.hpp), so a feed a whole interval late still
+    // finds a buffer queued.
+    speaker.setSink(sink.get(), std::max<std::size_t>(3072, 3 * std::size_t{have.samples}));
     SDL_PauseAudioDevice(device, 0);
     return sink;
 }

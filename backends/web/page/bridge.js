@@ -31,6 +31,8 @@ lessonPage.bridge = {
     lessonPage.sound.play(at, until, frequency, startMs, durationMs, fromMs, itemFrequency);
   },
   audioCut: function () { lessonPage.sound.cut(); },
+  // Items are to sound (wake the clock), or none is (it may rest).
+  audioWanted: function (wanted) { lessonPage.sound.want(wanted); },
 
   // --- Texts for the program, taken whole ---------------------------------------
   // The page offers a text: its size in UTF-8 with the NUL; the program makes

@@ -57,7 +57,9 @@ lessonPage.program = {
         return;
       }
       program.resolveWait = resolve;
-      program.waitTimer = setTimeout(function () { program.wake(0); }, timeoutMs);
+      // A negative timeout waits for an event (or the frame) alone: every
+      // event of the page wakes the program.
+      if (timeoutMs >= 0) program.waitTimer = setTimeout(function () { program.wake(0); }, timeoutMs);
       if (wantFrame) program.wires.wantFrame();
     });
   },

@@ -65,6 +65,7 @@
   test.factor = function () { return picture.factor; };
   test.colours = function (seen) { return picture.colours(program.palette, seen); };
   test.audioRunning = function () { return sound.running(); };
+  test.audioState = function () { return sound.context ? sound.context.state : 'none'; };
   test.barMs = function () { return bar.kBarMs; };
   test.toggleKeys = function () { keys.toggle(); };
   // Where the program's layout puts the keys that stand now, in CSS px.
