@@ -94,6 +94,7 @@
     showLms();
     picture.setUp();
     keys.setUp(picture.canvas);
+    page.reader.setUp(picture.canvas);
     record.setUp();
     readouts.setUp();
     bar.setUp();
@@ -117,6 +118,7 @@
   Module['onRuntimeInitialized'] = function () {
     setUp();
     program.begin();
+    page.reader.programReady();
     layout();  // the keys' room, now that the program has said how many keys its pad has
     page.started = true;
   };
