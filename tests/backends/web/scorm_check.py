@@ -316,8 +316,7 @@ try:
     page = 'file://' + os.path.join(site, 'projectile-lesson-scorm', 'projectile-lesson.html')
     for stored, expected in (('?story=neutral&lab=1', {'neutral': True, 'lab': True, 'variant': 0}),
                              ('?story=<b>', {'neutral': False, 'lab': False, 'variant': 0})):
-
-            driver.execute_script("localStorage.setItem('projectile-lesson.version', arguments[0])", stored)
+        driver.execute_script("localStorage.setItem('projectile-lesson.version', arguments[0])", stored)
         driver.get(page)
         wait_until(lambda: js('return !!(window.lessonPage && lessonPage.test.ready && lessonPage.test.ready() && '
                               'lessonPage.bar.lesson)'), 'the page')
