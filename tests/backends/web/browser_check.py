@@ -236,7 +236,7 @@ def teacher_controls(lesson):
     click('slower')
     slower = state()
     click('normal')
-    lesson.check('Идёт' in faster and '×2' in faster and '×1/2' in slower and '×1' in state() and '×1/' not in state(),
+    lesson.check('идёт' in faster and '×2' in faster and '×1/2' in slower and '×1' in state() and '×1/' not in state(),
                  'faster, slower and normal pace show their state ("%s", "%s", "%s")' % (faster, slower, state()))
 
 
