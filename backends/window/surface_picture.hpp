@@ -76,6 +76,8 @@ public:
     }
 
     PictureFit const& fit() const { return m_fit; }
+    // Whether present() would draw or send anything for `page`.
+    bool pageDiffers(FrameBuffer const& page) const { return m_stale || m_resend || m_shown.differs(page); }
     std::uint64_t rowsDrawn() const { return m_rowsDrawn; }
     // The window as last presented, 0xRRGGBB a pixel.
     bool read(std::vector<std::uint32_t>& pixels, int& width, int& height) const;

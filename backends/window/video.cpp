@@ -464,6 +464,11 @@ bool Video::presentToSurface(FrameBuffer const& page, TeacherState const& state,
     return shown;
 }
 
+bool Video::pageDiffers(FrameBuffer const& page) const {
+    if (m_surface != nullptr) return m_surface->pageDiffers(page);
+    return m_layoutStale || m_shown.differs(page);
+}
+
 bool Video::present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay) {
     if (m_surface != nullptr) return presentToSurface(page, state, overlay);
     int width = 0;
