@@ -5,6 +5,7 @@
 #include <string>
 
 #include "classroom/lesson_choice.hpp"
+#include "classroom/messages.hpp"
 
 namespace pl::web {
 
@@ -39,8 +40,8 @@ LessonQuery lessonFromQuery(std::string_view search) {
     if (!search.empty() && search.front() == '?') search.remove_prefix(1);
     LessonQuery query;
     if (search.size() > kLongestQuery)
-        return {LessonSettings{}, "the address is too long (" + std::to_string(search.size()) + " bytes after \"?\", at most " +
-                                      std::to_string(kLongestQuery) + ")"};
+        return {LessonSettings{}, fill(tr("the address is too long: {} bytes after \"?\", at most {}"),
+                                       {std::to_string(search.size()), std::to_string(kLongestQuery)})};
     std::set<std::string> named;
     while (!search.empty()) {
         std::size_t const end = std::min(search.find('&'), search.size());

@@ -83,6 +83,15 @@ std::string helpText() {
             "  --worksheet FILE    an A4 worksheet as PDF: the statement, the givens, a table for\n"
             "                      the class's tries, room for the solution; the model and the\n"
             "                      answer on a second page for the teacher\n");
+    if (worksheetsBuiltIn())
+        text += tr(
+            "  --student-sheet FILE  the worksheet's student page alone, without the answer\n"
+            "  --answer-key FILE   the answers of the lesson and of all 16 variants on one page\n"
+            "  --class-set FILE    a student page for each of the 16 variants, each with a QR\n"
+            "                      code of its variant's address, a page for 30 of the class's\n"
+            "                      tries and the answer key\n"
+            "  --page-address URL  the page's address as the class's tablets open it, for the\n"
+            "                      class set's QR codes (default: projectile-lesson.html)\n");
     text += tr(
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
         "  --palette NAME      normal (the default); print: on white paper, for printing;\n"
@@ -135,6 +144,7 @@ std::string helpText() {
 
 struct Options {
     std::optional<std::string> keys, keysFile, snapDir, png, gif, wav, tones, tries, scale, palette, hold, loop, worksheet, sheet, text;
+    std::optional<std::string> studentSheet, answerKey, classSet, pageAddress;
     std::optional<std::string> variant, story, model;
     bool typeAhead = false;
     bool lab = false;
@@ -148,7 +158,8 @@ Options parseArguments(std::vector<std::string> const& args) {
         {"--gif", &o.gif},   {"--wav", &o.wav},            {"--tones", &o.tones},      {"--scale", &o.scale},
         {"--palette", &o.palette}, {"--tries", &o.tries},   {"--variant", &o.variant},  {"--story", &o.story},
         {"--model", &o.model},     {"--hold", &o.hold},     {"--loop", &o.loop},       {"--worksheet", &o.worksheet},
-        {"--sheet", &o.sheet},     {"--text", &o.text},
+        {"--sheet", &o.sheet},     {"--text", &o.text},     {"--student-sheet", &o.studentSheet},
+        {"--answer-key", &o.answerKey}, {"--class-set", &o.classSet}, {"--page-address", &o.pageAddress},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
@@ -166,8 +177,14 @@ Options parseArguments(std::vector<std::string> const& args) {
     }
     if (o.keys && o.keysFile) throw std::invalid_argument("--keys and --keys-file cannot both be given");
     if (o.snapDir && o.snapDir->empty()) throw std::invalid_argument("--snap-dir needs a folder's name");
-    if (o.worksheet && !worksheetsBuiltIn())
-        throw std::invalid_argument("--worksheet: this projectile-replay was built without cairo, so it writes no worksheets");
+    for (auto const& [name, given] : {std::pair{"--worksheet", &o.worksheet}, std::pair{"--student-sheet", &o.studentSheet},
+                                      std::pair{"--answer-key", &o.answerKey}, std::pair{"--class-set", &o.classSet}})
+        if (*given && !worksheetsBuiltIn())
+            throw std::invalid_argument(std::string(name) + ": this projectile-replay was built without cairo, so it writes no worksheets");
+    if (o.pageAddress && !o.classSet) throw std::invalid_argument("--page-address is for --class-set, which is not given");
+    if (o.pageAddress && (o.pageAddress->empty() || o.pageAddress->size() > 1000 ||
+                          o.pageAddress->find_first_of(" \t\r\n") != std::string::npos))
+        throw std::invalid_argument("--page-address takes an address without blanks, at most 1000 characters long");
     for (auto const& [name, given] : {std::pair{"--hold", &o.hold}, std::pair{"--loop", &o.loop}})
         if (*given && !o.gif) throw std::invalid_argument(std::string(name) + " is for --gif, which is not given");
     return o;
@@ -426,13 +443,17 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.tries) outputs.emplace_back("--tries", *options.tries);
         if (options.text) outputs.emplace_back("--text", *options.text);
         if (options.worksheet) outputs.emplace_back("--worksheet", *options.worksheet);
+        if (options.studentSheet) outputs.emplace_back("--student-sheet", *options.studentSheet);
+        if (options.answerKey) outputs.emplace_back("--answer-key", *options.answerKey);
+        if (options.classSet) outputs.emplace_back("--class-set", *options.classSet);
         if (options.sheet) outputs.emplace_back("--sheet", *options.sheet);
         std::map<std::string, std::string> owners;    // identity -> what
         std::map<std::string, std::string> replaced;  // the inode a name holds now -> what
         // A worksheet without its letters would print boxes: refused before the run.
-        if (options.worksheet)
-            if (std::string const missing = worksheetFontMissing(); !missing.empty())
-                throw OutputError("cannot write the worksheet " + printable(*options.worksheet) + ": " + missing);
+        for (auto const* sheetPath : {&options.worksheet, &options.studentSheet, &options.answerKey, &options.classSet})
+            if (*sheetPath)
+                if (std::string const missing = worksheetFontMissing(); !missing.empty())
+                    throw OutputError("cannot write the worksheet " + printable(**sheetPath) + ": " + missing);
         std::vector<OutputTarget> targets;
         for (auto const& [what, path] : outputs) targets.push_back(checkOutput(path));
         for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -564,6 +585,22 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         std::unique_ptr<OutputFile> worksheet;
         if (options.worksheet)
             finishNew(worksheet, *options.worksheet, [&](OutputFile& file) { writeWorksheet(file, worksheetLesson(settings)); });
+        // The handout kit: the student's page alone, the answers of every
+        // version, and a class set of every variant.
+        std::unique_ptr<OutputFile> studentSheet, answerKey, classSet;
+        std::vector<WorksheetLesson> versions;
+        if (options.answerKey || options.classSet) attempt([&] { versions = everyVersion(settings); });
+        if (options.studentSheet)
+            finishNew(studentSheet, *options.studentSheet, [&](OutputFile& file) { writeStudentSheet(file, worksheetLesson(settings)); });
+        if (options.answerKey && !versions.empty())
+            finishNew(answerKey, *options.answerKey, [&](OutputFile& file) { writeAnswerKey(file, versions); });
+        if (options.classSet && !versions.empty())
+            finishNew(classSet, *options.classSet, [&](OutputFile& file) {
+                std::vector<std::string> addresses;
+                for (int variant = 1; variant <= kLastVariant; ++variant)
+                    addresses.push_back(variantAddress(options.pageAddress.value_or("projectile-lesson.html"), variant));
+                writeClassSet(file, std::vector<WorksheetLesson>(versions.begin() + 1, versions.end()), versions, addresses);
+            });
         if (auto const unreached = backend.firstUnreachedMark())
             failures.push_back("'" + spellToken(*unreached) + "' was never reached: the lesson " +
                                (ended ? "ended" : "stopped") + " before it");

@@ -12,6 +12,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <qrencode.h>
 
 #include <algorithm>
 #include <array>
@@ -60,6 +61,9 @@ struct SurfaceDeleter {
 };
 struct ContextDeleter {
     void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+struct QrDeleter {
+    void operator()(QRcode* q) const { QRcode_free(q); }
 };
 
 // Where cairo's PDF bytes go: kept whole, to be given their language and
@@ -263,10 +267,24 @@ public:
         box(x, y, wide, high, 0.5, 0.5);
         return high;
     }
-    void footer(int number) {
+    void footer(int number, int total = kPages, std::string const& name = "рабочий лист") {
         font(9);
-        centred(kPageHeight - 28, "Полёт снаряда — рабочий лист · стр. " + std::to_string(number) + " из " +
-                                      std::to_string(kPages));
+        centred(kPageHeight - 28, "Полёт снаряда — " + name + " · стр. " + std::to_string(number) + " из " +
+                                      std::to_string(total));
+    }
+    // A QR code of `text`, `side` points square, its top left at (x, y): dark
+    // modules as filled squares, with the quiet zone a reader needs around it.
+    void qrCode(double x, double y, double side, std::string const& text) {
+        std::unique_ptr<QRcode, QrDeleter> code(QRcode_encodeString8bit(text.c_str(), 0, QR_ECLEVEL_M));
+        if (!code) throw OutputError("cannot make the QR code of " + printable(text));
+        int const modules = code->width, quiet = 4;
+        double const module = side / (modules + 2 * quiet);
+        cairo_set_source_rgb(m_cr, 0, 0, 0);
+        for (int my = 0; my < modules; ++my)
+            for (int mx = 0; mx < modules; ++mx)
+                if (code->data[my * modules + mx] & 1)
+                    cairo_rectangle(m_cr, x + (mx + quiet) * module, y + (my + quiet) * module, module, module);
+        cairo_fill(m_cr);
     }
     void nextPage() { cairo_show_page(m_cr); }
 
@@ -280,13 +298,30 @@ constexpr PixelRect kStatementPart{80, 0, 440, 420};
 // The model's formulas and answer, without the prompt.
 constexpr PixelRect kModelPart{0, 0, 576, 336};
 
-void studentPage(Sheet& s, WorksheetLesson const& lesson) {
+// Where a student page stands in its document: its number, how many pages the
+// document has and what it is called in the footer, and for a class set the
+// address of the variant's page, shown as a QR code a tablet opens.
+struct PagePlace {
+    int number = 1, total = kPages;
+    std::string name = "рабочий лист";
+    std::string address;
+};
+
+void studentPage(Sheet& s, WorksheetLesson const& lesson, PagePlace const& place = {}) {
     double y = 58;
     s.font(17, true);
     s.tagged("H1", kMargin, y, "Полёт снаряда");
     s.font(11);
     std::string const kind = lesson.version.empty() ? "Рабочий лист" : "Рабочий лист · " + lesson.version;
-    s.tagged("P", kPageWidth - kMargin - s.width(kind), y, kind);
+    double const qrSide = place.address.empty() ? 0 : 62;
+    s.tagged("P", kPageWidth - kMargin - qrSide - 6 - s.width(kind), y, kind);
+    if (!place.address.empty()) {
+        s.begin("Figure");
+        s.qrCode(kPageWidth - kMargin - qrSide, 22, qrSide, place.address);
+        s.font(6.5);
+        s.tagged("Caption", kPageWidth - kMargin - qrSide, 22 + qrSide + 6, "QR: урок этого варианта");
+        s.end("Figure");
+    }
     y += 24;
     s.font(10);
     s.tagged("P", kMargin, y, "Фамилия, имя: ____________________________   Класс: ________   Дата: ____________");
@@ -364,7 +399,7 @@ void studentPage(Sheet& s, WorksheetLesson const& lesson) {
     double const end = kPageHeight - 46;
     s.box(kMargin, y, kTextWidth, end - y);
     for (double ruled = y + 22; ruled < end - 4; ruled += 22) s.line(kMargin + 6, ruled, kPageWidth - kMargin - 6, ruled, 0.78, 0.4);
-    s.footer(1);
+    s.footer(place.number, place.total, place.name);
 }
 
 void teacherPage(Sheet& s, WorksheetLesson const& lesson) {
@@ -420,6 +455,83 @@ void teacherPage(Sheet& s, WorksheetLesson const& lesson) {
     s.footer(2);
 }
 
+// A table of lines and columns under `headers`, `rows` rows of `rowHeight`,
+// its top at y, the columns' left edges in `columns` (the last is the right
+// edge); `cells(r, c)` the words of a cell (empty: left for a pen). Returns its bottom.
+template <typename Cells>
+double ruledTable(Sheet& s, double y, std::vector<double> const& columns, std::vector<std::string> const& headers, int rows,
+                  double rowHeight, Cells cells) {
+    double const headerHeight = 20;
+    s.begin("Table");
+    s.font(9.5, true);
+    s.begin("TR");
+    for (std::size_t c = 0; c < headers.size(); ++c) s.tagged("TH", columns[c] + 5, y + 14, headers[c]);
+    s.end("TR");
+    s.font(9.5);
+    for (int r = 1; r <= rows; ++r) {
+        s.begin("TR");
+        for (std::size_t c = 0; c < headers.size(); ++c) {
+            std::string const words = cells(r, c);
+            s.begin("TD");
+            if (!words.empty()) s.text(columns[c] + 5, y + headerHeight + r * rowHeight - 5, words);
+            s.end("TD");
+        }
+        s.end("TR");
+    }
+    s.end("Table");
+    double const bottom = y + headerHeight + rows * rowHeight;
+    for (double x : columns) s.line(x, y, x, bottom);
+    s.line(columns.front(), y, columns.back(), y);
+    s.line(columns.front(), y + headerHeight, columns.back(), y + headerHeight, 0, 0.9);
+    for (int r = 1; r <= rows; ++r) s.line(columns.front(), y + headerHeight + r * rowHeight, columns.back(), y + headerHeight + r * rowHeight);
+    return bottom;
+}
+
+// The class's tries on paper, for the teacher to fill in as the students try:
+// a line a try, kClassRows of them.
+constexpr int kClassRows = 30;
+void classTriesPage(Sheet& s, PagePlace const& place) {
+    double y = 58;
+    s.font(17, true);
+    s.tagged("H1", kMargin, y, "Попытки класса");
+    s.font(10);
+    y += 22;
+    s.tagged("P", kMargin, y, "Класс: ________   Дата: ____________   Учитель: ______________________________");
+    y += 16;
+    std::vector<double> const columns = {kMargin, kMargin + 30, kMargin + 230, kMargin + 300, kMargin + 400, kPageWidth - kMargin};
+    ruledTable(s, y, columns, {"№", "Фамилия, имя", "Вариант", "Скорость, м/с", "Попал или нет"}, kClassRows, 22,
+               [](int r, std::size_t c) { return c == 0 ? std::to_string(r) : std::string(); });
+    s.footer(place.number, place.total, place.name);
+}
+
+// The answers of every version on one page: the teacher's key to a class set.
+void answerKeyPage(Sheet& s, std::vector<WorksheetLesson> const& lessons, PagePlace const& place) {
+    double y = 58;
+    s.font(17, true);
+    s.tagged("H1", kMargin, y, "Ответы всех вариантов");
+    y += 20;
+    s.font(9.5);
+    y = s.taggedParagraph(kMargin, y, kTextWidth,
+                          "Для учителя. Ответ — горизонтальная составляющая скорости снаряда, v = v₀ · cos α; в уроке снаряд "
+                          "попадает при любой скорости строго внутри указанных границ.") + 2;
+    std::vector<double> const columns = {kMargin, kMargin + 78, kMargin + 270, kMargin + 350, kPageWidth - kMargin};
+    ruledTable(s, y, columns, {"Вариант", "Дано", "Ответ", "Попадание, м/с"}, static_cast<int>(lessons.size()), 21,
+               [&](int r, std::size_t c) -> std::string {
+                   WorksheetLesson const& l = lessons[static_cast<std::size_t>(r - 1)];
+                   switch (c) {
+                   case 0: return l.version.empty() ? "урок" : l.version.substr(l.version.rfind(' ') + 1);
+                   case 1: {
+                       std::string givens;
+                       for (std::string const& given : l.givens) givens += (givens.empty() ? "" : ", ") + given;
+                       return givens;
+                   }
+                   case 2: return l.answer.substr(l.answer.find(' ') + 1);
+                   default: return l.hitBand;
+                   }
+               });
+    s.footer(place.number, place.total, place.name);
+}
+
 }  // namespace
 
 // fontconfig, which cairo asks for the worksheet's font, keeps its caches
@@ -454,7 +566,11 @@ std::string worksheetFontMissing() {
     return {};
 }
 
-void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson) {
+namespace {
+
+// The document: `pages` drawn one after another into a tagged PDF in Russian.
+template <typename Pages>
+void writeDocument(OutputFile& file, char const* title, Pages pages) {
     // cairo does not survive every failed allocation (it has crashed inside
     // cairo_show_page under a tight address-space limit), so the memory its
     // pictures and their compression take is asked for first, and given back:
@@ -470,16 +586,14 @@ void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson) {
         throw OutputError("cannot write " + printable(file.path()) + ": " + cairo_status_to_string(status));
     };
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) fail(cairo_surface_status(surface.get()));
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, "Полёт снаряда — рабочий лист");
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title);
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "projectile-replay");
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, "");
     {
         std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
         Sheet sheet(cr.get());
-        sheet.begin("Document");  // the one root of the structure, over both pages
-        studentPage(sheet, lesson);
-        sheet.nextPage();
-        teacherPage(sheet, lesson);
+        sheet.begin("Document");  // the one root of the structure, over every page
+        pages(sheet);
         sheet.end("Document");
         sheet.nextPage();
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) fail(cairo_status(cr.get()));
@@ -488,6 +602,40 @@ void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson) {
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || !sink.error.empty() || sink.outOfMemory)
         fail(cairo_surface_status(surface.get()));
     file.write(withLanguage(std::move(sink.bytes), "ru"));
+}
+
+}  // namespace
+
+void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson) {
+    writeDocument(file, "Полёт снаряда — рабочий лист", [&](Sheet& sheet) {
+        studentPage(sheet, lesson);
+        sheet.nextPage();
+        teacherPage(sheet, lesson);
+    });
+}
+
+void writeStudentSheet(OutputFile& file, WorksheetLesson const& lesson) {
+    writeDocument(file, "Полёт снаряда — рабочий лист ученика",
+                  [&](Sheet& sheet) { studentPage(sheet, lesson, {1, 1, "рабочий лист ученика", ""}); });
+}
+
+void writeAnswerKey(OutputFile& file, std::vector<WorksheetLesson> const& lessons) {
+    writeDocument(file, "Полёт снаряда — ответы всех вариантов",
+                  [&](Sheet& sheet) { answerKeyPage(sheet, lessons, {1, 1, "ответы", ""}); });
+}
+
+void writeClassSet(OutputFile& file, std::vector<WorksheetLesson> const& variants, std::vector<WorksheetLesson> const& all,
+                   std::vector<std::string> const& addresses) {
+    int const total = static_cast<int>(variants.size()) + 2;
+    writeDocument(file, "Полёт снаряда — комплект для класса", [&](Sheet& sheet) {
+        for (std::size_t i = 0; i < variants.size(); ++i) {
+            studentPage(sheet, variants[i], {static_cast<int>(i) + 1, total, "комплект для класса", addresses[i]});
+            sheet.nextPage();
+        }
+        classTriesPage(sheet, {total - 1, total, "комплект для класса", ""});
+        sheet.nextPage();
+        answerKeyPage(sheet, all, {total, total, "комплект для класса", ""});
+    });
 }
 
 }  // namespace pl

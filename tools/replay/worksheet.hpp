@@ -34,6 +34,7 @@ struct WorksheetLesson {
     std::vector<std::string> solution;   // the model's steps, a line each, for the teacher
     std::string answer;                  // "Ответ: ..."
     std::string hits;                    // which typed speeds hit
+    std::string hitBand;                 // the same, short: "165 < v < 235"
     std::string metres;                  // the meeting in metres, g named
     struct MistakeRow {
         std::string speed;               // "400 м/с"
@@ -58,5 +59,25 @@ std::string worksheetFontMissing();
 // Writes the worksheet into `file`, for the caller to finish and put in
 // place. Throws OutputError, or std::bad_alloc when memory runs out.
 void writeWorksheet(OutputFile& file, WorksheetLesson const& lesson);
+
+// The handout kit, each written as writeWorksheet writes:
+// the student's page alone, without the answer;
+void writeStudentSheet(OutputFile& file, WorksheetLesson const& lesson);
+// the answers of every version in `lessons` on one page, for the teacher;
+void writeAnswerKey(OutputFile& file, std::vector<WorksheetLesson> const& lessons);
+// a class set: a student's page for each of `variants`, with a QR code of the
+// matching address in `addresses` for a tablet, then a page for the class's
+// tries (kClassRows lines) and the answer key of `all`.
+void writeClassSet(OutputFile& file, std::vector<WorksheetLesson> const& variants, std::vector<WorksheetLesson> const& all,
+                   std::vector<std::string> const& addresses);
+
+// The versions of a class set: the lesson's own numbers, then its 16 variants,
+// in the story and model the teacher chose.
+std::vector<WorksheetLesson> everyVersion(LessonSettings const& settings);
+
+// The address of a variant's page for the class set's QR codes: `page` (the
+// page's address, as the class's tablets reach it) with ?variant=N, or
+// &variant=N when it has a query already.
+std::string variantAddress(std::string const& page, int variant);
 
 }  // namespace pl

@@ -90,11 +90,27 @@ WorksheetLesson worksheetLesson(LessonSettings const& settings) {
                   std::to_string(static_cast<int>(numbers.hitAbove)) + " и меньше " +
                   std::to_string(static_cast<int>(numbers.hitBelow)) + " м/с; при " + answer +
                   " м/с самолёт летит точно над снарядом.";
+    lesson.hitBand = std::to_string(static_cast<int>(numbers.hitAbove)) + " < v < " +
+                     std::to_string(static_cast<int>(numbers.hitBelow));
     lesson.metres = metresParagraph(numbers);
     lesson.mistakes = mistakeRows(numbers);
     lesson.statementPage = pageAfter("space enter", settings);
     lesson.modelPage = pageAfter("space down down enter", settings);
     return lesson;
+}
+
+std::vector<WorksheetLesson> everyVersion(LessonSettings const& settings) {
+    std::vector<WorksheetLesson> versions;
+    for (int variant = 0; variant <= kLastVariant; ++variant) {
+        LessonSettings version = settings;
+        version.variant = variant;
+        versions.push_back(worksheetLesson(version));
+    }
+    return versions;
+}
+
+std::string variantAddress(std::string const& page, int variant) {
+    return page + (page.find('?') == std::string::npos ? "?variant=" : "&variant=") + std::to_string(variant);
 }
 
 }  // namespace pl

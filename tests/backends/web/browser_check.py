@@ -468,6 +468,16 @@ def versions(page, replay, work):
                   'a bad address is told in the page: ' + message)
         bad.type('space', 'enter')
         bad.compare('bad_address_runs_the_lesson_as_written')
+        # A long address is read whole: its variant at the end still counts;
+        # one past any a teacher hands on is refused with its line, not cut.
+        base = bad.address.split('?')[0]
+        for query, told in (('?pad=' + 'x' * 5000 + '&variant=7', 'Вариант 7'),
+                            ('?pad=' + 'x' * 70000 + '&variant=7', 'адрес слишком длинный')):
+            bad.driver.get(base + query)
+            bad.wait_until(lambda: bad.js("return lessonPage.test.ready()"), 'the page at a long address')
+            seen = bad.js("return document.getElementById('state').textContent + ' | ' +"
+                          " document.getElementById('lesson-error').textContent")
+            bad.check(told in seen, 'an address of %d characters: %s' % (len(query), seen[-160:]))
     except AssertionError as error:
         bad.check(False, 'a bad address: %s' % error)
     finally:

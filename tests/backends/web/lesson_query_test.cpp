@@ -3,6 +3,8 @@
 // and the lesson as written; other parameters pass.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "backends/web/lesson_query.hpp"
 
 namespace pl::web {
@@ -32,6 +34,11 @@ TEST(LessonQuery, ReadsTheSettingsAndRefusesBadValuesWithTheDefaultLesson) {
         {"?lab=0&variant=2", {.variant = 2}, ""},
         {"?lab=yes", {}, "lab takes 1 (the experiment in the menu) or 0, not 'yes'"},
     };
+    // A long address is read whole; one past any a teacher hands on is refused, not cut.
+    std::string const longPad = "?pad=" + std::string(5000, 'x') + "&variant=7";
+    std::string const tooLong = "?pad=" + std::string(70000, 'x') + "&variant=7";
+    EXPECT_EQ(lessonFromQuery(longPad).settings.variant, 7);
+    EXPECT_EQ(lessonFromQuery(tooLong).error, "the address is too long: 70014 bytes after \"?\", at most 65536");
     for (Case const& c : cases) {
         SCOPED_TRACE(c.search);
         LessonQuery const query = lessonFromQuery(c.search);
