@@ -2,6 +2,8 @@
 // moved with Up and Down; Enter chooses.
 #include "app/menu.hpp"
 
+#include "platform/menu_frame.hpp"
+
 namespace pl {
 
 namespace {
@@ -28,18 +30,22 @@ MenuChoice showMainMenu(Platform& p) {
     s.moveCursor(1, 38);
     s.printText("МЕНЮ"_cp866);
 
-    // With the experiment the frame holds one more band of 47 pixels.
+    // Where the frames and bands stand is menu_frame.hpp's: the tap rule reads
+    // it too. With the experiment the frame holds one more band.
+    using namespace menu_frame;
+    constexpr int g = kFrameGap;
     bool const experiment = p.settings.experiment;
-    float const extra = experiment ? 47.0f : 0.0f;
-    s.drawLine({210, 50}, {410, 285 + extra}, 9, LineShape::box);
-    s.drawLine({205, 45}, {415, 290 + extra}, 4, LineShape::box);
-    s.drawLine({200, 40}, {420, 295 + extra}, 14, LineShape::box);
+    float const extra = experiment ? static_cast<float>(kBand) : 0.0f;
+    s.drawLine({kInnerLeft, kInnerTop}, {kInnerRight, kInnerBottom + extra}, 9, LineShape::box);
+    s.drawLine({kInnerLeft - g, kInnerTop - g}, {kInnerRight + g, kInnerBottom + g + extra}, 4, LineShape::box);
+    s.drawLine({kInnerLeft - 2 * g, kInnerTop - 2 * g}, {kInnerRight + 2 * g, kInnerBottom + 2 * g + extra}, 14,
+               LineShape::box);
 
     // Six lines, y = 50 to 285 (seven, to 332); the first and last lie on the inner frame.
-    float separatorY = 50;
+    float separatorY = kInnerTop;
     while (separatorY <= 300 + extra) {
-        s.drawLine({210, separatorY}, {410, separatorY}, 9);
-        separatorY = static_cast<float>(separatorY + 47);
+        s.drawLine({kInnerLeft, separatorY}, {kInnerRight, separatorY}, 9);
+        separatorY = static_cast<float>(separatorY + kBand);
     }
 
     // Item 3 holds a Latin A between "К" and "Я", item 4 a Latin P between "Т"
@@ -62,7 +68,7 @@ MenuChoice showMainMenu(Platform& p) {
     s.printText("ВЫХОД"_cp866);
 
     cursorRow = 5;
-    cursorColumn = 24;
+    cursorColumn = kMarkerColumn;
     do {
         s.setForeground(2);
         placeCursor(s, cursorRow, cursorColumn);

@@ -1,4 +1,4 @@
-// key_layout.cpp -- the on-screen keys' layout and what a press means.
+// key_layout.cpp -- the on-screen keys' places and what a press means.
 #include "classroom/key_layout.hpp"
 
 #include <algorithm>
@@ -8,23 +8,16 @@
 namespace pl {
 namespace {
 
-// In desktop pixels; keys grow to fill their room up to the largest.
-constexpr int kKey = kScreenKeyLeast;
-constexpr int kGap = kScreenKeyGap;
-constexpr int kPad = kScreenKeyMargin;
-constexpr int kLargestWide = 260;
-constexpr int kLargestHigh = 120;
-
 using Rect = KeysRoom;
 
 struct Grid {
     int columns = 0, rows = 0, cellWidth = 0, cellHeight = 0;
 };
 
-// The grid of `n` cells of at least `least` pixels in `room` that gives the
+// The grid of `n` cells of at least the least key in `room` that gives the
 // largest keys; the speed pad three across, as a calculator's, where it fits.
 std::optional<Grid> gridIn(Rect room, int n, int unit, bool pad) {
-    int const least = kKey * unit, gap = kGap * unit, inset = kPad * unit;
+    int const least = kScreenKeyLeast * unit, gap = kScreenKeyGap * unit, inset = kScreenKeyMargin * unit;
     auto grid = [&](int columns) {
         int const rows = (n + columns - 1) / columns;
         return Grid{columns, rows, (room.width - 2 * inset - (columns - 1) * gap) / columns,
@@ -37,7 +30,8 @@ std::optional<Grid> gridIn(Rect room, int n, int unit, bool pad) {
     for (int columns = 1; columns <= n; ++columns) {
         Grid const g = grid(columns);
         if (!fits(g)) continue;
-        int const size = std::min(std::min(g.cellWidth, kLargestWide * unit), std::min(g.cellHeight, kLargestHigh * unit));
+        int const size = std::min(std::min(g.cellWidth, kScreenKeyLargestWide * unit),
+                                  std::min(g.cellHeight, kScreenKeyLargestHigh * unit));
         if (!best || size > bestSize) {
             best = g;
             bestSize = size;
@@ -46,11 +40,11 @@ std::optional<Grid> gridIn(Rect room, int n, int unit, bool pad) {
     return best;
 }
 
-void place(KeysLayout& layout, Rect room, Grid grid, int unit, std::vector<std::optional<ScreenKey>> const& keys,
-           WaitHint wait) {
-    int const gap = kGap * unit;
-    int const w = std::min(grid.cellWidth, kLargestWide * unit);
-    int const h = std::min(grid.cellHeight, kLargestHigh * unit);
+// A box for each key, the grid centred in its room; none is a box of no key.
+void place(std::vector<KeyBox>& boxes, Rect room, Grid grid, int unit, std::vector<std::optional<OfferedKey>> const& keys) {
+    int const gap = kScreenKeyGap * unit;
+    int const w = std::min(grid.cellWidth, kScreenKeyLargestWide * unit);
+    int const h = std::min(grid.cellHeight, kScreenKeyLargestHigh * unit);
     int const totalWidth = grid.columns * w + (grid.columns - 1) * gap;
     int const totalHeight = grid.rows * h + (grid.rows - 1) * gap;
     int const left = room.x + (room.width - totalWidth) / 2;
@@ -58,21 +52,45 @@ void place(KeysLayout& layout, Rect room, Grid grid, int unit, std::vector<std::
     for (std::size_t i = 0; i < keys.size(); ++i) {
         int const column = static_cast<int>(i) % grid.columns;
         int const row = static_cast<int>(i) / grid.columns;
-        KeyBox box{left + column * (w + gap), top + row * (h + gap), w, h, keys[i], true};
-        if (keys[i]) box.active = screenKeyActive(wait, *keys[i]);
-        layout.boxes.push_back(box);
+        KeyBox box{left + column * (w + gap), top + row * (h + gap), w, h, std::nullopt, true};
+        if (keys[i]) {
+            box.key = keys[i]->key;
+            box.active = keys[i]->active;
+        }
+        boxes.push_back(box);
     }
+}
+
+// The offered keys, then `extra` boxes of no key.
+std::vector<std::optional<OfferedKey>> withExtra(KeyOffer const& offer, int extra) {
+    std::vector<std::optional<OfferedKey>> keys(offer.keys.begin(), offer.keys.end());
+    for (int i = 0; i < extra; ++i) keys.emplace_back(std::nullopt);
+    return keys;
 }
 
 }  // namespace
 
-KeysLayout layoutKeys(int width, int height, PictureBox const& fit, WaitHint wait, int unit, bool hideBox) {
+KeyOffer offerFor(WaitHint wait) {
+    KeyOffer offer;
+    for (ScreenKey const key : screenKeysFor(wait)) offer.keys.push_back({key, screenKeyActive(wait, key)});
+    offer.pad = wait.kind == WaitKind::speedEntry;
+    return offer;
+}
+
+std::vector<KeyBox> layoutKeysIn(KeysRoom const& room, KeyOffer const& offer, int unit, int extra) {
+    unit = std::max(1, unit);
+    std::vector<std::optional<OfferedKey>> const keys = withExtra(offer, extra);
+    std::vector<KeyBox> boxes;
+    if (keys.empty() || room.width <= 0 || room.height <= 0) return boxes;
+    if (auto const grid = gridIn(room, static_cast<int>(keys.size()), unit, offer.pad))
+        place(boxes, room, *grid, unit, keys);
+    return boxes;
+}
+
+KeysLayout layoutKeys(int width, int height, PictureBox const& fit, KeyOffer const& offer, int unit, bool hideBox) {
     KeysLayout layout;
     unit = std::max(1, unit);
-    std::vector<std::optional<ScreenKey>> keys;
-    for (ScreenKey const key : screenKeysFor(wait)) keys.emplace_back(key);
-    if (keys.empty()) return layout;
-    bool const pad = wait.kind == WaitKind::speedEntry;
+    if (offer.keys.empty()) return layout;
     // The bars the picture leaves: beside it, then below, above, to its left.
     Rect const bars[] = {
         {fit.x + fit.width, 0, width - fit.x - fit.width, height},
@@ -80,56 +98,55 @@ KeysLayout layoutKeys(int width, int height, PictureBox const& fit, WaitHint wai
         {0, 0, width, fit.y},
         {0, 0, fit.x, height},
     };
-    auto withHide = keys;
-    if (hideBox) withHide.emplace_back(std::nullopt);
     for (Rect const& bar : bars) {
-        if (bar.width <= 0 || bar.height <= 0) continue;
-        if (auto const grid = gridIn(bar, static_cast<int>(withHide.size()), unit, pad)) {
-            place(layout, bar, *grid, unit, withHide, wait);
-            return layout;
-        }
+        layout.boxes = layoutKeysIn(bar, offer, unit, hideBox ? 1 : 0);
+        if (!layout.boxes.empty()) return layout;
     }
     // No bar has room: a strip over the picture's bottom edge, as low as the keys allow.
     layout.strip = true;
-    int const least = kKey * unit, gap = kGap * unit, inset = kPad * unit;
-    int const n = static_cast<int>(keys.size());
+    int const least = kScreenKeyLeast * unit, gap = kScreenKeyGap * unit, inset = kScreenKeyMargin * unit;
+    int const n = static_cast<int>(offer.keys.size());
     int const columns = std::clamp((fit.width - 2 * inset + gap) / (least + gap), 1, n);
     int const rows = (n + columns - 1) / columns;
     int const stripHeight = rows * least + (rows - 1) * gap + 2 * inset;
     Rect const strip{fit.x, fit.y + fit.height - stripHeight, fit.width, stripHeight};
     Grid grid{columns, rows, (fit.width - 2 * inset - (columns - 1) * gap) / columns, least};
-    place(layout, strip, grid, unit, keys, wait);
+    place(layout.boxes, strip, grid, unit, withExtra(offer, 0));
     return layout;
 }
 
-std::vector<KeyBox> layoutKeysIn(KeysRoom const& room, WaitHint wait, int unit, int extra) {
-    unit = std::max(1, unit);
-    std::vector<std::optional<ScreenKey>> keys;
-    for (ScreenKey const key : screenKeysFor(wait)) keys.emplace_back(key);
-    for (int i = 0; i < extra; ++i) keys.emplace_back(std::nullopt);
-    KeysLayout layout;
-    if (keys.empty() || room.width <= 0 || room.height <= 0) return {};
-    if (auto const grid = gridIn(room, static_cast<int>(keys.size()), unit, wait.kind == WaitKind::speedEntry))
-        place(layout, room, *grid, unit, keys, wait);
-    return layout.boxes;
-}
-
-PointerOutcome pointerAt(KeysLayout const& layout, bool keysShown, PictureBox const& fit, WaitHint wait, int x, int y) {
-    PointerOutcome outcome;
+PointerHit pointerHit(KeysLayout const& layout, bool keysShown, PictureBox const& fit, int x, int y) {
+    PointerHit hit;
     if (keysShown) {
         for (KeyBox const& box : layout.boxes) {
             if (!box.contains(x, y)) continue;
-            if (!box.key) outcome.hide = true;
-            else outcome.keys = keysForScreenKey(wait, *box.key);
-            return outcome;
+            if (!box.key) {
+                hit.kind = PointerHit::Kind::hide;
+            } else {
+                hit.kind = PointerHit::Kind::key;
+                hit.key = *box.key;
+            }
+            return hit;
         }
     }
     if (fit.width <= 0 || fit.height <= 0 || x < fit.x || y < fit.y || x >= fit.x + fit.width ||
         y >= fit.y + fit.height)
-        return outcome;
-    int const px = static_cast<int>(static_cast<long long>(x - fit.x) * kScreenWidth / fit.width);
-    int const py = static_cast<int>(static_cast<long long>(y - fit.y) * kScreenHeight / fit.height);
-    outcome.keys = keysForTap(wait, PageTap{px, py});
+        return hit;
+    hit.kind = PointerHit::Kind::page;
+    hit.tap.x = static_cast<int>(static_cast<long long>(x - fit.x) * kScreenWidth / fit.width);
+    hit.tap.y = static_cast<int>(static_cast<long long>(y - fit.y) * kScreenHeight / fit.height);
+    return hit;
+}
+
+PointerOutcome pointerAt(KeysLayout const& layout, bool keysShown, PictureBox const& fit, WaitHint wait, int x, int y) {
+    PointerHit const hit = pointerHit(layout, keysShown, fit, x, y);
+    PointerOutcome outcome;
+    switch (hit.kind) {
+    case PointerHit::Kind::nothing: break;
+    case PointerHit::Kind::hide: outcome.hide = true; break;
+    case PointerHit::Kind::key: outcome.keys = keysForScreenKey(wait, hit.key); break;
+    case PointerHit::Kind::page: outcome.keys = keysForTap(wait, hit.tap); break;
+    }
     return outcome;
 }
 

@@ -6,17 +6,18 @@
 #include <utility>
 
 #include "platform/frame_buffer.hpp"
+#include "platform/menu_frame.hpp"
 
 namespace pl {
 
 namespace {
 
-// The menu's frame: separators at y = 50, 97, ..., 285 between the items, the
-// marker in the cell at x 184-191 just left of the outer frame (x 200-420).
-constexpr int kMenuTop = 50;
-constexpr int kMenuBand = 47;
-constexpr int kMenuLeft = 184;
-constexpr int kMenuRight = 420;
+// A menu item's band runs from the marker's cell to the outer frame, between
+// two separators (platform/menu_frame.hpp: where the menu draws them).
+constexpr int kMenuTop = menu_frame::kInnerTop;
+constexpr int kMenuBand = menu_frame::kBand;
+constexpr int kMenuLeft = menu_frame::kMarkerLeft;
+constexpr int kMenuRight = menu_frame::kOuterRight;
 constexpr int kSpeedLength = 3;
 // The experiment's four numbers on text row 2: the columns of each one's
 // label, value and unit (screens/experiment.cpp lays them out).
@@ -35,6 +36,7 @@ constexpr std::array<KeyText, kScreenKeyCount> kTexts = {{
     {".", "."}, {"Дальше", "enter"},
     {"◄", "left"}, {"►", "right"}, {"Стереть", "erase"}, {"Пуск", "fire"}, {"Графики", "graphs"},
     {"Очистить", "clear"}, {"К опыту", "back"},
+    {"Ещё попытка", "next-try"},
 }};
 
 bool onPage(PageTap tap) { return tap.x >= 0 && tap.x < kScreenWidth && tap.y >= 0 && tap.y < kScreenHeight; }
@@ -175,7 +177,8 @@ std::string_view screenKeyName(ScreenKey key) { return kTexts[static_cast<std::s
 
 std::optional<ScreenKey> screenKeyNamed(std::string_view name) {
     for (int i = 0; i < kScreenKeyCount; ++i)
-        if (kTexts[static_cast<std::size_t>(i)].name == name) return static_cast<ScreenKey>(i);
+        if (kTexts[static_cast<std::size_t>(i)].name == name && static_cast<ScreenKey>(i) != ScreenKey::nextTry)
+            return static_cast<ScreenKey>(i);
     return std::nullopt;
 }
 

@@ -35,8 +35,9 @@ enum class ScreenKey : std::uint8_t {
     graphs,          // "Графики": the space bar
     clearPaths,      // "Очистить": Del, the kept paths
     backToLab,       // "К опыту": the space bar, from the graphs
+    nextTry,         // "Ещё попытка" at a try's end: the classroom's (classroom.hpp), no tap of its own
 };
-inline constexpr int kScreenKeyCount = static_cast<int>(ScreenKey::backToLab) + 1;
+inline constexpr int kScreenKeyCount = static_cast<int>(ScreenKey::nextTry) + 1;
 
 // A tap on the page, in page pixels (0-639 across, 0-479 down); anything
 // outside the page is no tap on it.
@@ -64,7 +65,9 @@ std::optional<int> experimentFieldAt(PageTap tap);
 
 // The key's label, UTF-8 ("Дальше", "↑", "7").
 std::string_view screenKeyLabel(ScreenKey key);
-// The key's name in a key script ("next", "up", "7", "."), and back.
+// The key's name ("next", "up", "7", ".", "next-try"), and back for a key
+// script, which names no next try (a key script drives the lesson, not the
+// classroom).
 std::string_view screenKeyName(ScreenKey key);
 std::optional<ScreenKey> screenKeyNamed(std::string_view name);
 

@@ -75,6 +75,12 @@ std::string csvLine(TryEntry const& entry, bool experimentColumns) {
     return line + "\r\n";
 }
 
+std::string triesCsv(TriesRecord const& record, bool experimentColumns) {
+    std::string text(triesCsvHeader(experimentColumns));
+    for (TryEntry const& entry : record.entries()) text += csvLine(entry, experimentColumns);
+    return text;
+}
+
 std::string clockText(int hours, int minutes, int seconds) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", hours % 100, minutes % 100, seconds % 100);

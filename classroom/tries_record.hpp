@@ -63,6 +63,11 @@ std::string csvLine(TryEntry const& entry, bool experimentColumns = false);
 // The experiment's five fields of a try, each after its comma.
 std::string experimentColumnsText(TryReport const& report);
 
+// The whole record as a CSV file's text: the header, then one line a try. The
+// window's log, the page's download and the replay tool's --tries are these
+// lines.
+std::string triesCsv(TriesRecord const& record, bool experimentColumns = false);
+
 // The time of day a back end reads from its clock, as "14:05:09".
 std::string clockText(int hours, int minutes, int seconds);
 

@@ -26,7 +26,7 @@ private:
 
 }  // namespace
 
-WindowTries::WindowTries(std::string const& logPath, bool experimentColumns)
+TriesLog::TriesLog(std::string const& logPath, bool experimentColumns)
     : m_path(logPath), m_experimentColumns(experimentColumns) {
     if (logPath.empty()) return;
     m_file = std::make_unique<LogFile>(logPath);
@@ -42,10 +42,9 @@ WindowTries::WindowTries(std::string const& logPath, bool experimentColumns)
     }
 }
 
-WindowTries::~WindowTries() = default;
+TriesLog::~TriesLog() = default;
 
-void WindowTries::tryMade(TryReport const& report) {
-    TryEntry const& entry = m_record.add(report, timeOfDay());
+void TriesLog::recorded(TryEntry const& entry) {
     if (!m_file) return;
     bool const wasFailing = logFailing();
     m_waiting.push_back(entry);
@@ -57,7 +56,7 @@ void WindowTries::tryMade(TryReport const& report) {
         std::fprintf(stderr, "projectile-lesson: the log %s is written again, with every try\n", printable(m_path).c_str());
 }
 
-bool WindowTries::writeWaiting() {
+bool TriesLog::writeWaiting() {
     while (!m_waiting.empty()) {
         if (!append(m_waiting.front())) return false;
         m_waiting.pop_front();
@@ -65,7 +64,7 @@ bool WindowTries::writeWaiting() {
     return true;
 }
 
-bool WindowTries::append(TryEntry const& entry) {
+bool TriesLog::append(TryEntry const& entry) {
     TryEntry numbered = entry;
     if (!m_file->isFile()) {
         numbered.number = m_streamed + 1;
@@ -112,7 +111,7 @@ bool WindowTries::append(TryEntry const& entry) {
     return true;
 }
 
-std::string WindowTries::finish() {
+std::string TriesLog::finish() {
     if (!m_file || writeWaiting()) return {};
     std::size_t const n = m_waiting.size();
     return std::to_string(n) + (n == 1 ? " try is" : " tries are") + " not in the log " + printable(m_path) + ": " + m_why;

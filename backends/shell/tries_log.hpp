@@ -1,4 +1,5 @@
-// tries_log.hpp -- the window's record of tries, and the CSV file --log names.
+// tries_log.hpp -- the CSV file --log names: the window's tries as the
+// classroom records them (classroom/classroom.hpp), one line each.
 //
 // Each try is appended to the file the moment its outcome stands on the page,
 // as whole lines or not at all: the line goes in one write at the file's end
@@ -9,8 +10,8 @@
 // Several lessons may log to one file, started at once or one after another,
 // on one machine or from several on a shared folder: each append holds the
 // file's lock, and a try's number is its line's number in the file (the
-// header is line 0), so no two tries in a file share a number. The record in
-// the window keeps its own numbers, from 1 in each run and after Shift+F4.
+// header is line 0), so no two tries in a file share a number. The
+// classroom's record keeps its own numbers, from 1 in each run and after Shift+F4.
 //
 // A try whose line cannot be written is not lost: it waits in memory and is
 // written, in order, before the next try's line and once more when the lesson
@@ -34,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "classroom/tries_record.hpp"
+#include "classroom/classroom.hpp"
 
 namespace pl::shell {
 
@@ -44,20 +45,19 @@ struct TriesLogError : std::runtime_error {
 
 class LogFile;
 
-class WindowTries : public TryListener {
+class TriesLog : public TryRecorder {
 public:
-    // Without a path the tries are only kept. With one, the file is opened (made
+    // Without a path nothing is written. With one, the file is opened (made
     // when missing, given the header when new or empty) or TriesLogError names
     // the path and why not. With `experimentColumns` its lines have the
     // experiment's columns too.
-    explicit WindowTries(std::string const& logPath = {}, bool experimentColumns = false);
-    ~WindowTries() override;
-    WindowTries(WindowTries const&) = delete;
-    WindowTries& operator=(WindowTries const&) = delete;
+    explicit TriesLog(std::string const& logPath = {}, bool experimentColumns = false);
+    ~TriesLog() override;
+    TriesLog(TriesLog const&) = delete;
+    TriesLog& operator=(TriesLog const&) = delete;
 
-    void tryMade(TryReport const& report) override;
-    TriesRecord& record() { return m_record; }
-    TriesRecord const& record() const { return m_record; }
+    // The try's line goes to the file (or waits, when it cannot).
+    void recorded(TryEntry const& entry) override;
 
     // Whether tries wait to be written to the log (their write failed).
     bool logFailing() const { return !m_waiting.empty(); }
@@ -69,7 +69,6 @@ private:
     bool writeWaiting();
     bool append(TryEntry const& entry);
 
-    TriesRecord m_record;
     std::string m_path;
     bool m_experimentColumns = false;
     std::unique_ptr<LogFile> m_file;

@@ -32,6 +32,7 @@ constexpr PackedPalette kImageDataContrast = packPalette(kHighContrastPalette, k
 
 double programMs(ProgramTime t) { return toSeconds(t) * 1000.0; }
 
+
 // clang-format off
 EM_ASYNC_JS(int, plWait, (int timeoutMs, int wantFrame), {
     return await lessonPage.bridge.wait(timeoutMs, wantFrame !== 0);
@@ -39,6 +40,9 @@ EM_ASYNC_JS(int, plWait, (int timeoutMs, int wantFrame), {
 EM_JS(int, plFrameDueAt, (double ms), { return lessonPage.bridge.frameDueAt(ms) ? 1 : 0; });
 EM_JS(void, plFrameTaken, (), { lessonPage.bridge.frameTaken(); });
 EM_JS(void, plFramePresented, (), { lessonPage.bridge.presented(); });
+EM_JS(void, plShowText, (char const* lines, char const* news), {
+    lessonPage.bridge.showText(UTF8ToString(lines), UTF8ToString(news));
+});
 EM_JS(void, plPresent, (std::uint32_t const* rgba, int left, int top, int width, int rows), {
     lessonPage.bridge.present(rgba, left, top, width, rows);
 });
@@ -77,6 +81,12 @@ EM_JS(int, plSecondOfDay, (), {
     var d = new Date();
     return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds();
 });
+
+// The browser's time of day, "14:05:09", that a try is stamped with.
+std::string timeOfDay() {
+    int const second = plSecondOfDay();
+    return clockText(second / 3600, second / 60 % 60, second % 60);
+}
 EM_JS(int, plTabNumber, (), { return Math.floor(Math.random() * 1e9); });
 // clang-format on
 
@@ -106,6 +116,7 @@ void BrowserAudio::cut() { plAudioCut(); }
 WebBackend::WebBackend()
     : m_rgba(static_cast<std::size_t>(kScreenWidth) * kScreenHeight),
       m_colours(&kImageDataColours),
+      m_classroom(timeOfDay),
       m_storage(std::make_unique<BrowserStorage>()),
       m_record(*m_storage, tabName()) {}
 
@@ -176,6 +187,13 @@ bool WebBackend::present(Machine const& machine, WallTime, bool whole) {
                     m_rgba.data() + static_cast<std::size_t>(y) * kScreenWidth + box.left, width);
         plPresent(m_rgba.data(), box.left, box.top, width, box.bottom - box.top + 1);
     }
+    // The page's text goes with the frame that shows it: all its lines for the
+    // page's text region, and what is new in them for the announcements.
+    if (machine.text().version() != m_textVersion) {
+        m_textVersion = machine.text().version();
+        std::string const news = m_textNews.since(machine.text());
+        plShowText(joinLines(machine.text().lines()).c_str(), news.c_str());
+    }
     if (boxes.empty()) plFrameTaken();  // drawn over with the same pixels: nothing to put, and the frame is used
     else plFramePresented();
     return true;
@@ -227,12 +245,14 @@ void WebBackend::queueTapKeys(std::vector<KeyCode> const& keys) {
 
 void WebBackend::tapPage(int x, int y) {
     if (m_machine == nullptr || m_ended || !m_machine->keys().empty()) return;
-    queueTapKeys(keysForTap(m_machine->waitHint(), PageTap{x, y}));
+    queueTapKeys(m_classroom.tapPage(m_machine->waitHint(), PageTap{x, y}));
 }
 
 void WebBackend::tapScreenKey(int key) {
     if (m_machine == nullptr || m_ended || key < 0 || key >= kScreenKeyCount) return;
-    queueTapKeys(keysForScreenKey(m_machine->waitHint(), static_cast<ScreenKey>(key)));
+    // The next try is the teacher's command, whichever way it is given.
+    if (static_cast<ScreenKey>(key) == ScreenKey::nextTry) return command(TeacherCommand::nextTry);
+    queueTapKeys(m_classroom.pressScreenKey(m_machine->waitHint(), static_cast<ScreenKey>(key)));
 }
 
 void WebBackend::hostCommand(TeacherCommand command) {
@@ -241,8 +261,7 @@ void WebBackend::hostCommand(TeacherCommand command) {
     case TeacherCommand::toggleMute: plToggleMute(); return;
     case TeacherCommand::nextTry:
         if (m_machine == nullptr) return;
-        if (auto const* keys = m_nextTry.take())
-            for (KeyCode const key : *keys) m_machine->keys().push(key);
+        for (KeyCode const key : m_classroom.takeNextTry()) m_machine->keys().push(key);
         observeWait(m_machine->waitHint());
         return;
     case TeacherCommand::toggleTries: plToggleTries(); return;
@@ -254,12 +273,11 @@ void WebBackend::hostCommand(TeacherCommand command) {
 }
 
 void WebBackend::tryMade(TryReport const& report) {
-    int const second = plSecondOfDay();
-    std::string const time = clockText(second / 3600, second / 60 % 60, second % 60);
+    m_classroom.tryMade(report);
+    std::string const& time = m_classroom.record().entries().back().time;
     m_record.add(report, nowMs(), time);
     showRecord();
     plTryMade(report.typed.c_str(), speedText(report.speed).c_str(), report.hit ? 1 : 0, time.c_str());
-    m_nextTry.tryMade();
 }
 
 void WebBackend::recordChanged() {
@@ -302,9 +320,9 @@ std::string WebBackend::badge(TeacherState state) const {
 
 // The page's "Ещё попытка" button is live only where the command acts.
 void WebBackend::observeWait(WaitHint hint) {
-    m_nextTry.observe(hint);
-    if (m_nextTry.available() == m_nextTryShown) return;
-    m_nextTryShown = m_nextTry.available();
+    m_classroom.observe(hint);
+    if (m_classroom.nextTryAvailable() == m_nextTryShown) return;
+    m_nextTryShown = m_classroom.nextTryAvailable();
     plNextTryAvailable(m_nextTryShown ? 1 : 0);
 }
 

@@ -19,13 +19,14 @@
 
 #include "backends/common/live_pacer.hpp"
 #include "backends/common/palette_pack.hpp"
-#include "classroom/next_try.hpp"
+#include "backends/common/text_news.hpp"
 #include "backends/common/shown_page.hpp"
 #include "backends/web/stored_record.hpp"
 #include "backends/web/tone_schedule.hpp"
 #include "classroom/key_layout.hpp"
 #include "classroom/teacher_state.hpp"
 #include "backends/web/web_keys.hpp"
+#include "classroom/classroom.hpp"
 #include "platform/machine.hpp"
 
 namespace pl::web {
@@ -54,8 +55,11 @@ public:
 
     void deadlineReached(Machine& machine) override;
     void keyboardPolled(Machine& machine) override;
-    // Each try goes to the page's record (and its storage) and makes "Ещё попытка" possible.
+    // Each try goes to the classroom ("Ещё попытка", the time it is stamped
+    // with) and to the page's record (and its storage, shared by the tabs).
     void tryMade(TryReport const& report) override;
+    // The next try and the keys, for the page's bridge.
+    Classroom& classroom() { return m_classroom; }
     // The lesson's variant, for the badge.
     void setVariant(int variant) { m_variant = variant; }
 
@@ -122,11 +126,13 @@ private:
     ShownPage m_shown;
     std::vector<std::uint32_t> m_rgba;
     PackedPalette const* m_colours;  // the ImageData bytes of the colours the page is shown in
+    std::uint64_t m_textVersion = 0;  // of the text last told to the page
+    TextNews m_textNews;
     WallTime m_lastYield = 0;
     WaitHint m_shownWait{};
     bool m_waitShown = false;
 
-    NextTry m_nextTry;
+    Classroom m_classroom;  // tries stamped with the page's time of day
     bool m_nextTryShown = false;
 
     std::unique_ptr<RecordStorage> m_storage;

@@ -17,6 +17,7 @@ struct BadgeImage {
     int height = 0;
     std::vector<std::uint8_t> pixels;
     std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    bool operator==(BadgeImage const&) const = default;
 };
 inline constexpr std::uint8_t kBadgeInk = 15;     // white
 inline constexpr std::uint8_t kBadgePaper = 1;    // blue

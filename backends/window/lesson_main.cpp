@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::unique_ptr<pl::shell::WindowTries> tries;
+    std::unique_ptr<pl::shell::TriesLog> log;
     try {
-        tries = std::make_unique<pl::shell::WindowTries>(logPath, options.lesson.experiment);
+        log = std::make_unique<pl::shell::TriesLog>(logPath, options.lesson.experiment);
     } catch (pl::shell::TriesLogError const& error) {
         pl::shell::reportError(std::string("projectile-lesson: ") + error.what());
         return 2;
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         if (pl::shell::stopRequested()) return 0;
         pl::Platform p(backend, options.lesson);
         backend.attach(p.machine());
-        backend.setTries(tries.get());
+        backend.setTriesLog(log.get());
         int status = 0;
         try {
             status = pl::runProgram(p);
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
             status = stop.reason == pl::ProgramStop::Reason::closed ? 0 : 1;
         }
         // A try that is not in the log is a failure the teacher must hear of.
-        if (std::string const unlogged = tries->finish(); !unlogged.empty()) {
+        if (std::string const unlogged = log->finish(); !unlogged.empty()) {
             pl::shell::reportError("projectile-lesson: " + unlogged);
             return 1;
         }

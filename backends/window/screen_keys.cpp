@@ -34,9 +34,20 @@ bool ScreenKeys::shown(KeysLayout const& layout, WallTime now) const {
     return m_used && !m_hidden && !layout.boxes.empty() && (!layout.strip || stripUp(now));
 }
 
+std::vector<KeyCode> ScreenKeys::keysOf(PointerHit const& hit, WaitHint wait) {
+    switch (hit.kind) {
+    case PointerHit::Kind::key:
+        return m_classroom != nullptr ? m_classroom->pressScreenKey(wait, hit.key) : keysForScreenKey(wait, hit.key);
+    case PointerHit::Kind::page: return keysForTap(wait, hit.tap);
+    case PointerHit::Kind::nothing:
+    case PointerHit::Kind::hide: return {};
+    }
+    return {};
+}
+
 std::vector<KeyCode> ScreenKeys::pressed(int x, int y, PictureFit const& fit, int width, int height, WaitHint wait,
                                          int unit, WallTime now, bool pageTaps) {
-    KeysLayout const layout = layoutKeys(width, height, fit, wait, unit, true);
+    KeysLayout const layout = layoutKeys(width, height, fit, offer(wait), unit, true);
     bool const wasShown = shown(layout, now);
     bool const onPicture = x >= fit.x && y >= fit.y && x < fit.x + fit.width && y < fit.y + fit.height;
     m_used = true;
@@ -45,18 +56,16 @@ std::vector<KeyCode> ScreenKeys::pressed(int x, int y, PictureFit const& fit, in
         m_hidden = false;
         return {};
     }
-    PointerOutcome outcome = pointerAt(layout, wasShown, fit, wait, x, y);
-    if (outcome.hide) m_hidden = true;
-    bool const onKey = wasShown && std::any_of(layout.boxes.begin(), layout.boxes.end(),
-                                               [&](KeyBox const& b) { return b.contains(x, y); });
-    if (!onKey && !pageTaps) return {};
-    return std::move(outcome.keys);
+    PointerHit const hit = pointerHit(layout, wasShown, fit, x, y);
+    if (hit.kind == PointerHit::Kind::hide) m_hidden = true;
+    if (hit.kind == PointerHit::Kind::page && !pageTaps) return {};
+    return keysOf(hit, wait);
 }
 
 bool ScreenKeys::needsFrame(WaitHint wait, WallTime now) const {
-    bool const nowShown =
-        m_used && !m_hidden && !screenKeysFor(wait).empty() && (!m_drawnStrip || stripUp(now));
-    return nowShown != m_drawnShown || (nowShown && !(wait == m_drawnWait));
+    KeyOffer const offered = offer(wait);
+    bool const nowShown = m_used && !m_hidden && !offered.keys.empty() && (!m_drawnStrip || stripUp(now));
+    return nowShown != m_drawnShown || (nowShown && (!(wait == m_drawnWait) || !(offered == m_drawnOffer)));
 }
 
 SDL_Texture* ScreenKeys::label(SDL_Renderer* renderer, std::optional<ScreenKey> key, bool active) {
@@ -88,7 +97,8 @@ bool ScreenKeys::draw(SDL_Renderer* renderer, PictureFit const& fit, int width, 
                       WallTime now) {
     if (renderer != m_labelsRenderer) m_labels.clear();
     m_labelsRenderer = renderer;
-    KeysLayout const layout = layoutKeys(width, height, fit, wait, unit, true);
+    m_drawnOffer = offer(wait);
+    KeysLayout const layout = layoutKeys(width, height, fit, m_drawnOffer, unit, true);
     m_drawnWait = wait;
     m_drawnStrip = layout.strip;
     m_drawnShown = shown(layout, now);

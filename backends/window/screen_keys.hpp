@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "backends/common/pace_clock.hpp"
+#include "classroom/classroom.hpp"
 #include "classroom/key_layout.hpp"
 #include "backends/window/picture_fit.hpp"
 #include "platform/key_code.hpp"
@@ -30,6 +31,12 @@ class ScreenKeys {
 public:
     // A strip over the picture goes this long after the last use of a pointer.
     static constexpr WallTime kStripTime = 4'000'000'000;
+
+    // The keys the classroom offers (the next try's among them) and the keys
+    // its presses give; without one, the wait's own keys by the tap rule.
+    explicit ScreenKeys(Classroom* classroom = nullptr) : m_classroom(classroom) {}
+    ScreenKeys(ScreenKeys const&) = delete;
+    ScreenKeys& operator=(ScreenKeys const&) = delete;
 
     // Shown from the start where the desktop has a touch screen.
     void start(bool touchScreen) { m_used = touchScreen; }
@@ -54,14 +61,18 @@ public:
     ~ScreenKeys() { resetTextures(); }
 
 private:
+    KeyOffer offer(WaitHint wait) const { return m_classroom != nullptr ? m_classroom->offer(wait) : offerFor(wait); }
+    std::vector<KeyCode> keysOf(PointerHit const& hit, WaitHint wait);
     bool stripUp(WallTime now) const { return m_lastUse != 0 && now - m_lastUse < kStripTime; }
     bool shown(KeysLayout const& layout, WallTime now) const;
     SDL_Texture* label(SDL_Renderer* renderer, std::optional<ScreenKey> key, bool active);
 
+    Classroom* m_classroom;
     bool m_used = false;     // a pointer was used (or the screen is a touch screen)
     bool m_hidden = false;   // the hide box was pressed
     WallTime m_lastUse = 0;  // for the strip
     WaitHint m_drawnWait{};
+    KeyOffer m_drawnOffer;
     bool m_drawnShown = false;
     bool m_drawnStrip = false;
     std::map<int, SDL_Texture*> m_labels;  // by key (and active), made on first use

@@ -12,7 +12,6 @@
 #include "backends/common/high_contrast.hpp"
 
 #include "backends/shell/signals.hpp"
-#include "classroom/tries_panel.hpp"
 
 namespace pl::sdl {
 
@@ -50,7 +49,7 @@ TeacherState SdlBackend::teacherState() const {
                         .muted = m_speaker.muted(),
                         .noDevice = m_sink == nullptr,
                         .variant = m_variant,
-                        .unsaved = m_tries->logFailing()};
+                        .unsaved = logFailing()};
 }
 
 SdlBackend::~SdlBackend() {
@@ -72,7 +71,7 @@ void SdlBackend::attach(Machine& machine) {
 }
 
 void SdlBackend::keyboardPolled(Machine& machine) {
-    m_nextTry.observe(machine.waitHint());
+    m_classroom.observe(machine.waitHint());
     m_pacer.keyboardPolled(machine);
 }
 
@@ -230,13 +229,12 @@ void SdlBackend::hostCommand(TeacherCommand command) {
         stateChanged();
         return;
     case TeacherCommand::nextTry:
-        if (auto const* keys = m_nextTry.take())
-            for (KeyCode const key : *keys) m_machine->keys().push(key);
+        for (KeyCode const key : m_classroom.takeNextTry()) m_machine->keys().push(key);
         return;
     case TeacherCommand::toggleTries: showTries(!m_triesShown); return;
     case TeacherCommand::clearTries:
         if (!m_triesShown) return;
-        m_tries->record().clear();
+        m_classroom.clearRecord();
         showTries(true);
         return;
     default: return;
@@ -251,10 +249,9 @@ void SdlBackend::stateChanged() {
 }
 
 void SdlBackend::tryMade(TryReport const& report) {
-    bool const wasFailing = m_tries->logFailing();
-    m_tries->tryMade(report);
-    if (m_tries->logFailing() != wasFailing) stateChanged();  // the badge and the title tell the log's failure
-    m_nextTry.tryMade();
+    bool const wasFailing = logFailing();
+    m_classroom.tryMade(report);
+    if (logFailing() != wasFailing) stateChanged();  // the badge and the title tell the log's failure
     if (m_triesShown) showTries(true);
 }
 
@@ -262,7 +259,7 @@ void SdlBackend::tryMade(TryReport const& report) {
 void SdlBackend::showTries(bool shown) {
     m_triesShown = shown;
     if (shown) {
-        BadgeImage const panel = drawTextBox(triesPanel(m_tries->record(), 20));
+        BadgeImage const panel = drawTextBox(m_classroom.panel(20));
         m_video.setPanel(&panel);
     } else {
         m_video.setPanel(nullptr);

@@ -14,16 +14,16 @@
 #include <memory>
 
 #include "backends/common/live_pacer.hpp"
-#include "classroom/next_try.hpp"
 #include "backends/common/presentation.hpp"
 #include "backends/common/text_news.hpp"
+#include "backends/shell/frame_report.hpp"
+#include "backends/shell/tries_log.hpp"
 #include "backends/window/audio_device.hpp"
 #include "backends/window/screen_keys.hpp"
 #include "backends/window/sdl_keys.hpp"
 #include "backends/window/speaker.hpp"
-#include "backends/shell/frame_report.hpp"
-#include "backends/shell/tries_log.hpp"
 #include "backends/window/video.hpp"
+#include "classroom/classroom.hpp"
 #include "platform/machine.hpp"
 
 namespace pl::sdl {
@@ -52,12 +52,16 @@ public:
 
     void deadlineReached(Machine& machine) override { m_pacer.deadlineReached(machine); }
     void keyboardPolled(Machine& machine) override;
-    // Each try goes to the record (and its log) and makes "Ещё попытка" possible.
+    // Each try goes to the classroom (its record, the log, "Ещё попытка"),
+    // and to the panel while it is shown.
     void tryMade(TryReport const& report) override;
 
-    // The record of tries the panel shows and --log writes; without one the
-    // window keeps its own for as long as it is open.
-    void setTries(shell::WindowTries* tries) { m_tries = tries != nullptr ? tries : &m_ownTries; }
+    // The --log file that hears every try the classroom records; none by default.
+    void setTriesLog(shell::TriesLog* log) {
+        m_log = log;
+        m_classroom.setRecorder(log);
+    }
+    Classroom const& classroom() const { return m_classroom; }
     bool triesShown() const { return m_triesShown; }
 
     SDL_Window* window() const { return m_video.window(); }
@@ -98,7 +102,10 @@ private:
     // Declared first: the window and SDL itself outlive the sound device.
     Video m_video;
     KeyTranslator m_keys;
-    ScreenKeys m_screenKeys;
+    // The record of tries, the next try, the keys' layout and taps; tries
+    // stamped with the time of day.
+    Classroom m_classroom{shell::timeOfDay};
+    ScreenKeys m_screenKeys{&m_classroom};
     Speaker m_speaker;
     std::unique_ptr<SdlAudioSink> m_sink;
     PresentationSchedule<WallTime> m_presentation;
@@ -113,10 +120,9 @@ private:
     Machine* m_machine = nullptr;
     bool m_closed = false;
 
-    shell::WindowTries m_ownTries;
-    shell::WindowTries* m_tries = &m_ownTries;
+    shell::TriesLog* m_log = nullptr;
+    bool logFailing() const { return m_log != nullptr && m_log->logFailing(); }
     bool m_triesShown = false;
-    NextTry m_nextTry;
     std::FILE* m_describe;
     TextNews m_textNews;
     FrameReport m_report = FrameReport::fromEnvironment();  // for a program that watches the window

@@ -35,12 +35,8 @@ void expandRow(PackedPalette const& palette, std::uint8_t const* in, std::uint32
     }
 }
 
-SDL_Rect overlayArea(SurfaceOverlay const& overlay) {
+SDL_Rect overlayArea(PlacedImage const& overlay) {
     return {overlay.x, overlay.y, overlay.image->width * overlay.scale, overlay.image->height * overlay.scale};
-}
-
-bool sameImage(BadgeImage const& a, BadgeImage const& b) {
-    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
 }  // namespace
@@ -52,14 +48,35 @@ SurfacePicture::~SurfacePicture() {
 
 bool SurfacePicture::supports(SDL_Window* window) { return drawable(SDL_GetWindowSurface(window)); }
 
-bool SurfacePicture::present(FrameBuffer const& page, ScaleMode mode, std::vector<SurfaceOverlay> const& overlays,
+bool SurfacePicture::outputSize(int& width, int& height) {
+    SDL_GetWindowSize(m_window, &width, &height);
+    if (SDL_Surface* const surface = SDL_GetWindowSurface(m_window)) {
+        width = surface->w;
+        height = surface->h;
+    }
+    return width > 0 && height > 0;
+}
+
+void SurfacePicture::windowChanged(SDL_WindowEvent const& event) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED: m_resend = true; return;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: m_stale = true; return;
+    default: return;
+    }
+}
+
+bool SurfacePicture::present(FrameBuffer const& page, ScaleMode mode, std::vector<PlacedImage> const& overlays,
                              Extra const& extra) {
     SDL_Surface* const surface = SDL_GetWindowSurface(m_window);
     if (!drawable(surface) || surface->w <= 0 || surface->h <= 0) return false;
     bool sameOverlays = overlays.size() == m_overlays.size();
     for (std::size_t i = 0; sameOverlays && i < overlays.size(); ++i)
         sameOverlays = overlays[i].x == m_overlays[i].x && overlays[i].y == m_overlays[i].y &&
-                       overlays[i].scale == m_overlays[i].scale && sameImage(*overlays[i].image, m_overlayImages[i]);
+                       overlays[i].scale == m_overlays[i].scale && *overlays[i].image == m_overlayImages[i];
     bool const whole = m_stale || m_extraDrawn || surface != m_surface || surface->w != m_width ||
                        surface->h != m_height || mode != m_mode || !sameOverlays;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
@@ -80,7 +97,7 @@ bool SurfacePicture::present(FrameBuffer const& page, ScaleMode mode, std::vecto
         m_palette = packPalette(*m_colours, {f.Rshift, f.Gshift, f.Bshift, f.Amask});
         m_shown.forget();
         m_overlayImages.clear();
-        for (SurfaceOverlay const& overlay : overlays) m_overlayImages.push_back(*overlay.image);
+        for (PlacedImage const& overlay : overlays) m_overlayImages.push_back(*overlay.image);
         m_overlays = overlays;
         for (std::size_t i = 0; i < m_overlays.size(); ++i) m_overlays[i].image = &m_overlayImages[i];
         // The letterbox: black around the picture.
@@ -98,7 +115,7 @@ bool SurfacePicture::present(FrameBuffer const& page, ScaleMode mode, std::vecto
         drawn = !sent.empty();
     }
     SDL_Rect const everywhere{0, 0, m_width, m_height};
-    for (SurfaceOverlay const& overlay : m_overlays) {
+    for (PlacedImage const& overlay : m_overlays) {
         if (whole) {
             drawOverlay(surface, overlay, everywhere);
             continue;
@@ -220,7 +237,7 @@ bool SurfacePicture::drawExtra(SDL_Surface* surface, Extra const& extra) {
     return drew;
 }
 
-void SurfacePicture::drawOverlay(SDL_Surface* surface, SurfaceOverlay const& overlay, SDL_Rect const& clip) {
+void SurfacePicture::drawOverlay(SDL_Surface* surface, PlacedImage const& overlay, SDL_Rect const& clip) {
     SDL_Rect const area = overlayArea(overlay);
     SDL_Rect bounds{0, 0, surface->w, surface->h};
     SDL_Rect part;

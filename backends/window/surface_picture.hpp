@@ -25,27 +25,18 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "backends/common/palette_pack.hpp"
 #include "backends/common/shown_page.hpp"
-#include "backends/window/picture_fit.hpp"
-#include "backends/window/badge.hpp"
+#include "backends/window/picture.hpp"
 
 namespace pl::sdl {
 
-// A palette-numbered image over the picture, each pixel `scale` output pixels square.
-struct SurfaceOverlay {
-    BadgeImage const* image = nullptr;
-    int x = 0, y = 0;
-    int scale = 1;
-};
-
-class SurfacePicture {
+class SurfacePicture : public Picture {
 public:
     explicit SurfacePicture(SDL_Window* window) : m_window(window) {}
-    ~SurfacePicture();
+    ~SurfacePicture() override;
     SurfacePicture(SurfacePicture const&) = delete;
     SurfacePicture& operator=(SurfacePicture const&) = delete;
 
@@ -53,34 +44,31 @@ public:
     // pixel, 8 bits a colour); where not, the window uses a renderer instead.
     static bool supports(SDL_Window* window);
 
-    // Drawing of the window's own over everything (the on-screen keys), given
-    // a renderer onto the surface; says whether it drew anything. While it
-    // does, and at the frame after, every frame is drawn and sent whole.
-    using Extra = std::function<bool(SDL_Renderer*, PictureFit const&)>;
-
-    // Shows the page, and over it the overlays (the panel, then the badge) and
-    // the extra drawing; false when the window has no surface to draw into.
-    bool present(FrameBuffer const& page, ScaleMode mode, std::vector<SurfaceOverlay> const& overlays,
-                 Extra const& extra = {});
+    // The surface's size (the window's where it has none yet).
+    bool outputSize(int& width, int& height) override;
+    // Shows the page, and over it the overlays and the extra drawing (given a
+    // renderer onto the surface; while it draws, and at the frame after, every
+    // frame is drawn and sent whole); false when the window has no surface to
+    // draw into.
+    bool present(FrameBuffer const& page, ScaleMode mode, std::vector<PlacedImage> const& overlays,
+                 Extra const& extra) override;
 
     // The window's surface was made again or resized: everything is drawn again.
-    void surfaceChanged() { m_stale = true; }
-    // The window was covered and uncovered: the whole surface is sent again.
-    void exposed() { m_resend = true; }
-    void layoutChanged() { m_stale = true; }
-    // The 16 colours the page is shown in (the lesson's own until told);
-    // everything is drawn again in them.
-    void setColours(std::array<Rgb, 16> const& colours) {
+    void lost() override { m_stale = true; }
+    void layoutChanged() override { m_stale = true; }
+    // Shown, resized, restored: a new surface; exposed (another window was
+    // over this one): the whole surface is sent again.
+    void windowChanged(SDL_WindowEvent const& event) override;
+    // Everything is drawn again in the new colours.
+    void setColours(std::array<Rgb, 16> const& colours) override {
         m_colours = &colours;
         m_stale = true;
     }
 
-    PictureFit const& fit() const { return m_fit; }
-    // Whether present() would draw or send anything for `page`.
-    bool pageDiffers(FrameBuffer const& page) const { return m_stale || m_resend || m_shown.differs(page); }
-    std::uint64_t rowsDrawn() const { return m_rowsDrawn; }
-    // The window as last presented, 0xRRGGBB a pixel.
-    bool read(std::vector<std::uint32_t>& pixels, int& width, int& height) const;
+    PictureFit const& fit() const override { return m_fit; }
+    std::uint64_t rowsUploaded() const override { return m_rowsDrawn; }
+    bool read(std::vector<std::uint32_t>& pixels, int& width, int& height) const override;
+    bool pageDiffers(FrameBuffer const& page) const override { return m_stale || m_resend || m_shown.differs(page); }
 
 private:
     void drawAll(SDL_Surface* surface, FrameBuffer const& page);
@@ -89,7 +77,7 @@ private:
     void drawExactBox(SDL_Surface* surface, FrameBuffer const& page, PixelBox const& box);
     bool drawReducedRows(SDL_Surface* surface, FrameBuffer const& page, RowSpan pictureRows,
                          ColumnChunks const& chunks, RowSpan across);
-    void drawOverlay(SDL_Surface* surface, SurfaceOverlay const& overlay, SDL_Rect const& clip);
+    void drawOverlay(SDL_Surface* surface, PlacedImage const& overlay, SDL_Rect const& clip);
     bool drawExtra(SDL_Surface* surface, Extra const& extra);
     void fill(SDL_Surface* surface, SDL_Rect const& area, std::uint32_t colour);
 
@@ -101,7 +89,7 @@ private:
     PackedPalette m_palette{};
     std::array<Rgb, 16> const* m_colours = &kPalette;
     ShownPage m_shown;
-    std::vector<SurfaceOverlay> m_overlays;    // as last drawn
+    std::vector<PlacedImage> m_overlays;       // as last drawn
     std::vector<BadgeImage> m_overlayImages;   // their images, as last drawn
     SDL_Surface* m_strip = nullptr;            // enlarged rows to reduce from
     SDL_Renderer* m_renderer = nullptr;        // onto m_surface, for the extra drawing

@@ -1,7 +1,10 @@
-// video.cpp -- the window back end's picture: window, renderer, textures, presenting.
+// video.cpp -- the window back end's window: the desktop's driver, the
+// renderer or none, full screen, and each frame's overlays placed.
 #include "backends/window/video.hpp"
 
 #include "backends/shell/signals.hpp"
+#include "backends/window/renderer_picture.hpp"
+#include "backends/window/surface_picture.hpp"
 #include "backends/window/window_manager.hpp"
 #include "backends/window/x_errors.hpp"
 
@@ -134,22 +137,6 @@ SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
-SDL_Texture* makeTexture(SDL_Renderer* renderer, int access, int width, int height, SDL_ScaleMode scale) {
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, access, width, height);
-    if (texture == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(texture, scale);
-    return texture;
-}
-
-void destroy(SDL_Texture*& texture) {
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    texture = nullptr;
-}
-
-// Page rows closer than this are redrawn as one run: fewer, larger copies.
-constexpr int kRunGap = 8;
-
 }  // namespace
 
 bool isSoftwareRasteriser(std::string name) {
@@ -178,7 +165,7 @@ Video::Video(std::string const& title, bool fullScreen, bool probeAccelerated, b
     createWindow(title);
     if (m_window == nullptr) fail();
     chooseRenderer(title, probeAccelerated, rendererOnly);
-    if (m_surface != nullptr) {
+    if (m_picture != nullptr) {
         m_rendererName = "software";
         watchXErrors(m_window);
     } else {
@@ -186,9 +173,9 @@ Video::Video(std::string const& title, bool fullScreen, bool probeAccelerated, b
         watchXErrors(m_window);
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(m_renderer, &info) == 0) m_rendererName = info.name;
-        m_page =
-            makeTexture(m_renderer, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight, SDL_ScaleModeNearest);
-        if (m_page == nullptr) fail();
+        auto picture = std::make_unique<RendererPicture>(m_renderer);
+        if (!picture->ready()) fail();
+        m_picture = std::move(picture);
     }
 
 
@@ -260,21 +247,16 @@ void Video::chooseRenderer(std::string const& title, bool probeAccelerated, bool
     // SDL_FRAMEBUFFER_ACCELERATION still decides how SDL makes it).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!rendererOnly && SurfacePicture::supports(m_window)) {
-        m_surface = std::make_unique<SurfacePicture>(m_window);
+        m_picture = std::make_unique<SurfacePicture>(m_window);
         return;
     }
     m_renderer = createSoftwareRenderer(m_window);
 }
 
-void Video::setColours(std::array<Rgb, 16> const& colours) {
-    m_palette = packPalette(colours, kArgbLayout);
-    if (m_surface) m_surface->setColours(colours);
-}
+void Video::setColours(std::array<Rgb, 16> const& colours) { m_picture->setColours(colours); }
 
 void Video::release() {
-    m_surface.reset();
-    destroyTextures();
-    destroy(m_page);
+    m_picture.reset();  // its textures before their renderer
     if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
     if (m_window != nullptr) SDL_DestroyWindow(m_window);
     m_renderer = nullptr;
@@ -284,234 +266,42 @@ void Video::release() {
     m_videoStarted = false;
 }
 
-void Video::destroyTextures() {
-    destroy(m_enlarged);
-    destroy(m_picture);
-    destroy(m_badge);
-    m_badgeState = {};
-    destroy(m_panel);
-}
+void Video::resetTextures() { m_picture->lost(); }
 
-void Video::resetTextures() {
-    if (m_surface != nullptr) {
-        m_surface->surfaceChanged();
-        return;
-    }
-    destroyTextures();
-    destroy(m_page);
-    m_page = makeTexture(m_renderer, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight, SDL_ScaleModeNearest);
-    m_layoutStale = true;
-}
+void Video::windowChanged(SDL_WindowEvent const& event) { m_picture->windowChanged(event); }
 
-void Video::windowChanged(SDL_WindowEvent const& event) {
-    if (m_surface == nullptr) return;
-    switch (event.event) {
-    case SDL_WINDOWEVENT_EXPOSED: m_surface->exposed(); return;
-    case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_RESIZED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_RESTORED: m_surface->surfaceChanged(); return;
-    default: return;
-    }
-}
-
-std::uint64_t Video::rowsUploaded() const { return m_surface != nullptr ? m_surface->rowsDrawn() : m_rowsUploaded; }
+std::uint64_t Video::rowsUploaded() const { return m_picture->rowsUploaded(); }
 
 bool Video::readOutput(std::vector<std::uint32_t>& pixels, int& width, int& height) const {
-    if (m_surface != nullptr) return m_surface->read(pixels, width, height);
-    if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) return false;
-    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) != 0) return false;
-    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
-    return true;
+    return m_picture->read(pixels, width, height);
 }
 
 bool Video::visible() const {
     return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
-// The textures for an output of this size. Without render targets (or the
-// memory for them) the page is scaled straight onto the output, by nearest
-// neighbour.
-void Video::layout(int outputWidth, int outputHeight) {
-    destroy(m_enlarged);
-    destroy(m_picture);
-    m_outputWidth = outputWidth;
-    m_outputHeight = outputHeight;
-    m_fit = fitPicture(outputWidth, outputHeight, m_mode);
-    m_layoutStale = false;
-    m_shown.forget();
-    if (m_page == nullptr) return;
-    bool const reduced = !m_fit.exact();
-    // The page is the reduction's source only when it is not enlarged first.
-    SDL_SetTextureScaleMode(m_page, reduced && m_fit.factor == 1 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    if (SDL_RenderTargetSupported(m_renderer) != SDL_TRUE) return;
-    m_picture = makeTexture(m_renderer, SDL_TEXTUREACCESS_TARGET, m_fit.width, m_fit.height, SDL_ScaleModeNearest);
-    if (m_picture != nullptr && reduced && m_fit.factor > 1) {
-        m_enlarged = makeTexture(m_renderer, SDL_TEXTUREACCESS_TARGET, m_fit.enlargedWidth(), m_fit.enlargedHeight(),
-                                 SDL_ScaleModeLinear);
-        if (m_enlarged == nullptr) destroy(m_picture);
-    }
-}
+// The panel is laid over the picture from the next frame on.
+void Video::setPanel(BadgeImage const* panel) { m_panelImage = panel != nullptr ? *panel : BadgeImage{}; }
 
-// The rows that differ from the page as last uploaded, as runs; all of them
-// when the textures are new.
-std::vector<RowSpan> Video::changedRows(FrameBuffer const& page) { return mergeRuns(m_shown.showRows(page), kRunGap); }
-
-// The rows through the palette into the page texture.
-bool Video::upload(FrameBuffer const& page, std::vector<RowSpan> const& rows) {
-    for (RowSpan const run : rows) {
-        SDL_Rect const area{0, run.first, kScreenWidth, run.count};
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(m_page, &area, &pixels, &pitch) != 0) return false;
-        for (int y = 0; y < run.count; ++y)
-            packRow(m_palette, page.row(run.first + y).data(),
-                    reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch), kScreenWidth);
-        SDL_UnlockTexture(m_page);
-        m_rowsUploaded += static_cast<std::uint64_t>(run.count);
-    }
-    return true;
-}
-
-// The parts of the picture that the changed rows touch: enlarged by nearest
-// neighbour, then, unless the enlargement is the picture, reduced linearly.
-void Video::redraw(std::vector<RowSpan> const& rows) {
-    Redraw const parts = redrawFor(m_fit, rows);
-    int const k = m_fit.factor;
-    SDL_Texture* source = m_page;
-    if (m_fit.exact() || m_enlarged != nullptr) {
-        SDL_Texture* target = m_fit.exact() ? m_picture : m_enlarged;
-        SDL_SetRenderTarget(m_renderer, target);
-        for (RowSpan const span : parts.enlarged) {
-            SDL_Rect const from{0, span.first / k, kScreenWidth, span.count / k};
-            SDL_Rect const to{0, span.first, m_fit.enlargedWidth(), span.count};
-            SDL_RenderCopy(m_renderer, m_page, &from, &to);
-        }
-        if (m_fit.exact()) return;
-        source = m_enlarged;
-    }
-    SDL_SetRenderTarget(m_renderer, m_picture);
-    for (RowSpan const span : parts.picture) {
-        RowSpan const rowsFrom = reducedFrom(m_fit, span);
-        SDL_Rect const from{0, rowsFrom.first, m_fit.enlargedWidth(), rowsFrom.count};
-        SDL_Rect const to{0, span.first, m_fit.width, span.count};
-        SDL_RenderCopy(m_renderer, source, &from, &to);
-    }
-}
-
-SDL_Texture* Video::makeImage(BadgeImage const& image) {
-    if (image.width == 0) return nullptr;
-    SDL_Texture* texture =
-        makeTexture(m_renderer, SDL_TEXTUREACCESS_STATIC, image.width, image.height, SDL_ScaleModeNearest);
-    if (texture == nullptr) return nullptr;
-    std::vector<std::uint32_t> pixels(image.pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = m_palette[image.pixels[i] & 15];
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), image.width * 4);
-    return texture;
-}
-
-void Video::makeBadge(TeacherState const& state) {
-    destroy(m_badge);
-    m_badgeState = state;
-    BadgeImage const image = drawBadge(badgeText(state));
-    if (m_surface != nullptr) {
-        m_badgeImage = image;
-        return;
-    }
-    m_badge = makeImage(image);
-    m_badgeWidth = image.width;
-    m_badgeHeight = image.height;
-}
-
-// The texture is made at the next frame (and again after the renderer lost it).
-void Video::setPanel(BadgeImage const* panel) {
-    destroy(m_panel);
-    m_panelImage = panel != nullptr ? *panel : BadgeImage{};
-}
-
-// The panel in the middle and the badge in the top right corner of the output,
-// at the whole factor at or above the picture's scale: their letters are never
-// smaller than the lesson's own text, and as crisp.
-bool Video::presentToSurface(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay) {
-    if (m_layoutStale) m_surface->layoutChanged();
-    m_layoutStale = false;
-    if (state != m_badgeState) makeBadge(state);
-    int width = 0, height = 0;
-    SDL_GetWindowSize(m_window, &width, &height);
-    if (SDL_Surface* const surface = SDL_GetWindowSurface(m_window)) {
-        width = surface->w;
-        height = surface->h;
-    }
-    m_outputWidth = width;
-    m_outputHeight = height;
-    PictureFit const fit = fitPicture(width, height, m_mode);
-    int const scale = std::max(1, (fit.height + kScreenHeight - 1) / kScreenHeight);
-    std::vector<SurfaceOverlay> overlays;
-    if (m_panelImage.width > 0) {
-        int const w = m_panelImage.width;
-        int const h = m_panelImage.height;
-        int const fits = std::max(1, std::min({scale, width / w, height / h}));
-        overlays.push_back({&m_panelImage, (width - w * fits) / 2, (height - h * fits) / 2, fits});
-    }
-    if (m_badgeImage.width > 0)
-        overlays.push_back({&m_badgeImage, width - m_badgeImage.width * scale - 4 * scale, 4 * scale, scale});
-    bool const shown = m_surface->present(page, m_mode, overlays, [&](SDL_Renderer* renderer, PictureFit const& fit) {
-        return overlay && overlay(renderer, fit, width, height);
-    });
-    m_fit = m_surface->fit();
-    return shown;
-}
-
-bool Video::pageDiffers(FrameBuffer const& page) const {
-    if (m_surface != nullptr) return m_surface->pageDiffers(page);
-    return m_layoutStale || m_shown.differs(page);
-}
+bool Video::pageDiffers(FrameBuffer const& page) const { return m_picture->pageDiffers(page); }
 
 bool Video::present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay) {
-    if (m_surface != nullptr) return presentToSurface(page, state, overlay);
     int width = 0;
     int height = 0;
-    if (m_page == nullptr || SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0)
-        return false;
-    // The size is read again for every frame: entering or leaving full screen
-    // (with or without a window manager) and resizing all show up here.
-    if (m_layoutStale || width != m_outputWidth || height != m_outputHeight) layout(width, height);
-    std::vector<RowSpan> const rows = changedRows(page);
-    if (!upload(page, rows)) {
-        m_shown.forget();
-        return false;
+    if (!m_picture->outputSize(width, height)) return false;
+    m_outputWidth = width;
+    m_outputHeight = height;
+    if (state != m_badgeState) {
+        m_badgeState = state;
+        m_badgeImage = drawBadge(badgeText(state));
     }
-    if (m_picture != nullptr) redraw(rows);
-    if (m_badge == nullptr ? !state.normal() : state != m_badgeState) makeBadge(state);
-
-    SDL_SetRenderTarget(m_renderer, nullptr);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);  // the back buffer is undefined after a present; black is the letterbox
-    SDL_Rect const picture{m_fit.x, m_fit.y, m_fit.width, m_fit.height};
-    SDL_RenderCopy(m_renderer, m_picture != nullptr ? m_picture : m_page, nullptr, &picture);
-    // The whole factor at or above the picture's scale: the badge's and the
-    // panel's letters are never smaller than the lesson's own text, and as crisp.
-    int const scale = std::max(1, (m_fit.height + kScreenHeight - 1) / kScreenHeight);
-    if (m_panel == nullptr && m_panelImage.width > 0) m_panel = makeImage(m_panelImage);
-    if (m_panel != nullptr) {
-        int const w = m_panelImage.width;
-        int const h = m_panelImage.height;
-        int const fits = std::max(1, std::min({scale, width / w, height / h}));
-        SDL_Rect const panel{(width - w * fits) / 2, (height - h * fits) / 2, w * fits, h * fits};
-        SDL_RenderCopy(m_renderer, m_panel, nullptr, &panel);
-    }
-    if (m_badge != nullptr) {
-        // In the top right corner of the output.
-        int const margin = 4 * scale;
-        SDL_Rect const badge{width - m_badgeWidth * scale - margin, margin, m_badgeWidth * scale,
-                             m_badgeHeight * scale};
-        SDL_RenderCopy(m_renderer, m_badge, nullptr, &badge);
-    }
-    if (overlay) overlay(m_renderer, m_fit, width, height);
-    SDL_RenderPresent(m_renderer);
-    return true;
+    std::vector<PlacedImage> const overlays =
+        placeOverlays(width, height, fitPicture(width, height, m_mode), m_panelImage, m_badgeImage);
+    bool const shown = m_picture->present(page, m_mode, overlays, [&](SDL_Renderer* renderer, PictureFit const& fit) {
+        return overlay && overlay(renderer, fit, width, height);
+    });
+    m_fit = m_picture->fit();
+    return shown;
 }
 
 bool Video::fullScreen() const {
@@ -521,7 +311,7 @@ bool Video::fullScreen() const {
 // The desktop's full screen (no change of display mode) where a window manager
 // runs; without one, a frameless window of the screen's size in its place.
 void Video::setFullScreen(bool on) {
-    m_layoutStale = true;
+    m_picture->layoutChanged();
     if (on == fullScreen()) return;
     if (!on && m_coversScreen) {
         m_coversScreen = false;
@@ -547,7 +337,7 @@ void Video::setFullScreen(bool on) {
 
 void Video::toggleScaleMode() {
     m_mode = m_mode == ScaleMode::fill ? ScaleMode::whole : ScaleMode::fill;
-    m_layoutStale = true;
+    m_picture->layoutChanged();
 }
 
 void Video::setTitle(std::string const& title) { SDL_SetWindowTitle(m_window, title.c_str()); }

@@ -1,21 +1,16 @@
-// video.hpp -- the window, its renderer and the textures the page is shown
-// through. Starting SDL's video, choosing a desktop driver and a renderer
-// happen here.
+// video.hpp -- the window and how its picture is drawn. Starting SDL's video,
+// choosing a desktop driver and a renderer happen here; the drawing is one of
+// the two pictures behind picture.hpp, and the overlays (the record panel,
+// the badge, the on-screen keys) are placed here, once for both.
 //
 // The renderer: where the machine has a graphics processor, SDL's accelerated
-// renderer; where it has none, or the accelerated renderer turns out to run on
-// the processor anyway (Mesa's llvmpipe, softpipe, swrast), or cannot be made,
-// no renderer at all: the picture is drawn straight into the window's own
-// memory, only the changed rows, and only those are sent to the display
-// (surface_picture.hpp), which costs a fraction of an emulated graphics
-// processor. SDL_RENDER_DRIVER chooses a renderer ("software" the window's
-// memory as without one).
-//
-// With a renderer, each frame, only the page rows that changed since the last
-// frame go through the palette into the page texture, and only the parts of
-// the scaled picture that they touch are drawn again (see picture_fit.hpp);
-// the picture is kept in a texture of its own, copied onto black and the
-// teacher's badge laid over it.
+// renderer (renderer_picture.hpp); where it has none, or the accelerated
+// renderer turns out to run on the processor anyway (Mesa's llvmpipe,
+// softpipe, swrast), or cannot be made, no renderer at all: the picture is
+// drawn straight into the window's own memory, only the changed rows, and only
+// those are sent to the display (surface_picture.hpp), which costs a fraction
+// of an emulated graphics processor. SDL_RENDER_DRIVER chooses a renderer
+// ("software" the window's memory as without one).
 #pragma once
 
 #include <SDL.h>
@@ -28,14 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.hpp"
 #include "backends/common/pace_clock.hpp"
-#include "backends/common/palette_pack.hpp"
-#include "backends/common/shown_page.hpp"
-#include "backends/window/picture_fit.hpp"
-#include "backends/window/surface_picture.hpp"
 #include "backends/window/badge.hpp"
+#include "backends/window/picture.hpp"
+#include "backends/window/picture_fit.hpp"
 #include "classroom/teacher_state.hpp"
+#include "platform/machine.hpp"
 
 namespace pl::sdl {
 
@@ -111,24 +104,14 @@ public:
 private:
     void createWindow(std::string const& title);
     void chooseRenderer(std::string const& title, bool probeAccelerated, bool rendererOnly);
-    bool presentToSurface(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay);
     void release();
-    void destroyTextures();
-    void layout(int outputWidth, int outputHeight);
-    std::vector<RowSpan> changedRows(FrameBuffer const& page);
-    bool upload(FrameBuffer const& page, std::vector<RowSpan> const& rows);
-    void redraw(std::vector<RowSpan> const& rows);
-    void makeBadge(TeacherState const& state);
-    SDL_Texture* makeImage(BadgeImage const& image);
 
     SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    std::unique_ptr<SurfacePicture> m_surface;  // where there is no renderer
-    BadgeImage m_badgeImage;
+    SDL_Renderer* m_renderer = nullptr;  // none where the picture is drawn into the window's memory
+    std::unique_ptr<Picture> m_picture;
     std::string m_rendererName;
     std::string m_acceleratedName;
     bool m_videoStarted = false;
-    PackedPalette m_palette = packPalette(kPalette, kArgbLayout);
     WallTime m_frameInterval = 0;
 
     // Full screen made by the window itself, where no window manager would,
@@ -140,18 +123,9 @@ private:
     int m_outputWidth = 0;
     int m_outputHeight = 0;
     PictureFit m_fit;
-    SDL_Texture* m_page = nullptr;      // the page in colours, 640x480
-    SDL_Texture* m_enlarged = nullptr;  // the page enlarged by a whole factor, when the picture is reduced from it
-    SDL_Texture* m_picture = nullptr;   // the picture at its size in the output
-    SDL_Texture* m_badge = nullptr;
-    int m_badgeWidth = 0;
-    int m_badgeHeight = 0;
     TeacherState m_badgeState;
-    SDL_Texture* m_panel = nullptr;
+    BadgeImage m_badgeImage;  // for m_badgeState
     BadgeImage m_panelImage;
-    bool m_layoutStale = true;
-    ShownPage m_shown;  // the page as last uploaded
-    std::uint64_t m_rowsUploaded = 0;
 };
 
 // Whether an OpenGL renderer's name is one of Mesa's renderers that run on the processor.

@@ -9,15 +9,12 @@
 #include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
 #include "classroom/tap_rule.hpp"
+#include "support/spelled.hpp"
 
 namespace pl {
 namespace {
 
-std::string spelled(std::vector<KeyCode> const& keys) {
-    std::string out;
-    for (KeyCode const& k : keys) out += (out.empty() ? "" : " ") + spellToken(k);
-    return out;
-}
+using testing::spelled;
 
 std::string describe(WaitHint w) {
     static char const* const kinds[] = {"busy", "title", "menu", "speed", "end", "experiment"};
@@ -151,9 +148,11 @@ TEST(TapRule, KeysOfferedAndTheirNames) {
     EXPECT_EQ(screenKeyLabel(ScreenKey::toMenu), "В меню");
     for (int k = 0; k < kScreenKeyCount; ++k) {
         auto const key = static_cast<ScreenKey>(k);
+        if (key == ScreenKey::nextTry) continue;  // the classroom's, not a key script's
         EXPECT_EQ(screenKeyNamed(screenKeyName(key)), key) << screenKeyName(key);
     }
     EXPECT_EQ(screenKeyNamed("Next"), std::nullopt);
+    EXPECT_EQ(screenKeyNamed("next-try"), std::nullopt);
 }
 
 // The wait the lesson reports when it runs out of keys at each of its waits.

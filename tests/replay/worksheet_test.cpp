@@ -248,9 +248,13 @@ TEST_F(Worksheet, WithoutItsFontNoWorksheetIsWritten) {
                                          sheet + " --png " + (dir / "page.png").string() + " 2>&1",
                                      status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status << ": " << said;
-    EXPECT_EQ(said, "projectile-replay: cannot write the worksheet " + sheet +
-                        ": no font with the worksheet's letters was found (it prints in DejaVu Sans, from the package "
-                        "fonts-dejavu-core)\n");
+    // (A sanitizer build's leak checker may add its own lines after it.)
+    EXPECT_EQ(said.rfind("projectile-replay: cannot write the worksheet " + sheet +
+                             ": no font with the worksheet's letters was found (it prints in DejaVu Sans, from the package "
+                             "fonts-dejavu-core)\n",
+                         0),
+              0u)
+        << said;
     EXPECT_FALSE(fs::exists(sheet));
     EXPECT_FALSE(fs::exists(dir / "page.png"));
 }

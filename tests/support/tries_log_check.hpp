@@ -16,8 +16,26 @@
 namespace pl::testing::tries_log {
 
 using shell::TriesLogError;
-using shell::WindowTries;
 using testing::contents;
+
+// The window's tries as the window keeps them: the classroom's record, with
+// the --log file as the recorder that hears each try.
+class WindowTries {
+public:
+    explicit WindowTries(std::string const& path, bool experimentColumns = false)
+        : m_classroom(shell::timeOfDay), m_log(path, experimentColumns) {
+        m_classroom.setRecorder(&m_log);
+    }
+    void tryMade(TryReport const& report) { m_classroom.tryMade(report); }
+    TriesRecord const& record() const { return m_classroom.record(); }
+    void clearRecord() { m_classroom.clearRecord(); }
+    bool logFailing() const { return m_log.logFailing(); }
+    std::string finish() { return m_log.finish(); }
+
+private:
+    Classroom m_classroom;
+    shell::TriesLog m_log;
+};
 
 inline TryReport const kHit{"200", 200, true, 0};
 inline TryReport const kMiss{"165", 165, false, 3};

@@ -21,8 +21,8 @@
 
 #include "platform/platform.hpp"
 #include "classroom/lesson_choice.hpp"
+#include "classroom/classroom.hpp"
 #include "classroom/messages.hpp"
-#include "classroom/tries_record.hpp"
 #include "backends/headless/headless_backend.hpp"
 #include "backends/common/presentation.hpp"
 #include "platform/printable.hpp"
@@ -312,7 +312,17 @@ private:
     std::vector<ToneListener*> m_listeners;
 };
 
-// The tries of the run, each timed by the program clock at its outcome.
+// Program time as a clock from the start of the run: "0:01:05.250", the time
+// the replay's tries are stamped with.
+std::string programClock(ProgramTime t) {
+    ProgramTime const ms = (t * 1000 + kTimeUnitsPerSecond / 2) / kTimeUnitsPerSecond;
+    char text[48];
+    std::snprintf(text, sizeof text, "%llu:%02u:%02u.%03u", static_cast<unsigned long long>(ms / 3'600'000),
+                  static_cast<unsigned>(ms / 60'000 % 60), static_cast<unsigned>(ms / 1000 % 60),
+                  static_cast<unsigned>(ms % 1000));
+    return text;
+}
+
 // A try's result line: its speed and outcome, then the flight in metres
 // (where the shell climbed to the plane's height, where the plane was) and,
 // for a miss, the typical mistakes its speed reads as.
@@ -345,30 +355,8 @@ std::string tryLine(TryEntry const& entry) {
     return line;
 }
 
-class TriesCollector : public TryListener {
-public:
-    explicit TriesCollector(Machine const& machine) : m_machine(machine) {}
-    void tryMade(TryReport const& report) override { m_record.add(report, programClock(m_machine.now())); }
-    TriesRecord const& record() const { return m_record; }
-
-    // Program time as a clock from the start of the run: "0:01:05.250".
-    static std::string programClock(ProgramTime t) {
-        ProgramTime const ms = (t * 1000 + kTimeUnitsPerSecond / 2) / kTimeUnitsPerSecond;
-        char text[48];
-        std::snprintf(text, sizeof text, "%llu:%02u:%02u.%03u", static_cast<unsigned long long>(ms / 3'600'000),
-                      static_cast<unsigned>(ms / 60'000 % 60), static_cast<unsigned>(ms / 1000 % 60),
-                      static_cast<unsigned>(ms % 1000));
-        return text;
-    }
-
-private:
-    Machine const& m_machine;
-    TriesRecord m_record;
-};
-
-void writeTries(OutputFile& file, TriesRecord const& record, bool experimentColumns) {
-    file.write(triesCsvHeader(experimentColumns));
-    for (TryEntry const& entry : record.entries()) file.write(csvLine(entry, experimentColumns));
+void writeTries(OutputFile& file, Classroom const& classroom, bool experimentColumns) {
+    file.write(classroom.csv(experimentColumns));
 }
 
 }  // namespace
@@ -521,7 +509,8 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (options.wav) listeners.add((wav = std::make_unique<WavStream>(*options.wav)).get());
         if (options.tones) listeners.add((tones = std::make_unique<ToneListStream>(*options.tones)).get());
         if (!listeners.empty()) p.machine().setToneListener(&listeners);
-        TriesCollector tries(p.machine());  // for --tries and the result lines
+        Machine const& machine = p.machine();
+        Classroom tries([&machine] { return programClock(machine.now()); });  // for --tries and the result lines
         p.machine().setTryListener(&tries);
         backend.attach(p.machine());
         if (gif && recordFromStart) gif->start(0, p.machine().page(), true);
@@ -572,7 +561,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (tones) finishOne(tones->file(), [&] { tones->finish(); });
         std::unique_ptr<OutputFile> triesFile;
         if (options.tries)
-            finishNew(triesFile, *options.tries, [&](OutputFile& file) { writeTries(file, tries.record(), settings.experiment); });
+            finishNew(triesFile, *options.tries, [&](OutputFile& file) { writeTries(file, tries, settings.experiment); });
         std::unique_ptr<OutputFile> textFile;
         if (options.text) {
             if (!text.empty()) text += "[end]\n";

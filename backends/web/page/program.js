@@ -20,6 +20,7 @@ lessonPage.test = {
   audioLog: [],       // every item handed to the audio clock
   presents: 0,        // frames put on the canvas
   rowsPresented: 0,
+  announced: [],      // what the live region told, in order
 };
 
 lessonPage.program = {
@@ -33,6 +34,11 @@ lessonPage.program = {
   resolveWait: null,
   waitTimer: 0,
   wakeSoon: false,
+
+  // The page in the high-contrast colours, or the lesson's own.
+  setContrast: function (on) {
+    if (this.ready) _pl_web_contrast(on ? 1 : 0);
+  },
 
   // Once the runtime stands: the numbers and the colours.
   begin: function () {

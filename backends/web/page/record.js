@@ -191,7 +191,7 @@ lessonPage.record = {
       element.addEventListener('click', function (event) {
         record.wires.gesture();
         what();
-        event.currentTarget.blur();
+        if (event.detail > 0) event.currentTarget.blur();  // a pointer's press; the keyboard's keeps its place
       });
     };
     on('tries-button', function () { record.toggleTries(); });

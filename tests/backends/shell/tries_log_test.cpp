@@ -95,7 +95,7 @@ TEST_F(TriesLog, LessonsSharingALogNeverNumberTwoTriesAlike) {
     {
         WindowTries later(log);
         later.tryMade(kHit);
-        later.record().clear();
+        later.clearRecord();
         later.tryMade(kMiss);
         EXPECT_EQ(later.record().entries().back().number, 1u);
     }

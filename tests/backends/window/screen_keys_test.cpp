@@ -6,6 +6,7 @@
 
 #include "backends/headless/key_script.hpp"
 #include "backends/window/screen_keys.hpp"
+#include "support/spelled.hpp"
 
 namespace pl::sdl {
 namespace {
@@ -17,11 +18,7 @@ bool overlap(KeyBox const& a, int x, int y, int w, int h) {
     return a.x < x + w && x < a.x + a.width && a.y < y + h && y < a.y + a.height;
 }
 
-std::string spelled(std::vector<KeyCode> const& keys) {
-    std::string out;
-    for (KeyCode const& k : keys) out += (out.empty() ? "" : " ") + spellToken(k);
-    return out;
-}
+using testing::spelled;
 
 TEST(ScreenKeys, InTheBarsApartFromThePictureElseAStripOverItsBottom) {
     struct Size {
@@ -119,6 +116,26 @@ TEST(ScreenKeys, TheStripComesAndGoes) {
     // picture it is the picture's, unless page taps are not taken now.
     EXPECT_EQ(spelled(keys.pressed(10, 10, fit, 640, 480, end, 1, 13 * second, false)), "");
     EXPECT_EQ(spelled(keys.pressed(box.x + 1, box.y + 1, fit, 640, 480, end, 1, 13 * second, false)), "esc");
+}
+
+// With the classroom, a try's end offers "Ещё попытка" after "В меню", and a
+// press on it gives the next try's keys once.
+TEST(ScreenKeys, TheClassroomsNextTryKey) {
+    Classroom classroom;
+    ScreenKeys keys(&classroom);
+    keys.start(true);
+    PictureFit const fit = fitPicture(1000, 480, ScaleMode::fill);
+    WaitHint const end = WaitHint::screenEnd();
+    classroom.tryMade({"200", 200.0f, true});
+    classroom.observe(end);
+    EXPECT_TRUE(keys.needsFrame(end, 0));
+    KeysLayout const layout = layoutKeys(1000, 480, fit, classroom.offer(end), 1, true);
+    ASSERT_EQ(layout.boxes.size(), 3u);  // "В меню", "Ещё попытка", hide
+    KeyBox const next = layout.boxes[1];
+    ASSERT_EQ(next.key, ScreenKey::nextTry);
+    EXPECT_EQ(spelled(keys.pressed(next.x + 1, next.y + 1, fit, 1000, 480, end, 1, 0)), "esc down enter");
+    EXPECT_EQ(layoutKeys(1000, 480, fit, classroom.offer(end), 1, true).boxes.size(), 2u)
+        << "the key went with the try it was for";
 }
 
 }  // namespace

@@ -117,7 +117,10 @@ TEST(WindowByClicks, TitleToAHitAt200WithTheMouseAlone) {
     };
     auto click = [&](int x, int y) { window.click(x, y); };
     auto clickKey = [&](WaitHint wait, ScreenKey key) {
-        for (KeyBox const& b : layoutKeys(kWidth, kHeight, fit, wait, 1, true).boxes)
+        // At a try's end "Ещё попытка" stands with the wait's own keys.
+        KeyOffer offer = offerFor(wait);
+        if (wait.kind == WaitKind::screenEnd) offer.keys.push_back({ScreenKey::nextTry, true});
+        for (KeyBox const& b : layoutKeys(kWidth, kHeight, fit, offer, 1, true).boxes)
             if (b.key == key) return click(b.x + b.width / 2, b.y + b.height / 2);
         ADD_FAILURE() << "no box for " << screenKeyName(key);
     };

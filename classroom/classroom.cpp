@@ -1,0 +1,46 @@
+// classroom.cpp -- the class's side of a lesson: the record, the next try, the keys.
+#include "classroom/classroom.hpp"
+
+#include "classroom/tries_panel.hpp"
+
+namespace pl {
+
+Classroom::Classroom(Clock clock) : m_clock(std::move(clock)) {}
+
+void Classroom::tryMade(TryReport const& report) {
+    TryEntry const& entry = m_record.add(report, m_clock ? m_clock() : std::string());
+    if (m_recorder != nullptr) m_recorder->recorded(entry);
+    m_nextTry.tryMade();
+}
+
+std::vector<std::u32string> Classroom::panel(std::size_t rows) const { return triesPanel(m_record, rows); }
+
+std::vector<KeyCode> Classroom::takeNextTry() {
+    auto const* keys = m_nextTry.take();
+    if (keys == nullptr) return {};
+    return {keys->begin(), keys->end()};
+}
+
+std::vector<ScreenKey> Classroom::screenKeys(WaitHint wait) const {
+    std::vector<ScreenKey> keys = screenKeysFor(wait);
+    if (wait.kind == WaitKind::screenEnd && m_nextTry.available()) keys.push_back(ScreenKey::nextTry);
+    return keys;
+}
+
+bool Classroom::screenKeyActive(WaitHint wait, ScreenKey key) const {
+    if (key == ScreenKey::nextTry) return wait.kind == WaitKind::screenEnd && m_nextTry.available();
+    return pl::screenKeyActive(wait, key);
+}
+
+KeyOffer Classroom::offer(WaitHint wait) const {
+    KeyOffer offer = offerFor(wait);
+    if (wait.kind == WaitKind::screenEnd && m_nextTry.available()) offer.keys.push_back({ScreenKey::nextTry, true});
+    return offer;
+}
+
+std::vector<KeyCode> Classroom::pressScreenKey(WaitHint wait, ScreenKey key) {
+    if (key == ScreenKey::nextTry) return takeNextTry();
+    return keysForScreenKey(wait, key);
+}
+
+}  // namespace pl
