@@ -294,6 +294,8 @@ bool Video::layoutNow(int& width, int& height, PictureFit& fit) {
     return true;
 }
 
+bool Video::pageDiffers(FrameBuffer const& page) const { return m_picture->pageDiffers(page); }
+
 bool Video::present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay) {
     int width = 0;
     int height = 0;
