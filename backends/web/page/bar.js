@@ -142,6 +142,22 @@ lessonPage.bar = {
     var text = params.toString();
     return text ? '?' + text : '';
   },
+  // The teacher's default version in this browser, as an address's query ('' for the lesson as written).
+  kRemembered: 'projectile-lesson.version',
+  remember: function (query) {
+    try {
+      if (query) window.localStorage.setItem(this.kRemembered, query);
+      else window.localStorage.removeItem(this.kRemembered);
+    } catch (e) {}  // no storage: the choice holds for this address only
+  },
+  remembered: function () {
+    try {
+      var query = window.localStorage.getItem(this.kRemembered) || '';
+      return /^\?[a-z0-9=&]*$/.test(query) ? query : '';  // what another page may have put there is not read
+    } catch (e) {
+      return '';
+    }
+  },
   choose: function (lesson) {
     if (!this.form || !lesson) return;
     var select = this.form.elements['variant'];
@@ -174,6 +190,11 @@ lessonPage.bar = {
     });
     form.addEventListener('submit', function (event) {
       event.preventDefault();
+      // The story, the model and the experiment become this browser's default
+      // for the lesson opened without an address of its own; the variant,
+      // which is a student's, does not.
+      bar.remember(bar.search('', '', form.elements['story'].value, form.elements['model'].value,
+                              form.elements['lab'].checked));
       location.search = bar.search(location.search, form.elements['variant'].value,
                                    form.elements['story'].value, form.elements['model'].value,
                                    form.elements['lab'].checked);

@@ -80,7 +80,8 @@ lessonPage.bridge = {
     this.wires.stateChanged();
   },
   // The address's query, which chooses the lesson's version.
-  query: function () { return lessonPage.lms.query(location.search || ''); },
+  // Without a query of its own, the version the teacher chose last in this browser.
+  query: function () { return lessonPage.lms.query(location.search || lessonPage.bar.remembered()); },
   showLesson: function (variant, neutral, corrected, lab, error) {
     lessonPage.bar.showLesson({ variant: variant, neutral: neutral, corrected: corrected, lab: lab, error: error });
     this.wires.stateChanged();

@@ -118,6 +118,8 @@ lessonPage.program = {
   // The record of tries, which the program keeps: its CSV; emptied; the
   // storage changed by another tab; a save to try again.
   csv: function () { return this.ready ? UTF8ToString(_pl_web_tries_csv()) : ''; },
+  // The same record in the spreadsheet form.
+  sheetCsv: function () { return this.ready ? UTF8ToString(_pl_web_tries_sheet()) : ''; },
   clearRecord: function () { if (this.ready) _pl_web_record_clear(); },
   recordChanged: function () { if (this.ready) _pl_web_record_changed(); },
   saveRecord: function () { if (this.ready) _pl_web_record_save(); },

@@ -198,6 +198,7 @@ lessonPage.record = {
     on('tries-close', function () { record.toggleTries(); });
     on('tries-clear', function () { lessonPage.program.clearRecord(); });
     on('tries-csv', function () { record.download(); });
+    on('tries-sheet', function () { record.download(lessonPage.program.sheetCsv(), 'попытки-для-таблицы.csv'); });
     var chooser = document.getElementById('tries-files');
     on('tries-merge', function () { if (chooser) chooser.click(); });
     if (chooser) chooser.addEventListener('change', function () {
