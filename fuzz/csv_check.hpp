@@ -1,20 +1,18 @@
 // csv_check.hpp -- the record of tries' CSV lines, for any try.
 //
 // Shared by the libFuzzer target and the regression tests. The input decodes
-// into a try as a back end might hand one over (its number, its typed text,
-// time and mistake of any bytes, any speed and lag, hit or miss, any variant). Its CSV line
+// into a try as a back end might hand one over (its number, its typed text
+// and time of any bytes, a name, class, date and machine of any bytes, any speed, hit or miss, any variant). Its CSV line
 // reads back, as a spreadsheet program reads CSV, as exactly the header's
 // number of fields, each in quotes, ending with CR LF; each field holds its
 // value as written (a quote doubled), and no field begins with a character
 // that makes a spreadsheet read it as a formula (= + - @, a tab, a carriage
 // return) unless an apostrophe stands before it, which the field then has
-// in front of the value; a plain number (a lag of -603.1) runs nothing and
-// needs none.
+// in front of the value.
 #pragma once
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,12 +76,8 @@ inline std::string checkCsvLine(std::uint8_t const* data, std::size_t size) {
     std::size_t const typedSize = in.byte() % 8, timeSize = in.byte() % 24;
     for (std::size_t i = 0; i < typedSize; ++i) entry.report.typed += static_cast<char>(in.byte());
     for (std::size_t i = 0; i < timeSize; ++i) entry.time += static_cast<char>(in.byte());
-    float lag = 0;
-    std::uint32_t const lagBits = in.word();
-    std::memcpy(&lag, &lagBits, sizeof lagBits);
-    entry.report.behind = lag;
-    std::size_t const mistakeSize = in.byte() % 24;
-    for (std::size_t i = 0; i < mistakeSize; ++i) entry.report.mistake += static_cast<char>(in.byte());
+    for (std::string* field : {&entry.stamp.name, &entry.stamp.group, &entry.stamp.date, &entry.stamp.machine})
+        for (std::size_t i = 0, n = in.byte() % 16; i < n; ++i) *field += static_cast<char>(in.byte());
 
     std::vector<std::string> header, fields;
     bool quoted = false;
@@ -95,15 +89,11 @@ inline std::string checkCsvLine(std::uint8_t const* data, std::size_t size) {
     std::string const variant = entry.report.variant != 0 ? std::to_string(entry.report.variant) : std::string();
     std::string const values[] = {std::to_string(entry.number), entry.report.typed, speedText(entry.report.speed),
                                   std::string(outcomeText(entry.report.hit)), entry.time, variant,
-                                  behindText(entry.report.behind), entry.report.mistake};
-    if (fields.size() != std::size(values)) return "fields: " + std::to_string(fields.size());
+                                  entry.stamp.name, entry.stamp.group, entry.stamp.date, entry.stamp.machine};
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        // A plain number such as a lag of -603.1 is no formula and keeps its minus.
-        bool const formula = formulaStart(values[i]) && !plainNumber(values[i]);
-        std::string const expected = (formula ? "'" : "") + values[i];
+        std::string const expected = (formulaStart(values[i]) ? "'" : "") + values[i];
         if (fields[i] != expected) return "field " + std::to_string(i + 1) + " is not its value: " + line;
-        if (formulaStart(fields[i]) && !plainNumber(fields[i]))
-            return "field " + std::to_string(i + 1) + " reads as a formula: " + line;
+        if (formulaStart(fields[i])) return "field " + std::to_string(i + 1) + " reads as a formula: " + line;
     }
     return {};
 }

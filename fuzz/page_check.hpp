@@ -8,9 +8,8 @@
 // the leading "?" changes nothing. The stored record: any text is read; every
 // try read is one the lesson could have made (validTry), no id twice; the
 // record written back reads back to the same text with nothing refused;
-// merged with itself it is itself; its CSV is the header and one line of eight
-// quoted fields a try, none beginning with what a spreadsheet runs (a plain
-// negative number, the plane's lag ahead of the shell, runs nothing).
+// merged with itself it is itself; its CSV is the header and one line of six
+// quoted fields a try, none beginning with what a spreadsheet runs.
 #pragma once
 
 #include <string>
@@ -18,7 +17,6 @@
 
 #include "backends/web/lesson_query.hpp"
 #include "backends/web/stored_record.hpp"
-#include "classroom/tries_record.hpp"
 
 namespace pl::fuzz {
 
@@ -62,11 +60,10 @@ inline std::string checkStoredRecord(std::string_view text) {
         for (std::size_t k = 0; k < line.size(); ++k) {
             if (line[k] != '"') continue;
             ++quotes;
-            if (quotes % 2 == 1 && k + 1 < line.size() && std::string_view("=+-@\t\r").find(line[k + 1]) != std::string_view::npos &&
-                !plainNumber(line.substr(k + 1, line.find('"', k + 1) - k - 1)))
+            if (quotes % 2 == 1 && k + 1 < line.size() && std::string_view("=+-@\t\r").find(line[k + 1]) != std::string_view::npos)
                 return "a CSV field begins with a formula: " + std::string(line);
         }
-        if (quotes != 16 || line.front() != '"' || line.back() != '"') return "a CSV line of other fields: " + std::string(line);
+        if (quotes != 20 || line.front() != '"' || line.back() != '"') return "a CSV line of other fields: " + std::string(line);
         at = end + 2;
     }
     if (lines != record.tries.size()) return "the CSV has " + std::to_string(lines) + " lines";

@@ -63,6 +63,9 @@ public:
         m_classroom.setRecorder(log);
     }
     Classroom const& classroom() const { return m_classroom; }
+    // Who makes the tries and on which machine (--student, --class): in every
+    // try's line from now on.
+    void setStamp(TryStamp stamp) { m_classroom.setStamp(std::move(stamp)); }
     bool triesShown() const { return m_triesShown; }
     // The readouts in metres beside the picture: off until the teacher asks (F3).
     bool readoutsShown() const { return m_readoutsShown; }
@@ -108,7 +111,7 @@ private:
     KeyTranslator m_keys;
     // The record of tries, the next try, the keys' layout and taps; tries
     // stamped with the time of day.
-    Classroom m_classroom{shell::timeOfDay};
+    Classroom m_classroom{shell::timeOfDay, shell::dateToday};
     ScreenKeys m_screenKeys{&m_classroom};
     Speaker m_speaker;
     std::unique_ptr<SdlAudioSink> m_sink;
