@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,11 @@ inline std::string checkCsvLine(std::uint8_t const* data, std::size_t size) {
     for (std::size_t i = 0; i < timeSize; ++i) entry.time += static_cast<char>(in.byte());
     for (std::string* field : {&entry.stamp.name, &entry.stamp.group, &entry.stamp.date, &entry.stamp.machine})
         for (std::size_t i = 0, n = in.byte() % 16; i < n; ++i) *field += static_cast<char>(in.byte());
+    float lag = 0;
+    std::uint32_t const lagBits = in.word();
+    std::memcpy(&lag, &lagBits, sizeof lagBits);
+    entry.report.behind = lag;
+    for (std::size_t i = 0, n = in.byte() % 24; i < n; ++i) entry.report.mistake += static_cast<char>(in.byte());
 
     std::vector<std::string> header, fields;
     bool quoted = false;
@@ -89,11 +95,15 @@ inline std::string checkCsvLine(std::uint8_t const* data, std::size_t size) {
     std::string const variant = entry.report.variant != 0 ? std::to_string(entry.report.variant) : std::string();
     std::string const values[] = {std::to_string(entry.number), entry.report.typed, speedText(entry.report.speed),
                                   std::string(outcomeText(entry.report.hit)), entry.time, variant,
-                                  entry.stamp.name, entry.stamp.group, entry.stamp.date, entry.stamp.machine};
+                                  entry.stamp.name, entry.stamp.group, entry.stamp.date, entry.stamp.machine,
+                                  behindText(entry.report.behind), entry.report.mistake};
+    if (fields.size() != std::size(values)) return "fields: " + std::to_string(fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        std::string const expected = (formulaStart(values[i]) ? "'" : "") + values[i];
+        // A plain number such as a lag of -603.1 is no formula and keeps its minus.
+        std::string const expected = (formulaStart(values[i]) && !plainNumber(values[i]) ? "'" : "") + values[i];
         if (fields[i] != expected) return "field " + std::to_string(i + 1) + " is not its value: " + line;
-        if (formulaStart(fields[i])) return "field " + std::to_string(i + 1) + " reads as a formula: " + line;
+        if (formulaStart(fields[i]) && !plainNumber(fields[i]))
+            return "field " + std::to_string(i + 1) + " reads as a formula: " + line;
     }
     return {};
 }

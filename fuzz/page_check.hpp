@@ -17,6 +17,7 @@
 
 #include "backends/web/lesson_query.hpp"
 #include "backends/web/stored_record.hpp"
+#include "classroom/tries_record.hpp"
 
 namespace pl::fuzz {
 
@@ -60,10 +61,12 @@ inline std::string checkStoredRecord(std::string_view text) {
         for (std::size_t k = 0; k < line.size(); ++k) {
             if (line[k] != '"') continue;
             ++quotes;
-            if (quotes % 2 == 1 && k + 1 < line.size() && std::string_view("=+-@\t\r").find(line[k + 1]) != std::string_view::npos)
+            // A plain number (a plane's lag ahead, -603.1) runs nothing.
+            if (quotes % 2 == 1 && k + 1 < line.size() && std::string_view("=+-@\t\r").find(line[k + 1]) != std::string_view::npos &&
+                !plainNumber(line.substr(k + 1, line.find('"', k + 1) - k - 1)))
                 return "a CSV field begins with a formula: " + std::string(line);
         }
-        if (quotes != 20 || line.front() != '"' || line.back() != '"') return "a CSV line of other fields: " + std::string(line);
+        if (quotes != 24 || line.front() != '"' || line.back() != '"') return "a CSV line of other fields: " + std::string(line);
         at = end + 2;
     }
     if (lines != record.tries.size()) return "the CSV has " + std::to_string(lines) + " lines";

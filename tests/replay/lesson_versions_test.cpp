@@ -160,11 +160,12 @@ TEST(LessonVersionTries, TheRecordStoresTheVariant) {
     std::getline(in, header);
     std::getline(in, first);
     std::getline(in, second);
-    EXPECT_EQ(header, "номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина\r");
+    EXPECT_EQ(header, "номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина,отставание (м),ошибка\r");
     EXPECT_EQ(first.rfind("\"1\",\"210\",\"210\",\"попал\",", 0), 0u) << first;
-    EXPECT_NE(first.find(",\"7\",\"\",\"\",\"\",\"\"\r"), std::string::npos) << first;
+    EXPECT_NE(first.find(",\"7\",\"\",\"\",\"\",\"\",\"0.0\",\"\"\r"), std::string::npos) << first;
     EXPECT_EQ(second.rfind("\"2\",\"173\",\"173\",\"не попал\",", 0), 0u) << second;
-    EXPECT_NE(second.find(",\"7\",\"\",\"\",\"\",\"\"\r"), std::string::npos) << second;
+    // 420 m/s: the shell climbs to 1000 m after 2.860 s, 600.5 m out; at 173 m/s the plane is 105.8 m behind.
+    EXPECT_NE(second.find(",\"7\",\"\",\"\",\"\",\"\",\"105.8\",\"\"\r"), std::string::npos) << second;
 }
 
 TEST(LessonVersionOptions, BadValuesGiveOneLineAndStatusTwo) {

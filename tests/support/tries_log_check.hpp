@@ -59,7 +59,7 @@ inline void expectWholeLines(std::string const& text, std::string const& cut = {
     for (std::size_t i = 1; i < rows.size(); ++i) {
         if (!cut.empty() && rows[i] == cut + "\r") continue;
         EXPECT_EQ(rows[i].back(), '\r') << "line " << i;
-        EXPECT_EQ(std::count(rows[i].begin(), rows[i].end(), ','), 9) << rows[i];
+        EXPECT_EQ(std::count(rows[i].begin(), rows[i].end(), ','), 11) << rows[i];
         EXPECT_EQ(rows[i].rfind("\"" + std::to_string(i) + "\",", 0), 0u) << "line " << i << ": " << rows[i];
     }
 }

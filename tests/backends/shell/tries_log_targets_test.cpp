@@ -99,7 +99,7 @@ TEST_F(TriesLog, AWriteThatFailsLeavesWholeLinesAndTheTriesWait) {
                 for (std::size_t i = rows.size() - 5; i < rows.size() - 1; ++i)
                     EXPECT_NE(rows[i].find(",\"200\",\"200\",\"попал\","), std::string::npos) << rows[i];
                 EXPECT_NE(rows.back().find(",\"165\",\"165\",\"не попал\","), std::string::npos) << rows.back();
-                EXPECT_NE(rows.back().find(",\"3\",\"\",\"\",\"\",\"\"\r"), std::string::npos) << rows.back();
+                EXPECT_NE(rows.back().find(",\"3\",\"\",\"\",\"\",\"\",\"\",\"\"\r"), std::string::npos) << rows.back();
             } else {
                 std::string const said = tries.finish();
                 EXPECT_EQ(said.rfind("4 tries are not in the log " + file + ": ", 0), 0u) << said;

@@ -15,6 +15,9 @@
   on the page, in the panel and in the badge until a save succeeds, and a
   record of the wrong shape written by another page is read field by field
   into a CSV whose every field is quoted;
+- the readouts in metres: at the picture's side by default where a bar has
+  room, after a miss at 150 m/s the meeting in words; the canvas is the
+  replay's page with them on and off; on a 1024x768 screen off until F3;
 - with JavaScript off the page shows its message and no button.
 Screenshots go to SHOTS (the record panel, full screen with the bar hidden,
 the badge over the picture, the record not saved).
@@ -41,7 +44,7 @@ from selenium.webdriver.common.keys import Keys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_check import Lesson  # noqa: E402
 
-F2, F4, F11, PAUSE = Keys.F2, Keys.F4, Keys.F11, Keys.PAUSE
+F2, F3, F4, F11, PAUSE = Keys.F2, Keys.F3, Keys.F4, Keys.F11, Keys.PAUSE
 
 
 def press(lesson, key, settle=True):
@@ -111,9 +114,9 @@ def tries_and_next_try(lesson, shots):
                  and rows[1].split('\t')[:4] == ['2', '..5', '0', 'не попал'], 'the record\'s rows: %s' % rows)
     lesson.driver.save_screenshot(os.path.join(shots, 'record-panel.png'))
     csv = lesson.js("return lessonPage.test.csv()")
-    lesson.check(re.fullmatch('номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина\r\n'
-                              '"1","200","200","попал","\\d\\d:\\d\\d:\\d\\d","","","","",""\r\n'
-                              '"2","..5","0","не попал","\\d\\d:\\d\\d:\\d\\d","","","","",""\r\n', csv) is not None,
+    lesson.check(re.fullmatch('номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина,отставание \\(м\\),ошибка\r\n'
+                              '"1","200","200","попал","\\d\\d:\\d\\d:\\d\\d","","","","","","0.0",""\r\n'
+                              '"2","..5","0","не попал","\\d\\d:\\d\\d:\\d\\d","","","","","","603.1",""\r\n', csv) is not None,
                  'the CSV is the record: %r' % csv)
 
     # The page's download and the replay tool's record of the same tries are the same lines, the times aside.
@@ -132,6 +135,48 @@ def tries_and_next_try(lesson, shots):
     lesson.js("lessonPage.test.toggleTries(); document.getElementById('tries-clear').click()")
     lesson.check(lesson.js("return lessonPage.test.tries().length + JSON.parse(localStorage.getItem('projectile-lesson.tries')).tries.length") == 0,
                  'cleared, in the page and in the storage')
+
+
+MEETING_150 = ('Снаряд поднялся на высоту самолёта через 3,0 с, в 603 м от пушки. Самолёт был в 452 м: '
+               'отстал на 151 м. Нужна скорость 200 м/с.')
+
+
+def readouts_text(lesson):
+    return lesson.js("var r = document.getElementById('readouts'); return r.hidden ? null : r.innerText")
+
+
+def readouts(lesson, shots):
+    """A wide screen: the readouts beside the picture from the start."""
+    lesson.check(lesson.js("return lessonPage.test.readoutsShown()"), 'with a wide bar the readouts are on by default')
+    lesson.type('space', 'down', 'enter', '1', '5', '0', 'enter')
+    text = readouts_text(lesson) or ''
+    lesson.check(MEETING_150 in text.replace('\n', ' '), 'after a miss at 150 the readouts tell the meeting: %r' % text)
+    lesson.check('Полёт в метрах (g = 9,81 м/с²)' in text and 't = 8,38 с' in text, 'and the flight\'s last numbers')
+    box = lesson.js("var r = document.getElementById('readouts').getBoundingClientRect();"
+                    "return {left: r.left, right: r.right, top: r.top, bottom: r.bottom}")
+    pic = canvas_rect(lesson)
+    lesson.check(box['left'] >= pic['left'] + pic['width'] - 1 or box['right'] <= pic['left'] + 1,
+                 'the readouts stand beside the picture, not on it: %s, %s' % (box, pic))
+    lesson.driver.save_screenshot(os.path.join(shots, 'readouts-miss-150-wide.png'))
+    lesson.compare('miss-150-readouts-on')
+    lesson.js("document.getElementById('readouts-button').click()")
+    lesson.check(readouts_text(lesson) is None, 'the button hides the readouts')
+    lesson.compare('miss-150-readouts-off')
+    lesson.check(canvas_rect(lesson) == pic, 'the picture keeps its place and size with the readouts off')
+    press(lesson, F3, settle=False)
+    lesson.check(readouts_text(lesson) is not None, 'F3 shows them again')
+
+
+def readouts_projector(lesson, shots):
+    """1024x768: no bar has room, so the readouts wait for F3 and then stand in a strip."""
+    lesson.check(not lesson.js("return lessonPage.test.readoutsShown()"), 'without room the readouts are off by default')
+    lesson.type('space', 'down', 'enter', '4', '0', '0', 'enter')
+    press(lesson, F3, settle=False)
+    text = readouts_text(lesson) or ''
+    lesson.check('улетел вперёд на 603 м' in text and 'Это скорость снаряда v0 = 400 м/с.' in text,
+                 'after a miss at 400 the readouts name the shell\'s speed: %r' % text)
+    lesson.driver.save_screenshot(os.path.join(shots, 'readouts-miss-400-1024x768.png'))
+    lesson.compare('miss-400-readouts-strip')
 
 
 def projector(lesson, shots):
@@ -257,7 +302,7 @@ def storage(lesson, shots):
     lesson.type('space', 'down', 'enter', '2', '0', '0', 'enter')
     csv = lesson.js("return lessonPage.test.csv()")
     lines = csv.split('\r\n')[1:-1]
-    lesson.check(len(lines) == 2 and all(re.fullmatch('"[^"]*"(,"[^"]*"){9}', line) for line in lines) and
+    lesson.check(len(lines) == 2 and all(re.fullmatch('"[^"]*"(,"[^"]*"){11}', line) for line in lines) and
                  lines[0].startswith('"1","200","200"') and lines[1].startswith('"2","200","200"') and
                  not re.search('NaN|undefined|=', csv),
                  'only the stored try of the right shape is read, and every field is quoted: %r' % csv)
@@ -291,7 +336,8 @@ def without_javascript(page):
 
 def main():
     page, replay, shots = sys.argv[1], sys.argv[2], sys.argv[3]
-    parts = {'tries': tries_and_next_try, 'projector': projector, 'storage': storage, 'no-javascript': None}
+    parts = {'tries': tries_and_next_try, 'projector': projector, 'storage': storage, 'readouts': readouts,
+             'readouts-projector': readouts_projector, 'no-javascript': None}
     chosen = sys.argv[4:] or list(parts)
     unknown = [name for name in chosen if name not in parts]
     if unknown:
@@ -302,7 +348,9 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         for run in (parts[name] for name in chosen if parts[name] is not None):
             lesson = Lesson(page, replay, work)
-            if run is projector:  # a projector's screen of 1024x768
+            if run is readouts:
+                lesson.driver.set_window_size(1600, 800)
+            if run in (projector, readouts_projector):  # a projector's screen of 1024x768
                 lesson.driver.set_window_size(1024, 768)
                 lesson.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
                     'width': 1024, 'height': 768, 'deviceScaleFactor': 1, 'mobile': False,

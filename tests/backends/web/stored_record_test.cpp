@@ -3,6 +3,8 @@
 // kept in memory while the storage refuses it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "backends/web/stored_record.hpp"
@@ -102,14 +104,21 @@ TEST(StoredRecord, ReadsBackWhatItStored) {
     FakeStorage storage;
     PageRecord page(storage, "tab");
     page.add(report("200", true), 1000, "10:00:00");
-    page.add(report("..5", false), 2000, "10:01:00");
+    TryReport ahead = report("..5", false);
+    ahead.behind = -603.1016;  // the try in metres goes with it
+    ahead.mistake = "скорость снаряда v0";
+    page.add(ahead, 2000, "10:01:00");
     StoredRecord const back = readStoredRecord(storage.text);
     EXPECT_EQ(back.refused, 0u);
     EXPECT_EQ(typedOf(back), "200 ..5");
     EXPECT_EQ(storedText(back), storage.text);
-    EXPECT_EQ(recordCsv(back), "номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина\r\n"
-                               "\"1\",\"200\",\"200\",\"попал\",\"10:00:00\",\"\",\"\",\"\",\"\",\"\"\r\n"
-                               "\"2\",\"..5\",\"0\",\"не попал\",\"10:01:00\",\"\",\"\",\"\",\"\",\"\"\r\n");
+    EXPECT_EQ(recordCsv(back), "номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина,отставание (м),ошибка\r\n"
+                               "\"1\",\"200\",\"200\",\"попал\",\"10:00:00\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+                               "\"2\",\"..5\",\"0\",\"не попал\",\"10:01:00\",\"\",\"\",\"\",\"\",\"\",\"-603.1\",\"скорость снаряда v0\"\r\n");
+    // A try kept before the metres were: its lag unknown, no mistake.
+    StoredRecord const old = readStoredRecord(R"([{"typed":"200","speed":"200","hit":true,"time":"10:00:00"}])");
+    ASSERT_EQ(old.tries.size(), 1u);
+    EXPECT_TRUE(std::isnan(old.tries[0].report.behind));
     // A shot of the experiment comes back with its numbers, as its own columns.
     ExperimentShot const shot{.shellSpeed = 400, .angle = 60, .height = 1000, .planeSpeed = 150, .difference = 150.78};
     page.add(TryReport{kExperimentTyped, 150.0f, false, 0, shot}, 3000, "10:02:00");
@@ -117,10 +126,10 @@ TEST(StoredRecord, ReadsBackWhatItStored) {
     EXPECT_EQ(lab.refused, 0u);
     EXPECT_EQ(storedText(lab), storage.text);
     std::string const csv = recordCsv(lab, true);
-    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м,имя,класс,дата,машина");
-    EXPECT_NE(csv.find("\"3\",\"опыт\",\"150\",\"не попал\",\"10:02:00\",\"\",\"60\",\"400\",\"1000\",\"150\",\"150.8\",\"\",\"\",\"\",\"\"\r\n"),
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м,имя,класс,дата,машина,отставание (м),ошибка");
+    EXPECT_NE(csv.find("\"3\",\"опыт\",\"150\",\"не попал\",\"10:02:00\",\"\",\"60\",\"400\",\"1000\",\"150\",\"150.8\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"),
               std::string::npos) << csv;
-    EXPECT_NE(csv.find("\"10:00:00\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"10:00:00\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"), std::string::npos) << csv;
 }
 
 TEST(StoredRecord, TwoTabsKeepEachOthersTriesAndAClearingReachesBoth) {

@@ -28,6 +28,9 @@
 
 #include "backends/window/sdl_backend.hpp"
 #include "backends/window/video.hpp"
+#include "platform/utf8.hpp"
+#include "platform/font.hpp"
+#include "platform/cp866.hpp"
 #include "platform/platform.hpp"
 #include "support/lesson_process.hpp"
 #include "support/window_picture.hpp"
@@ -551,11 +554,13 @@ TEST(LessonUnderXvfb, TheLogHoldsEveryTryALineAtATime) {
     for (std::istringstream in(text); std::getline(in, rows.emplace_back());) {}
     rows.pop_back();
     ASSERT_EQ(rows.size(), 4u) << text;
-    EXPECT_EQ(rows[0], "номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина\r");
+    EXPECT_EQ(rows[0], "номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина,отставание (м),ошибка\r");
     char host[256] = {};
     ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
     std::regex const line("\"[123]\",\"[^\"]*\",\"[^\"]*\",\"[^\"]*\",\"\\d\\d:\\d\\d:\\d\\d\",\"\","
-                          "\"Аня Петрова\",\"9А\",\"20\\d\\d-\\d\\d-\\d\\d\",\"" + std::string(host) + "\"\r");
+                          "\"Аня Петрова\",\"9А\",\"20\\d\\d-\\d\\d-\\d\\d\",\"" + std::string(host) +
+                          // the plane's lag at 200, 0 and 165 m/s, and no mistake
+                          "\",\"(0\\.0|603\\.1|105\\.5)\",\"\"\r");
     std::string const expected[] = {"\"1\",\"200\",\"200\",\"попал\",", "\"2\",\"..5\",\"0\",\"не попал\",",
                                     "\"3\",\"165\",\"165\",\"не попал\","};
     for (int i = 0; i < 3; ++i) {
@@ -628,6 +633,80 @@ TEST(LessonUnderXvfb, NextTryBringsTheSpeedEntryOnlyAtATrysEndAndTheRecordStands
     EXPECT_TRUE(showsExactly(outcome + " esc down enter")) << "F2 at the try's end did not bring the speed entry";
     lesson.keys("F2");
     EXPECT_TRUE(showsExactly(outcome + " esc down enter")) << "a second F2 changed the speed entry";
+}
+
+// The text of the window's yellow-framed box whose top left corner is the
+// first yellow pixel at or below row `fromY`, read cell by cell with the
+// lesson's font (white ink on the box's blue; a Latin letter drawn like a
+// Cyrillic one reads as Cyrillic): a line each, blanks at the end taken off;
+// empty when there is no box.
+std::vector<std::string> boxText(Shot const& s, int fromY) {
+    constexpr std::uint32_t kYellow = 0xFFFF55, kInk = 0xFFFFFF;
+    int fx = -1, fy = -1;
+    for (int y = fromY; y < s.height && fy < 0; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (s.at(x, y) == kYellow) {
+                fx = x, fy = y;
+                break;
+            }
+    std::vector<std::string> lines;
+    if (fy < 0) return lines;
+    int right = fx;
+    while (right + 1 < s.width && s.at(right + 1, fy) == kYellow) ++right;
+    for (int top = fy + 4; top + 16 <= s.height && s.at(fx, top + 15) == kYellow; top += 16) {
+        std::string line;
+        for (int left = fx + 4; left + 8 <= right; left += 8) {
+            Glyph cell{};
+            for (int row = 0; row < 16; ++row)
+                for (int col = 0; col < 8; ++col)
+                    if (s.at(left + col, top + row) == kInk) cell[static_cast<std::size_t>(row)] |= 0x80 >> col;
+            // Cyrillic first: its "о" and the Latin "o" are the same glyph, and the words are Russian.
+            char32_t c = cell == Glyph{} ? U' ' : U'?';
+            for (int i = 0; i < 224 && c == U'?'; ++i) {
+                std::size_t const code = static_cast<std::size_t>(i < 128 ? 128 + i : i - 96);
+                if (kGlyphs[code] == cell) c = kCp866ToUnicode[code];
+            }
+            encodeUtf8(line, c);
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The readouts in metres are off until F3: after a miss at 150 m/s the window
+// shows the lesson's page alone; with F3 a box at the bottom tells where the
+// shell climbed to the plane's height and where the plane was, and F3 again
+// takes it away.
+TEST(LessonUnderXvfb, TheReadoutsInMetresComeWithF3AndTellAMissAt150) {
+    Xvfb xvfb;
+    REQUIRE_XVFB(xvfb);
+    LessonOnScreen lesson(xvfb);
+    ASSERT_FALSE(lesson.window().empty()) << lesson.said();
+    std::string const keys = "space down enter 1 5 0 enter";
+    std::string const missPage = rgbOf(replayPage(keys));
+    lesson.keys("space Down Return 1 5 0 Return");
+    auto const exactly = [&](Shot const& s) { return s.rgb == missPage; };
+    Shot shot = lesson.shotWhen("window", exactly);
+    if (!exactly(shot)) shot = lesson.shotWhen("window", exactly);  // the flight takes about ten seconds
+    ASSERT_TRUE(exactly(shot)) << "the miss page did not come, or the readouts stood on it unasked";
+    lesson.keys("F3");
+    auto const told = [&](Shot const& s) {
+        std::string joined;
+        for (std::string const& line : boxText(s, 240)) joined += line + " ";
+        return joined;
+    };
+    auto const tellsTheMeeting = [&](Shot const& s) {
+        return told(s).find("Снаряд поднялся на высоту самолёта через 3,0 с, в 603 м от пушки. Самолёт был в 452 м: "
+                            "отстал на 151 м. Нужна скорость 200 м/с.") != std::string::npos;
+    };
+    shot = lesson.shotWhen("window", tellsTheMeeting);
+    EXPECT_TRUE(tellsTheMeeting(shot)) << told(shot);
+    // The "²" is the window's own glyph, which the lesson's font has not: read as "?".
+    EXPECT_NE(told(shot).find("Полёт в метрах (g = 9,81 м/с?)"), std::string::npos) << told(shot);
+    EXPECT_TRUE(differsOnlyIn(shot, missPage, 0, 300, 640, 480)) << "the readouts stand at the bottom edge alone";
+    lesson.keys("F3");
+    EXPECT_TRUE(exactly(lesson.shotWhen("window", exactly))) << "F3 again did not take the readouts away";
 }
 
 // Without a sound device the badge says "нет звука" from the start, and so
