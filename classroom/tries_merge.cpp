@@ -84,6 +84,35 @@ std::string dateKey(std::string const& date) {
     return date;
 }
 
+// A number with a fraction, its decimal mark `mark`: "1.5", "-12.25".
+bool isDecimal(std::string const& text, char mark) {
+    std::size_t const at = text.find(mark);
+    std::size_t const start = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (at == std::string::npos || at == start || at + 1 == text.size()) return false;
+    for (std::size_t i = start; i < text.size(); ++i)
+        if (i != at && (text[i] < '0' || text[i] > '9')) return false;
+    return true;
+}
+
+// What the lesson's speed entry takes: up to three digits and points.
+bool isTyped(std::string const& text) {
+    return !text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+// A cell of the spreadsheet form: the typed characters as a text formula, so
+// that "020" stays 020 and ".5" is not a number; a decimal with a comma, as a
+// Russian spreadsheet reads it; anything else quoted and made text as the
+// plain form's cells are.
+std::string sheetCell(std::string const& cell, bool typedColumn) {
+    if (typedColumn && isTyped(cell)) return "\"=\"\"" + cell + "\"\"\"";
+    if (isDecimal(cell, '.')) {
+        std::string comma = cell;
+        comma[comma.find('.')] = ',';
+        return "\"" + comma + "\"";
+    }
+    return csvField(cell);
+}
+
 // A header's name as it stands, unless it holds what would split or quote it.
 std::string headerName(std::string const& name, char separator) {
     if (name.find_first_of(std::string("\"\r\n") + separator) == std::string::npos) return name;
@@ -118,6 +147,14 @@ std::string parseTriesTable(std::string_view text, TriesTable& table) {
                         {std::to_string(lines[r]), std::to_string(row.size()), std::to_string(table.columns.size())});
         table.rows.push_back(std::move(row));
     }
+    // The spreadsheet form's cells as the plain form has them: a typed text
+    // kept as ="020" is 020, a decimal comma a point.
+    if (table.separator == ';')
+        for (std::vector<std::string>& row : table.rows)
+            for (std::string& cell : row) {
+                if (cell.size() >= 3 && cell.starts_with("=\"") && cell.ends_with("\"")) cell = cell.substr(2, cell.size() - 3);
+                else if (isDecimal(cell, ',')) cell[cell.find(',')] = '.';
+            }
     return {};
 }
 
@@ -166,11 +203,26 @@ std::string writeTriesTable(TriesTable const& table) {
     for (std::size_t i = 0; i < table.columns.size(); ++i)
         out += (i > 0 ? std::string(1, table.separator) : std::string()) + headerName(table.columns[i], table.separator);
     out += "\r\n";
+    bool const sheet = table.separator == ';';
     for (std::vector<std::string> const& row : table.rows) {
-        for (std::size_t i = 0; i < row.size(); ++i) out += (i > 0 ? std::string(1, table.separator) : std::string()) + csvField(row[i]);
+        for (std::size_t i = 0; i < row.size(); ++i)
+            out += (i > 0 ? std::string(1, table.separator) : std::string()) +
+                   (sheet ? sheetCell(row[i], table.columns[i] == "введено") : csvField(row[i]));
         out += "\r\n";
     }
     return out;
+}
+
+TriesTable inSpreadsheetForm(TriesTable table) {
+    table.separator = ';';
+    table.byteOrderMark = true;
+    return table;
+}
+
+TriesTable inPlainForm(TriesTable table) {
+    table.separator = ',';
+    table.byteOrderMark = false;
+    return table;
 }
 
 }  // namespace pl

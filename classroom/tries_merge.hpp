@@ -2,9 +2,9 @@
 // a lab's window logs, the page's downloads and the replay's --tries files,
 // read whatever columns each has, every try kept once, in the order of time.
 //
-// A record is read in either of its forms: plain CSV (',' between fields) or
-// the spreadsheet form (a UTF-8 byte-order mark and ';'); fields in double
-// quotes as CSV has them. The header names the columns; records with other or
+// A record is read in either of its forms: plain CSV (',' between fields, for
+// tools) or the spreadsheet form (a UTF-8 byte-order mark and ';', decimal
+// commas, the typed text as ="..."); fields in double quotes as CSV has them. The header names the columns; records with other or
 // newer columns merge by the columns' names, a column a record lacks standing
 // empty in its lines.
 #pragma once
@@ -39,6 +39,14 @@ std::string parseTriesTable(std::string_view text, TriesTable& table);
 TriesTable mergeTriesTables(std::vector<TriesTable> const& tables);
 
 // The record as a file: the header and one line a try, each ended by CR LF.
+// In the spreadsheet form (';') a Russian spreadsheet opens by a double-click:
+// a byte-order mark, decimal commas, and the typed characters as a text
+// formula (="020") so that they stay what was typed; reading it back gives
+// the plain form's values.
 std::string writeTriesTable(TriesTable const& table);
+
+// The same record in the spreadsheet form, or in the plain form (RFC 4180, for tools).
+TriesTable inSpreadsheetForm(TriesTable table);
+TriesTable inPlainForm(TriesTable table);
 
 }  // namespace pl

@@ -45,5 +45,5 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/ru/projectile-lesson.6
     DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/ru/projectile-replay.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/docs/guide.ru.md
+install(FILES ${CMAKE_SOURCE_DIR}/docs/guide.ru.md ${CMAKE_SOURCE_DIR}/docs/settings.conf.example
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})

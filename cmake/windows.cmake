@@ -65,13 +65,14 @@ if(PL_MAKENSIS AND TARGET projectile-lesson AND TARGET projectile-replay)
     set(PL_LESSON_EXE $<TARGET_FILE:projectile-lesson>)
     set(PL_REPLAY_EXE $<TARGET_FILE:projectile-replay>)
     set(PL_COPYRIGHT ${CMAKE_SOURCE_DIR}/docs/package/copyright)
+    set(PL_SETTINGS_EXAMPLE ${CMAKE_SOURCE_DIR}/docs/settings.conf.example)
     # Beside the programs: the teacher's guide as a page Windows opens in its
     # browser (made from docs/guide.ru.md by cmark-gfm, tables and all), and the lesson's web page
     # when PL_WEB_PAGE names it; each with its entry in the Start menu.
     set(PL_INSTALLER_FILES "")
     set(PL_INSTALLER_LINKS "")
     set(PL_INSTALLER_REMOVE "")
-    set(PL_INSTALLER_DEPENDS ${PL_COPYRIGHT})
+    set(PL_INSTALLER_DEPENDS ${PL_COPYRIGHT} ${PL_SETTINGS_EXAMPLE})
     find_program(PL_CMARK_GFM cmark-gfm)
     if(PL_CMARK_GFM)
         set(PL_GUIDE_HTML ${CMAKE_BINARY_DIR}/windows/guide.ru.html)

@@ -91,7 +91,9 @@ std::string decimalText(double value) {
         if (out.back() == '.') out.pop_back();
     }
     std::replace(out.begin(), out.end(), '.', ',');
-    if (out == "-0") out = "0";
+    // (Returned, not assigned: g++ 12 under the sanitizers takes the
+    // assignment after the pops for an overlapping copy and warns.)
+    if (out == "-0") return "0";
     return out;
 }
 

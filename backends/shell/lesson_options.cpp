@@ -33,6 +33,7 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
     std::set<std::string> lessonGiven;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string const& argument = arguments[i];
+        if (argument.starts_with("--")) options.given.insert(argument.substr(0, argument.find('=')));
         if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--version") {

@@ -2,6 +2,7 @@
 // desktop program's users expect, and nothing the lesson itself would read.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct LessonOptions {
     bool logToDocuments = false;  // --log-to-documents: the day's file in the user's Documents
     LessonSettings lesson;    // --variant N, --story NAME, --model NAME
     std::string error;        // not empty: the one line to print (status 2)
+    std::set<std::string> given;  // the options the arguments name, "--story" for "--story=neutral"
 };
 
 // --help anywhere wins over everything else, an error included.

@@ -147,6 +147,16 @@ EMSCRIPTEN_KEEPALIVE char const* pl_web_merge_result() {
     return g_mergeText.c_str();
 }
 
+// The record in the spreadsheet form (a byte-order mark, ';', decimal commas,
+// the typed characters as text), for a Russian spreadsheet's double-click.
+EMSCRIPTEN_KEEPALIVE char const* pl_web_tries_sheet() {
+    static std::string sheet;
+    pl::TriesTable table;
+    std::string const plain = g_backend != nullptr ? g_backend->recordCsv() : std::string();
+    sheet = pl::parseTriesTable(plain, table).empty() ? pl::writeTriesTable(pl::inSpreadsheetForm(std::move(table))) : plain;
+    return sheet.c_str();
+}
+
 // The record's CSV and the badge's words, UTF-8, valid until the next call.
 EMSCRIPTEN_KEEPALIVE char const* pl_web_tries_csv() {
     static std::string csv;

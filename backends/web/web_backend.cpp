@@ -40,6 +40,9 @@ EM_ASYNC_JS(int, plWait, (int timeoutMs, int wantFrame), {
 EM_JS(int, plFrameDueAt, (double ms), { return lessonPage.bridge.frameDueAt(ms) ? 1 : 0; });
 EM_JS(void, plFrameTaken, (), { lessonPage.bridge.frameTaken(); });
 EM_JS(void, plFramePresented, (), { lessonPage.bridge.presented(); });
+EM_JS(void, plShowText, (char const* lines, char const* news), {
+    lessonPage.bridge.showText(UTF8ToString(lines), UTF8ToString(news));
+});
 EM_JS(void, plPresent, (std::uint32_t const* rgba, int left, int top, int width, int rows), {
     lessonPage.bridge.present(rgba, left, top, width, rows);
 });
@@ -183,6 +186,13 @@ bool WebBackend::present(Machine const& machine, WallTime, bool whole) {
             packRow(*m_colours, page.row(y).data() + box.left,
                     m_rgba.data() + static_cast<std::size_t>(y) * kScreenWidth + box.left, width);
         plPresent(m_rgba.data(), box.left, box.top, width, box.bottom - box.top + 1);
+    }
+    // The page's text goes with the frame that shows it: all its lines for the
+    // page's text region, and what is new in them for the announcements.
+    if (machine.text().version() != m_textVersion) {
+        m_textVersion = machine.text().version();
+        std::string const news = m_textNews.since(machine.text());
+        plShowText(joinLines(machine.text().lines()).c_str(), news.c_str());
     }
     if (boxes.empty()) plFrameTaken();  // drawn over with the same pixels: nothing to put, and the frame is used
     else plFramePresented();

@@ -19,6 +19,7 @@
 
 #include "backends/common/live_pacer.hpp"
 #include "backends/common/palette_pack.hpp"
+#include "backends/common/text_news.hpp"
 #include "backends/common/shown_page.hpp"
 #include "backends/web/stored_record.hpp"
 #include "backends/web/tone_schedule.hpp"
@@ -125,6 +126,8 @@ private:
     ShownPage m_shown;
     std::vector<std::uint32_t> m_rgba;
     PackedPalette const* m_colours;  // the ImageData bytes of the colours the page is shown in
+    std::uint64_t m_textVersion = 0;  // of the text last told to the page
+    TextNews m_textNews;
     WallTime m_lastYield = 0;
     WaitHint m_shownWait{};
     bool m_waitShown = false;

@@ -8,10 +8,12 @@
 // window.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/shell/console.hpp"
 #include "backends/shell/documents_folder.hpp"
 #include "backends/shell/lesson_options.hpp"
+#include "backends/shell/settings_file.hpp"
 #include "backends/shell/signals.hpp"
 #include "backends/shell/tries_log.hpp"
 #include "backends/window/sdl_backend.hpp"
@@ -26,13 +28,17 @@ int main(int argc, char** argv) {
     // First of all, so that a signal at any later moment ends the lesson cleanly.
     pl::shell::installSignalHandlers();
     pl::useLanguage(pl::userLanguage());
-    pl::shell::LessonOptions const options = pl::shell::parseLessonOptions(pl::shell::commandLine(argc, argv));
+    // The school's own default (the settings files) under the command line.
+    std::vector<std::string> warnings;
+    pl::shell::LessonOptions const options =
+        pl::shell::withSettingsFiles(pl::shell::settingsPaths(), pl::shell::commandLine(argc, argv), warnings);
     if (options.help) return pl::shell::showText(pl::shell::lessonHelp()) ? 0 : 1;
     if (!options.error.empty()) {
         pl::shell::reportError("projectile-lesson: " + options.error);
         return 2;
     }
     if (options.version) return pl::shell::showText("projectile-lesson " PL_VERSION "\n") ? 0 : 1;
+    for (std::string const& warning : warnings) pl::shell::reportError("projectile-lesson: " + warning);
     // The log is opened before the window, so that a log that cannot be written
     // is told at once, not after the first student's try.
     std::string logPath = options.logPath;

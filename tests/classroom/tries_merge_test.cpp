@@ -60,7 +60,7 @@ TEST(TriesMerge, ColumnsByNameAndDatesInEitherSpelling) {
 TEST(TriesMerge, TheSpreadsheetFormStaysItself) {
     std::string const sheet =
         "\xEF\xBB\xBFномер;введено;скорость;итог;время;вариант\r\n"
-        R"("1";"1.5";"1,5";"не попал";"10:00:00";"")" "\r\n"
+        R"("1";"=""1.5""";"1,5";"не попал";"10:00:00";"")" "\r\n"
         R"("2";"a;""b";"0";"не попал";"10:00:01";"3")" "\r\n";
     TriesTable const table = readTriesTable(sheet);
     EXPECT_EQ(table.separator, ';');
@@ -72,6 +72,25 @@ TEST(TriesMerge, TheSpreadsheetFormStaysItself) {
     std::string const once = writeTriesTable(readTriesTable("номер,введено,итог\r\n1,=1+1,попал\r\n"));
     EXPECT_EQ(once, "номер,введено,итог\r\n" R"("1","'=1+1","попал")" "\r\n");
     EXPECT_EQ(writeTriesTable(readTriesTable(once)), once);
+}
+
+// The form a Russian spreadsheet opens: ';', decimal commas, the typed
+// characters as text; read back, the plain form's values, so that either
+// form merges with the other.
+TEST(TriesMerge, TheSpreadsheetFormKeepsTypedTextAndDecimalCommas) {
+    std::string const plain = "номер,введено,скорость,итог,время,имя\r\n"
+                              "1,020,20,не попал,10:00:00,\"Петров, Ваня\"\r\n"
+                              "2,1.5,1.5,не попал,10:00:01,Маша\r\n";
+    std::string const sheet = writeTriesTable(inSpreadsheetForm(readTriesTable(plain)));
+    EXPECT_EQ(sheet, "\xEF\xBB\xBFномер;введено;скорость;итог;время;имя\r\n"
+                     R"("1";"=""020""";"20";"не попал";"10:00:00";"Петров, Ваня")" "\r\n"
+                     R"("2";"=""1.5""";"1,5";"не попал";"10:00:01";"Маша")" "\r\n");
+    TriesTable const back = readTriesTable(sheet);
+    EXPECT_EQ(back.rows[0][1], "020");
+    EXPECT_EQ(back.rows[1][2], "1.5");
+    EXPECT_EQ(writeTriesTable(inPlainForm(back)), writeTriesTable(inPlainForm(readTriesTable(plain))));
+    // The same tries in both forms are the same tries.
+    EXPECT_EQ(mergeTriesTables({readTriesTable(plain), back}).rows.size(), 2u);
 }
 
 TEST(TriesMerge, WhatIsNoRecordIsRefusedWithItsLine) {

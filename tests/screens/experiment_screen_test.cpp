@@ -4,6 +4,7 @@
 // menu without the experiment as it always was.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "app/menu.hpp"
@@ -132,6 +133,52 @@ TEST(ExperimentEntry, TheEndsOfTheRangesFly) {
         LabRun const run(keys);
         EXPECT_NE(testing::cellColours(run.page(), 23, 2), std::set<int>{0}) << keys;
     }
+}
+
+// Random keys typed ahead, the experiment's own among them: whatever numbers
+// they leave, every text stays inside the 80 columns and 30 rows, every pixel
+// in the 16 colours, and the run ends only for want of keys or by Esc.
+TEST(ExperimentEntry, RandomKeysNeverBreakThePage) {
+    KeyCode const keys[] = {
+        KeyCode::character('0'),        KeyCode::character('1'),          KeyCode::character('5'),
+        KeyCode::character('9'),        KeyCode::character(kBackspace),   KeyCode::character(kTab),
+        KeyCode::extended(scan::kLeft), KeyCode::extended(scan::kRight),  KeyCode::extended(scan::kUp),
+        KeyCode::extended(scan::kDelete), KeyCode::character(kSpace),     KeyCode::character('+'),
+        KeyCode::character('-'),        KeyCode::character('a'),          KeyCode::extended(scan::kF1),
+        KeyCode::character(kEnter),
+    };
+    struct Shots : TryListener {
+        int count = 0;
+        void tryMade(TryReport const&) override { ++count; }
+    } shots;
+    std::mt19937 random(33);
+    for (int run = 0; run < 4; ++run) {
+        std::vector<ScriptToken> script;
+        for (int i = 0; i < 400; ++i) script.emplace_back(keys[random() % std::size(keys)]);
+        HeadlessBackend backend(std::move(script), true);
+        Platform p(backend, kLab);
+        p.machine().setTryListener(&shots);
+        testing::CallLog log(p);
+        bool overran = false;
+        log.onCall = [&](ServiceCall const& call) {
+            TextCell const at = p.screen.cursor();
+            if (call.op == ServiceOp::printText &&
+                (at.row > kTextRows || at.column + static_cast<int>(call.text.size()) - 1 > kTextColumns))
+                overran = true;
+        };
+        try {
+            p.screen.enterGraphicsMode();
+            showExperiment(p);
+        } catch (ProgramStop const&) {
+        }
+        EXPECT_FALSE(overran) << "run " << run;
+        EXPECT_EQ(testing::countColour(p.screen.page(), 0) + [&] {
+            int n = 0;
+            for (int c = 1; c < 16; ++c) n += testing::countColour(p.screen.page(), c);
+            return n;
+        }(), kScreenWidth * kScreenHeight);
+    }
+    EXPECT_GT(shots.count, 10);  // the storms fly shots, not only refusals
 }
 
 TEST(ExperimentChart, RoundStepsThatFitTheirRoom) {

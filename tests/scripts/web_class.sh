@@ -5,10 +5,11 @@
 # tests/backends/web/class_check.py).
 # Skips (77) only where emscripten, Chromium or its driver is not installed.
 set -u
-build=${1:?usage: web_class.sh BUILD_DIR}
+build=${1:?usage: web_class.sh BUILD_DIR [PART...]}
+shift
 source "$(dirname "$0")/web_common.sh"
 need_tools emcmake chromium chromedriver
 need_selenium
 need_page
 exec "$python" "$source_dir/tests/backends/web/class_check.py" "$web/projectile-lesson.html" "$build/projectile-replay" \
-    "$build/class-screenshots"
+    "$build/class-screenshots" "$@"

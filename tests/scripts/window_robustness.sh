@@ -72,15 +72,15 @@ read -r -t 30 display <"$work/displayfd"
 [ -n "$display" ] || { echo "SKIP: Xvfb could not start: $(cat "$work/xvfb.log")"; exit 77; }
 export DISPLAY=:$display SDL_AUDIODRIVER=dummy
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# The window manager has taken charge of the screen once it runs its
+# --startup command, which writes to a FIFO (a window mapped before then may
+# never be managed).
+mkfifo "$work/openbox-started"
+openbox --sm-disable --startup "sh -c 'echo started > $work/openbox-started'" >"$work/openbox.log" 2>&1 &
 wm_pid=$!
-# The window manager runs once the root window names its check window.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-    { echo "SKIP: openbox did not start: $(cat "$work/openbox.log")"; exit 77; }
+exec 7<>"$work/openbox-started"
+read -r -t 30 -u 7 _ || { echo "SKIP: openbox did not start: $(cat "$work/openbox.log")"; exit 77; }
+exec 7<&-
 
 start_lesson "$work/lesson.log" "$lesson"
 wait_for_window

@@ -1,11 +1,13 @@
 // x_server.hpp -- what the tests of the lesson's window on an X server share:
-// a private Xvfb server, a shell command's output, a screenshot of a window
-// (ImageMagick's import), and the page the replay draws for the same keys.
+// a private Xvfb server, a window manager on it, a shell command's output, a
+// screenshot of a window (ImageMagick's import), and the page the replay draws
+// for the same keys.
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +79,54 @@ public:
 private:
     pid_t m_pid = -1;
     std::string m_display;
+};
+
+// A window manager (openbox) on a private X server, running once it has
+// taken charge of the screen: it runs the command of its --startup then,
+// which writes a line to a FIFO the constructor waits on (20 s at the most).
+class WindowManager {
+public:
+    explicit WindowManager(std::string const& display) {
+        if (std::system("command -v openbox >/dev/null 2>&1") != 0) return;
+        char folder[] = "/tmp/pl-window-manager-XXXXXX";
+        if (mkdtemp(folder) == nullptr) return;
+        m_folder = folder;
+        std::string const fifo = m_folder + "/started";
+        if (mkfifo(fifo.c_str(), 0600) != 0) return;
+        int const started = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        std::string const startup = "sh -c 'echo started > " + fifo + "'";
+        m_pid = fork();
+        if (m_pid == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            int const devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execlp("openbox", "openbox", "--sm-disable", "--startup", startup.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        pollfd wait{started, POLLIN, 0};
+        char line[16];
+        m_running = m_pid > 0 && poll(&wait, 1, 20000) == 1 && read(started, line, sizeof line) > 0;
+        close(started);
+    }
+    ~WindowManager() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (!m_folder.empty()) {
+            std::remove((m_folder + "/started").c_str());
+            rmdir(m_folder.c_str());
+        }
+    }
+    WindowManager(WindowManager const&) = delete;
+    WindowManager& operator=(WindowManager const&) = delete;
+    bool running() const { return m_running; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_folder;
+    bool m_running = false;
 };
 
 // What a shell command line writes to standard output.

@@ -42,7 +42,14 @@ std::string readRecord(std::string const& name) {
 
 }  // namespace
 
-int mergeTriesMain(std::vector<std::string> const& args, std::ostream& out, std::ostream& err) {
+int mergeTriesMain(std::vector<std::string> const& given, std::ostream& out, std::ostream& err) {
+    // The form of OUT: the first record's, or the one asked for.
+    std::vector<std::string> args = given;
+    enum class Form { asFirst, spreadsheet, plain } form = Form::asFirst;
+    if (!args.empty() && (args.front() == "--for-spreadsheet" || args.front() == "--for-tools")) {
+        form = args.front() == "--for-spreadsheet" ? Form::spreadsheet : Form::plain;
+        args.erase(args.begin());
+    }
     if (args.size() < 2) {
         err << "projectile-replay: " << tr("--merge-tries needs the file to write and at least one record to read (see --help)") << "\n";
         return 2;
@@ -56,7 +63,9 @@ int mergeTriesMain(std::vector<std::string> const& args, std::ostream& out, std:
             return 2;
         }
     }
-    TriesTable const merged = mergeTriesTables(tables);
+    TriesTable merged = mergeTriesTables(tables);
+    if (form == Form::spreadsheet) merged = inSpreadsheetForm(std::move(merged));
+    if (form == Form::plain) merged = inPlainForm(std::move(merged));
     std::size_t read = 0;
     for (TriesTable const& table : tables) read += table.rows.size();
     try {

@@ -9,7 +9,9 @@
 
 namespace pl {
 
-// `args` are OUT and the INs after "--merge-tries". OUT may be one of the INs:
+// `args` are OUT and the INs after "--merge-tries", after --for-spreadsheet
+// (OUT in the spreadsheet form) or --for-tools (the plain form) if given;
+// without either OUT has the first record's form. OUT may be one of the INs:
 // every IN is read whole before OUT is written, by a temporary file put in
 // place at the end. Exit status 0, or 2 with one line on `err` naming the file
 // and the reason; nothing is written then.

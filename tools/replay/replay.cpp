@@ -134,11 +134,14 @@ std::string helpText() {
             "Exit status: 0 when all went well; 2 for bad arguments, a file that cannot be\n"
             "written or a snapshot the run never reached, with one line on standard error.\n");
     text += tr("\n"
-               "       projectile-replay --merge-tries OUT IN...\n"
+               "       projectile-replay --merge-tries [--for-spreadsheet | --for-tools] OUT IN...\n"
                "Merges records of tries (the window's logs, the page's downloads, the files of\n"
                "--tries; plain CSV or the spreadsheet form) into OUT, which may be one of the\n"
                "INs: every try once, sorted by date and time, every column kept. Exit status 0,\n"
-               "or 2 with one line naming the file that is no record; nothing is written then.\n");
+               "or 2 with one line naming the file that is no record; nothing is written then.\n"
+               "--for-spreadsheet writes OUT in the form a Russian spreadsheet opens by a\n"
+               "double-click (a byte-order mark, ';', decimal commas, the typed characters as\n"
+               "text); --for-tools in plain CSV; without either, in the first record's form.\n");
     return text;
 }
 

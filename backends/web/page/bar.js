@@ -31,18 +31,19 @@ lessonPage.bar = {
   showState: function (state) {
     var parts = [];
     var lesson = this.lesson;
-    if (lesson && lesson.variant) parts.push('Вариант ' + lesson.variant + ' · Variant ' + lesson.variant);
-    if (state.ended) parts.push('Урок окончен · The lesson has ended');
-    else if (state.paused) parts.push('Пауза · Paused');
-    else parts.push('Идёт · Running');
+    if (lesson && lesson.variant) parts.push('Вариант ' + lesson.variant);
+    if (state.ended) parts.push('Урок окончен');
+    else if (state.paused) parts.push('Пауза');
+    else parts.push('Урок идёт');
     var shift = state.paceShift || 0;
     var pace = shift < 0 ? '1/' + (1 << -shift) : String(1 << shift);
-    parts.push('Темп · Pace ×' + pace);
+    parts.push('Темп ×' + pace);
     // The truth from the first moment: before a key or click the browser keeps the sound off.
-    parts.push({ muted: 'Звук выключен · Muted', on: 'Звук включён · Sound on', none: 'Нет звука · No sound',
-                 waiting: 'Звук: нажмите любую клавишу · Sound: press any key' }[state.sound]);
+    parts.push({ muted: 'Звук выключен', on: 'Звук включён', none: 'Нет звука',
+                 waiting: 'Звук: нажмите любую клавишу' }[state.sound]);
     var line = document.getElementById('state');
     if (line) line.textContent = parts.join('   ');
+    lessonPage.reader.stateShown(parts.join('. '));
     var pause = document.getElementById('pause');
     if (pause) pause.setAttribute('aria-pressed', state.paused ? 'true' : 'false');
     var mute = document.getElementById('mute');
@@ -55,8 +56,7 @@ lessonPage.bar = {
     this.lesson = lesson;
     var message = document.getElementById('lesson-error');
     if (message) {
-      message.textContent = lesson.error ? 'Адрес урока не понят, идёт урок без изменений · The address was not ' +
-                                           'understood, the lesson runs as written: ' + lesson.error : '';
+      message.textContent = lesson.error ? 'Адрес урока не понят, идёт урок без изменений: ' + lesson.error : '';
       message.hidden = !lesson.error;
     }
     this.choose(lesson);
@@ -142,6 +142,22 @@ lessonPage.bar = {
     var text = params.toString();
     return text ? '?' + text : '';
   },
+  // The teacher's default version in this browser, as an address's query ('' for the lesson as written).
+  kRemembered: 'projectile-lesson.version',
+  remember: function (query) {
+    try {
+      if (query) window.localStorage.setItem(this.kRemembered, query);
+      else window.localStorage.removeItem(this.kRemembered);
+    } catch (e) {}  // no storage: the choice holds for this address only
+  },
+  remembered: function () {
+    try {
+      var query = window.localStorage.getItem(this.kRemembered) || '';
+      return /^\?[a-z0-9=&]*$/.test(query) ? query : '';  // what another page may have put there is not read
+    } catch (e) {
+      return '';
+    }
+  },
   choose: function (lesson) {
     if (!this.form || !lesson) return;
     var select = this.form.elements['variant'];
@@ -166,14 +182,19 @@ lessonPage.bar = {
     this.form = form;
     var bar = this;
     toggle.addEventListener('mousedown', function (event) { event.preventDefault(); });
-    toggle.addEventListener('click', function () {
+    toggle.addEventListener('click', function (event) {
       form.hidden = !form.hidden;
       toggle.setAttribute('aria-expanded', form.hidden ? 'false' : 'true');
-      toggle.blur();
+      if (event.detail > 0) toggle.blur();
       bar.wires.relayout();
     });
     form.addEventListener('submit', function (event) {
       event.preventDefault();
+      // The story, the model and the experiment become this browser's default
+      // for the lesson opened without an address of its own; the variant,
+      // which is a student's, does not.
+      bar.remember(bar.search('', '', form.elements['story'].value, form.elements['model'].value,
+                              form.elements['lab'].checked));
       location.search = bar.search(location.search, form.elements['variant'].value,
                                    form.elements['story'].value, form.elements['model'].value,
                                    form.elements['lab'].checked);
@@ -191,7 +212,7 @@ lessonPage.bar = {
       element.addEventListener('click', function (event) {
         bar.wires.gesture();
         what(event.currentTarget);
-        event.currentTarget.blur();
+        if (event.detail > 0) event.currentTarget.blur();  // a pointer's press; the keyboard's keeps its place
       });
     };
     var buttons = document.querySelectorAll('#controls button[data-command]');

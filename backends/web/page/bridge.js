@@ -13,10 +13,15 @@ lessonPage.bridge = {
   frameTaken: function () { lessonPage.picture.frameTaken(); },
   present: function (rgba, left, top, width, rows) { lessonPage.picture.present(rgba, left, top, width, rows); },
   presented: function () { lessonPage.picture.presented(); },
+  // The page's text as it now reads, line by line, and what is new in it.
+  showText: function (lines, news) { lessonPage.reader.showText(lines, news); },
   tabHidden: function () { return document.hidden; },
 
-  // For the tests: the program came to rest, and keys reached it; in program and page time.
-  settled: function (programMs) { lessonPage.test.settledLog.push({ program: programMs, wall: performance.now() }); },
+  // The program came to rest (its news is told then), and keys reached it; in program and page time, for the tests.
+  settled: function (programMs) {
+    lessonPage.reader.settled();
+    lessonPage.test.settledLog.push({ program: programMs, wall: performance.now() });
+  },
   keyTaken: function (programMs) { lessonPage.test.keyLog.push({ program: programMs, wall: performance.now() }); },
 
   // --- The tune ----------------------------------------------------------------
@@ -49,7 +54,10 @@ lessonPage.bridge = {
   triesShown: function () { return lessonPage.record.triesShown; },
 
   // --- The wait's on-screen keys -----------------------------------------------
-  waitBegin: function (kind) { lessonPage.keys.begin(kind); },
+  waitBegin: function (kind) {
+    lessonPage.keys.begin(kind);
+    lessonPage.reader.waitFor(kind);
+  },
   waitKey: function (key, label, active) { lessonPage.keys.add(key, label, active); },
   waitEnd: function () { lessonPage.keys.end(); },
 
@@ -72,7 +80,8 @@ lessonPage.bridge = {
     this.wires.stateChanged();
   },
   // The address's query, which chooses the lesson's version.
-  query: function () { return lessonPage.lms.query(location.search || ''); },
+  // Without a query of its own, the version the teacher chose last in this browser.
+  query: function () { return lessonPage.lms.query(location.search || lessonPage.bar.remembered()); },
   showLesson: function (variant, neutral, corrected, lab, error) {
     lessonPage.bar.showLesson({ variant: variant, neutral: neutral, corrected: corrected, lab: lab, error: error });
     this.wires.stateChanged();

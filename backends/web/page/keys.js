@@ -187,7 +187,7 @@ lessonPage.keys = {
     this.wires.gesture();
     var program = lessonPage.program;
     if (!program.ready || event.isComposing) return;
-    if (this.wires.ownsKey(event.target)) return;
+    if (!lessonPage.reader.lessonTakes(event) || this.wires.ownsKey(event.target)) return;
     var flag = program.numbers.keyFlags;
     var altGraph = event.getModifierState ? event.getModifierState('AltGraph') : false;
     var flags = (event.shiftKey ? flag.shift : 0) | (event.ctrlKey ? flag.ctrl : 0) | (event.altKey ? flag.alt : 0) |
@@ -228,7 +228,7 @@ lessonPage.keys = {
       toggle.addEventListener('mousedown', function (event) { event.preventDefault(); });
       toggle.addEventListener('click', function (event) {
         keys.toggle();
-        event.currentTarget.blur();
+        if (event.detail > 0) event.currentTarget.blur();  // a pointer's press; the keyboard's keeps its place
       });
     }
     this.renderToggle();

@@ -20,6 +20,7 @@ lessonPage.test = {
   audioLog: [],       // every item handed to the audio clock
   presents: 0,        // frames put on the canvas
   rowsPresented: 0,
+  announced: [],      // what the live region told, in order
 };
 
 lessonPage.program = {
@@ -33,6 +34,11 @@ lessonPage.program = {
   resolveWait: null,
   waitTimer: 0,
   wakeSoon: false,
+
+  // The page in the high-contrast colours, or the lesson's own.
+  setContrast: function (on) {
+    if (this.ready) _pl_web_contrast(on ? 1 : 0);
+  },
 
   // Once the runtime stands: the numbers and the colours.
   begin: function () {
@@ -115,6 +121,8 @@ lessonPage.program = {
   // The record of tries, which the program keeps: its CSV; emptied; the
   // storage changed by another tab; a save to try again.
   csv: function () { return this.ready ? UTF8ToString(_pl_web_tries_csv()) : ''; },
+  // The same record in the spreadsheet form.
+  sheetCsv: function () { return this.ready ? UTF8ToString(_pl_web_tries_sheet()) : ''; },
   clearRecord: function () { if (this.ready) _pl_web_record_clear(); },
   recordChanged: function () { if (this.ready) _pl_web_record_changed(); },
   saveRecord: function () { if (this.ready) _pl_web_record_save(); },

@@ -191,13 +191,14 @@ lessonPage.record = {
       element.addEventListener('click', function (event) {
         record.wires.gesture();
         what();
-        event.currentTarget.blur();
+        if (event.detail > 0) event.currentTarget.blur();  // a pointer's press; the keyboard's keeps its place
       });
     };
     on('tries-button', function () { record.toggleTries(); });
     on('tries-close', function () { record.toggleTries(); });
     on('tries-clear', function () { lessonPage.program.clearRecord(); });
     on('tries-csv', function () { record.download(); });
+    on('tries-sheet', function () { record.download(lessonPage.program.sheetCsv(), 'попытки-для-таблицы.csv'); });
     var chooser = document.getElementById('tries-files');
     on('tries-merge', function () { if (chooser) chooser.click(); });
     if (chooser) chooser.addEventListener('change', function () {

@@ -82,6 +82,7 @@
     showLms();
     picture.setUp();
     keys.setUp(picture.canvas);
+    page.reader.setUp(picture.canvas);
     record.setUp();
     bar.setUp();
     window.addEventListener('resize', layout);
@@ -104,6 +105,7 @@
   Module['onRuntimeInitialized'] = function () {
     setUp();
     program.begin();
+    page.reader.programReady();
     layout();  // the keys' room, now that the program has said how many keys its pad has
     page.started = true;
   };

@@ -14,7 +14,11 @@ line, a bad value is told in the page over the lesson as written, and the
 teacher's panel opens the chosen version. Also prints what it measured: the time to the title, the processor time used,
 and the wall time of the trace and the demonstration against program time.
 
-usage: browser_check.py PAGE.html PROJECTILE_REPLAY
+usage: browser_check.py PAGE.html PROJECTILE_REPLAY [PART...]
+The parts (all when none is named), each in a browser of its own: pages (the
+title to the demonstration and its tune), tries (the hit and the miss, the
+whole factor, the teacher's controls), hidden (the hidden tab, "ВЫХОД"),
+versions, cannot-run, experiment.
 """
 
 import base64
@@ -232,7 +236,7 @@ def teacher_controls(lesson):
     click('slower')
     slower = state()
     click('normal')
-    lesson.check('Идёт' in faster and '×2' in faster and '×1/2' in slower and '×1' in state() and '×1/' not in state(),
+    lesson.check('идёт' in faster and '×2' in faster and '×1/2' in slower and '×1' in state() and '×1/' not in state(),
                  'faster, slower and normal pace show their state ("%s", "%s", "%s")' % (faster, slower, state()))
 
 
@@ -292,26 +296,42 @@ def replay_tones(replay, keys, work):
     return [line.split() for line in open(path) if line.strip()]
 
 
-def main():
-    page, replay = sys.argv[1], sys.argv[2]
-    print('page: %s, %d bytes' % (page, os.path.getsize(page)))
-    with tempfile.TemporaryDirectory() as work:
+def in_a_lesson(part):
+    """A part that runs in a lesson of its own, from its title, and is counted by its checks."""
+    def run(page, replay, work):
         lesson = Lesson(page, replay, work)
         try:
-            run(lesson, replay, work)
+            lesson.wait_settled(0)
+            part(lesson, replay, work)
+        except AssertionError as error:
+            lesson.check(False, '%s: %s' % (part.__name__, error))
         finally:
             lesson.close()
-        failures = (lesson.failures + cannot_run(page, replay, work) + versions(page, replay, work) +
-                    experiment(page, replay, work))
+        return lesson.failures
+    return run
+
+
+def main():
+    page, replay = sys.argv[1], sys.argv[2]
+    parts = {'pages': in_a_lesson(first_pages), 'tries': in_a_lesson(tries), 'hidden': in_a_lesson(hidden_tab),
+             'versions': versions, 'cannot-run': cannot_run, 'experiment': experiment}
+    chosen = sys.argv[3:] or list(parts)
+    unknown = [name for name in chosen if name not in parts]
+    if unknown:
+        print('unknown part(s) %s; the parts: %s' % (', '.join(unknown), ', '.join(parts)))
+        return 2
+    print('page: %s, %d bytes' % (page, os.path.getsize(page)))
+    with tempfile.TemporaryDirectory() as work:
+        failures = sum(parts[name](page, replay, work) for name in chosen)
         if failures:
             print('%d check(s) failed' % failures)
             return 1
-        print('every page, the tune and the hidden tab are as they should be')
+        print('all is as it should be: %s' % ', '.join(chosen))
         return 0
 
 
-def run(lesson, replay, work):
-    lesson.wait_settled(0)
+def first_pages(lesson, replay, work):
+    """The title, idle; the menu, the full statement and the demonstration, with its tune."""
     title = lesson.js('return lessonPage.test.settledLog[0]')
     print('measured: the title stood complete %.0f ms after the page began to load' % title['wall'])
     lesson.compare('title')
@@ -368,7 +388,10 @@ def run(lesson, replay, work):
     lesson.check(lesson.js('return lessonPage.test.audioState()') == 'running',
                  'the tune woke the resting audio context')
 
-    lesson.type('esc', 'down', 'enter', '2', '0', '0', 'enter')
+
+def tries(lesson, replay, work):
+    """A hit at 200, seen at a whole factor and at one that is not; a miss with the teacher's controls used."""
+    lesson.type('space', 'down', 'enter', '2', '0', '0', 'enter')
     lesson.compare('hit_at_200')
     whole_factor(lesson)
     # The miss, with the teacher's controls used in mid-flight: they change
@@ -382,8 +405,11 @@ def run(lesson, replay, work):
     lesson.wait_settled(before)
     lesson.compare('miss_at_165')
 
-    # A hidden tab holds the lesson: the demonstration again, hidden in mid-flight.
-    lesson.type('esc', 'down', 'down', 'down')
+
+def hidden_tab(lesson, replay, work):
+    """A hidden tab holds the lesson and its tune; then "ВЫХОД"."""
+    # The demonstration, hidden in mid-flight.
+    lesson.type('space', 'down', 'down', 'down')
     before = lesson.settled_count()
     ActionChains(lesson.driver).send_keys(Keys.ENTER).perform()
     lesson.typed.append('enter')

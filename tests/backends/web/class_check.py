@@ -19,7 +19,10 @@
 Screenshots go to SHOTS (the record panel, full screen with the bar hidden,
 the badge over the picture, the record not saved).
 
-usage: class_check.py PAGE.html PROJECTILE_REPLAY SHOTS
+usage: class_check.py PAGE.html PROJECTILE_REPLAY SHOTS [PART...]
+The parts (all when none is named), each in a browser of its own: tries (the
+record and the next try), projector (full screen and the badge), storage,
+no-javascript.
 """
 
 import base64
@@ -288,10 +291,16 @@ def without_javascript(page):
 
 def main():
     page, replay, shots = sys.argv[1], sys.argv[2], sys.argv[3]
+    parts = {'tries': tries_and_next_try, 'projector': projector, 'storage': storage, 'no-javascript': None}
+    chosen = sys.argv[4:] or list(parts)
+    unknown = [name for name in chosen if name not in parts]
+    if unknown:
+        print('unknown part(s) %s; the parts: %s' % (', '.join(unknown), ', '.join(parts)))
+        return 2
     os.makedirs(shots, exist_ok=True)
     failures = 0
     with tempfile.TemporaryDirectory() as work:
-        for run in (tries_and_next_try, projector, storage):
+        for run in (parts[name] for name in chosen if parts[name] is not None):
             lesson = Lesson(page, replay, work)
             if run is projector:  # a projector's screen of 1024x768
                 lesson.driver.set_window_size(1024, 768)
@@ -308,7 +317,8 @@ def main():
             finally:
                 failures += lesson.failures
                 lesson.close()
-    failures += without_javascript(page)
+    if 'no-javascript' in chosen:
+        failures += without_javascript(page)
     print('%d failures' % failures)
     return 1 if failures else 0
 

@@ -14,7 +14,8 @@ learning system serves them (a file:// frame cannot reach its parent):
 - 200 tries never keep more than 4096 characters;
 - the interface failing mid-lesson: the page says so and goes on; without an
   interface (the page as a file) it works as ever;
-- the page merges a lab's downloaded records with its own into one file.
+- the page merges a lab's downloaded records with its own into one file;
+- the teacher's version chosen in the page is the browser's default.
 
 usage: scorm_check.py WEB_BUILD PROJECTILE_REPLAY NPM_MODULES WORK
 """
@@ -308,6 +309,21 @@ try:
     merged, saved, message = driver.execute_async_script(script, [['pc01.csv', pc01], ['notes.txt', 'a,b\r\n']])
     check(merged.get('file') == 'notes.txt' and 'не объединено' in message.lower(),
           'a file that is no record is named: "%s"' % message)
+
+    # The teacher's version is this browser's default for the page opened
+    # without an address of its own; the variant is not remembered, and what is
+    # not a query is not read.
+    page = 'file://' + os.path.join(site, 'projectile-lesson-scorm', 'projectile-lesson.html')
+    for stored, expected in (('?story=neutral&lab=1', {'neutral': True, 'lab': True, 'variant': 0}),
+                             ('?story=<b>', {'neutral': False, 'lab': False, 'variant': 0})):
+        driver.execute_script("localStorage.setItem('projectile-lesson.version', arguments[0])", stored)
+        driver.get(page)
+        wait_until(lambda: js('return !!(window.lessonPage && lessonPage.test.ready && lessonPage.test.ready() && '
+                              'lessonPage.bar.lesson)'), 'the page')
+        lesson = js('return lessonPage.bar.lesson')
+        got = {k: bool(lesson.get(k)) if k != 'variant' else lesson.get('variant') for k in expected}
+        check(got == expected, 'with "%s" stored, the page opened bare runs %s' % (stored, got))
+    driver.execute_script("localStorage.removeItem('projectile-lesson.version')")
 finally:
     driver.quit()
 

@@ -188,7 +188,8 @@ def flow(lesson, shots):
     lesson.check(lesson.js("return !document.getElementById('keys').hidden"),
                  'a touch screen shows the on-screen keys from the start')
     check_layout(lesson, '1024x768 title', shots, 'below')
-    # No zoom, scrolling, selection or long-press menu on the picture or the keys.
+    # No scrolling, selection or long-press menu on the picture or the keys; the
+    # picture may be pinched larger (a student who needs it larger), the keys not.
     guarded = lesson.js("""
         var out = [];
         [lessonPage.test.canvas(), document.querySelector('#keys .key')].forEach(function (e) {
@@ -198,8 +199,9 @@ def flow(lesson, shots):
           out.push([style.touchAction, style.userSelect || style.webkitUserSelect, menu.defaultPrevented]);
         });
         return out;""")
-    lesson.check(all(g == ['none', 'none', True] for g in guarded),
-                 'the picture and the keys take no zoom, scrolling, selection or long-press menu (%s)' % guarded)
+    lesson.check(guarded[0] == ['pinch-zoom', 'none', True] and guarded[1] == ['none', 'none', True],
+                 'the picture takes only a pinch, the keys nothing; no scrolling, selection or long-press menu (%s)'
+                 % guarded)
     lesson.tap_page(320, 240)
     lesson.compare('menu')
     check_layout(lesson, '1024x768 menu', shots, 'below')

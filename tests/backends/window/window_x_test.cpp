@@ -228,38 +228,7 @@ TEST(LessonUnderXvfb, At1280x960ThePictureIsThePageTwiceItsSizePixelForPixel) {
     EXPECT_TRUE(shot.rgb == expected) << "the 1280x960 window is not the page at twice its size";
 }
 
-// A window manager on the private X server, running once it names itself on the root window.
-class WindowManager {
-public:
-    explicit WindowManager(std::string const& display) {
-        if (std::system("command -v openbox xprop >/dev/null 2>&1") != 0) return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            int const devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && !m_running; ++i) {
-            m_running = run("DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-                        std::string::npos;
-            if (!m_running) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    ~WindowManager() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    bool running() const { return m_running; }
-
-private:
-    pid_t m_pid = -1;
-    bool m_running = false;
-};
+using pl::testing::WindowManager;
 
 // On a 1024x768 screen: full screen from the start, leaving it, entering it again.
 void checkFullScreen(Xvfb const& xvfb) {
@@ -511,9 +480,12 @@ TEST(WindowUnderXvfb, AMinimisedWindowHoldsProgramTimeUntilItIsShownAgain) {
 
     // The page changes all the time, as in the flight.
     std::size_t pixel = 0;
+    // A window that is never shown again holds program time for good: 30 s of
+    // real time end the run all the same.
     auto runFor = [&](double seconds) {
         ProgramTime const end = p.machine().now() + microseconds(seconds * 1e6);
-        while (p.machine().now() < end) {
+        auto const wallEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (p.machine().now() < end && std::chrono::steady_clock::now() < wallEnd) {
             p.machine().page().pixels[pixel++ % p.machine().page().pixels.size()] ^= 1;
             p.machine().pageChanged();
             for (int i = 0; i < 100; ++i) p.delayPass();
@@ -530,7 +502,7 @@ TEST(WindowUnderXvfb, AMinimisedWindowHoldsProgramTimeUntilItIsShownAgain) {
     std::atomic<bool> restored{false};
     std::thread restore([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        for (int i = 0; i < 30 && !restored; ++i) {
+        for (int i = 0; i < 20 && !restored; ++i) {
             run(xdotool + (manager.running() ? "windowactivate --sync " : "windowmap --sync ") + id);
             for (int j = 0; j < 10 && !restored; ++j) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }

@@ -1,0 +1,201 @@
+#!/usr/bin/python3
+"""The lesson's web page for a student who uses no mouse or does not see it,
+in headless Chromium.
+
+A whole try by the keyboard alone, to a hit and to a miss; Tab from the
+picture through every button of the bar and back; each panel opened and
+closed by keys, with the focus inside it and back where it was; the page's
+text region equal, screen by screen, to the text projectile-replay reports
+for the same keys; the live region telling the menu, the hit and the miss;
+and axe-core's WCAG 2.2 A and AA rules on the title, the menu, the speed
+entry, a hit and each panel at 1280x800, 1024x768 and 390x844: no
+violations. With PL_SCREENSHOTS=DIR it leaves what it saw there.
+
+usage: access_check.py PAGE.html PROJECTILE_REPLAY AXE.min.js
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser_check import Lesson  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+SIZES = [(1280, 800), (1024, 768), (390, 844)]
+RULES = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22a', 'wcag22aa']
+
+
+class Access:
+    def __init__(self, lesson, replay, axe, work):
+        self.lesson, self.replay, self.work = lesson, replay, work
+        with open(axe, encoding='utf-8') as f:
+            self.axe = f.read()
+        self.shots = os.environ.get('PL_SCREENSHOTS')
+        self.violations = {}
+
+    def js(self, script):
+        return self.lesson.js(script)
+
+    def focused(self):
+        return self.js("var a = document.activeElement; return !a ? '' : a === document.body ? 'body' : "
+                       "(a.id || a.textContent || a.tagName)")
+
+    def press(self, key):
+        ActionChains(self.lesson.driver).send_keys(key).perform()
+
+    def shown(self, element):
+        return self.js("var e = document.getElementById('%s'); return !!e && !e.hidden" % element)
+
+    def screenshot(self, name):
+        if self.shots:
+            os.makedirs(self.shots, exist_ok=True)
+            self.lesson.driver.save_screenshot(os.path.join(self.shots, name + '.png'))
+
+    def text_matches(self, screen):
+        """The page's text region against projectile-replay's --text for the keys typed."""
+        path = os.path.join(self.work, 'text.txt')
+        subprocess.run([self.replay, '--keys', ' '.join(self.lesson.typed), '--text', path], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(path, encoding='utf-8') as f:
+            expected = f.read().splitlines()
+        self.lesson.wait_until(lambda: self.page_text() == expected, 'the text region of ' + screen, timeout=5) \
+            if self.page_text() != expected else None
+        got = self.page_text()
+        self.lesson.check(got == expected, '%s: the page\'s text region reads as the replay tool\'s text%s'
+                          % (screen, '' if got == expected else ': %r, not %r' % (got, expected)))
+
+    def page_text(self):
+        return self.js("return Array.from(document.querySelectorAll('#page-text p')).map(function (p) { return p.textContent; })")
+
+    def announced(self, words, what):
+        try:
+            self.lesson.wait_until(lambda: any(words in told for told in self.js('return lessonPage.test.announced')),
+                                   'the live region to tell ' + words, timeout=5)
+            self.lesson.check(True, 'the live region tells %s: %s' % (what, words))
+        except AssertionError:
+            self.lesson.check(False, 'the live region never told %s (%r); it told %r'
+                              % (words, what, self.js('return lessonPage.test.announced')))
+
+    def check_axe(self, state):
+        """axe-core's WCAG 2.2 A and AA rules at each size; the window is left at the first."""
+        for width, height in SIZES:
+            self.lesson.driver.set_window_size(width, height)
+            self.js('window.dispatchEvent(new Event("resize"))')
+            if 'axe' not in self.js('return Object.keys(window)'):
+                self.js(self.axe)
+            result = self.lesson.driver.execute_async_script(
+                'var done = arguments[arguments.length - 1];'
+                'axe.run(document, {runOnly: {type: "tag", values: %r}}).then(function (r) {'
+                '  done(r.violations.map(function (v) { return v.id + ": " + v.help + " (" +'
+                '    v.nodes.map(function (n) { return n.target.join(" "); }).slice(0, 4).join(", ") + ")"; }));'
+                '}, function (e) { done(["axe failed: " + e]); });' % RULES)
+            name = '%s at %dx%d' % (state, width, height)
+            self.violations[name] = result
+            self.lesson.check(not result, 'axe-core, WCAG 2.2 A and AA: %s: %s'
+                              % (name, 'no violations' if not result else '; '.join(result)))
+            if width == 390:
+                self.screenshot(state.replace(' ', '-') + '-phone')
+        self.lesson.driver.set_window_size(*SIZES[0])
+        self.js('window.dispatchEvent(new Event("resize"))')
+
+
+def run(a):
+    lesson = a.lesson
+    lesson.wait_settled(0)
+    lesson.check(a.focused() == 'screen', 'the picture has the keyboard from the start (%s)' % a.focused())
+    a.text_matches('the title')
+    a.check_axe('the title')
+
+    lesson.type('space')
+    a.text_matches('the menu')
+    a.announced('МЕНЮ. * ПОЛНОЕ УСЛОВИЕ', 'the menu and its marked item')
+    a.check_axe('the menu')
+
+    # Tab from the picture goes through every button of the bar, in order, and Esc comes back.
+    buttons = a.js("return Array.from(document.querySelectorAll('#controls button')).filter(function (b) {"
+                   " return !b.hidden && !b.disabled && b.offsetParent !== null; }).map(function (b) { return b.id || b.textContent; })")
+    reached = []
+    for _ in range(len(buttons) + 2):
+        a.press(Keys.TAB)
+        reached.append(a.focused())
+    ids = a.js("return Array.from(document.querySelectorAll('#controls button')).filter(function (b) {"
+               " return !b.hidden && !b.disabled && b.offsetParent !== null; }).map(function (b) { return b.id || b.textContent; })")
+    lesson.check(all(b in reached for b in ids if b), 'Tab reaches every button of the bar: %s' % ' '.join(reached))
+    a.screenshot('focus-ring')
+    a.press(Keys.ESCAPE)
+    lesson.check(a.focused() == 'screen', 'Esc on a button gives the keyboard back to the picture (%s)' % a.focused())
+
+    # The help panel by keys: Tab to "?", Enter; the focus inside; Esc closes it and goes back to "?".
+    for _ in range(len(buttons) + 2):
+        a.press(Keys.TAB)
+        if a.focused() == 'help-button':
+            break
+    a.press(Keys.ENTER)
+    lesson.wait_until(lambda: a.shown('help'), 'the help panel', timeout=5)
+    inside = a.js("return document.getElementById('help').contains(document.activeElement)")
+    lesson.check(inside, 'the help panel opened by Enter takes the focus (%s)' % a.focused())
+    a.screenshot('help-by-keys')
+    a.check_axe('the help panel')
+    lesson.driver.set_window_size(320, 640)  # 1280 px at 400 %
+    a.js('window.dispatchEvent(new Event("resize"))')
+    wide = a.js("return document.getElementById('help').scrollWidth <= document.documentElement.clientWidth")
+    lesson.check(wide, 'the help panel fits 320 px without scrolling sideways')
+    a.screenshot('help-400-percent')
+    lesson.driver.set_window_size(*SIZES[0])
+    a.press(Keys.ESCAPE)
+    lesson.wait_until(lambda: not a.shown('help'), 'the help panel to close', timeout=5)
+    lesson.check(a.focused() == 'help-button', 'Esc closes the panel and the focus goes back to "?" (%s)' % a.focused())
+    a.press(Keys.ESCAPE)
+    lesson.check(a.focused() == 'screen', 'and Esc again to the picture (%s)' % a.focused())
+
+    # A whole try by the keyboard alone.
+    lesson.type('down', 'enter', '2', '0')
+    a.text_matches('the speed entry')
+    a.announced('Введите скорость (м/с): 20', 'the typed speed')
+    a.check_axe('the speed entry')
+    lesson.type('0', 'enter')
+    a.text_matches('a hit at 200 m/s')
+    a.announced('УPA ПОПАЛ!!!', 'the hit')
+    a.check_axe('a hit')
+
+    # The record of tries by F4 from the picture: a dialog with the focus, closed by Esc.
+    a.press(Keys.F4)
+    lesson.wait_until(lambda: a.shown('tries'), 'the record of tries', timeout=5)
+    lesson.check(a.js("return document.getElementById('tries').contains(document.activeElement)"),
+                 'the record of tries opened by F4 takes the focus (%s)' % a.focused())
+    a.check_axe('the record of tries')
+    a.press(Keys.ESCAPE)
+    lesson.wait_until(lambda: not a.shown('tries'), 'the record of tries to close', timeout=5)
+    lesson.check(a.focused() == 'screen', 'Esc closes it and the picture has the keyboard again (%s)' % a.focused())
+
+    lesson.type('esc', 'down', 'enter', '1', '6', '5', 'enter')
+    a.text_matches('a miss at 165 m/s')
+    a.announced('ЭХ ТЫ, НЕ ПОПАЛ.', 'the miss')
+    a.screenshot('miss')
+
+
+def main():
+    page, replay, axe = sys.argv[1], sys.argv[2], sys.argv[3]
+    with tempfile.TemporaryDirectory() as work:
+        lesson = Lesson(page, replay, work)
+        try:
+            lesson.driver.set_window_size(*SIZES[0])
+            access = Access(lesson, replay, axe, work)
+            try:
+                run(access)
+            except AssertionError as error:
+                lesson.check(False, str(error))
+        finally:
+            lesson.close()
+        if lesson.failures:
+            print('%d check(s) failed' % lesson.failures)
+            return 1
+        print('the page is usable by the keyboard alone and tells a screen reader what it shows')
+        return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
