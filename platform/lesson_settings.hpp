@@ -77,7 +77,4 @@ constexpr ProblemGivens variantGivens(int variant) {
                : kLessonGivens;
 }
 
-// The shell's speed in m/s of `variant`: 400 for the lesson's own numbers.
-constexpr int variantShellSpeed(int variant) { return variantGivens(variant).shellSpeed; }
-
 }  // namespace pl
