@@ -40,6 +40,8 @@ void HeadlessBackend::fire(std::size_t i, Machine& machine) {
         if (m_onSnapshot) m_onSnapshot(s->name, machine.page());
     } else if (auto const* r = std::get_if<RecordToken>(&token)) {
         if (m_onRecord) m_onRecord(r->start, r->delay ? momentOf(i) : machine.now(), machine);
+    } else if (auto const* n = std::get_if<NameToken>(&token)) {
+        if (m_onName) m_onName(*n);
     }
 }
 
