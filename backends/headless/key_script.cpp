@@ -128,6 +128,7 @@ std::string spellToken(ScriptToken const& token) {
         if (tap->page) return "tap:" + std::to_string(tap->page->x) + "," + std::to_string(tap->page->y);
         return "tap:" + std::string(screenKeyName(tap->key));
     }
+    if (std::holds_alternative<EndTestToken>(token)) return "end-test";
     std::string text;
     std::optional<ProgramTime> delay;
     if (auto const* snapshot = std::get_if<SnapshotToken>(&token)) {
@@ -171,6 +172,8 @@ void KeyScript::push_back(ScriptToken const& token) {
             mark.nameSize = static_cast<std::uint32_t>(tap->page->y);
         }
         mark.key = tap->key;
+    } else if (std::holds_alternative<EndTestToken>(token)) {
+        mark.kind = MarkKind::endTest;
     } else {
         auto const& record = std::get<RecordToken>(token);
         mark.kind = record.start ? MarkKind::record : MarkKind::stop;
@@ -199,6 +202,7 @@ ScriptToken KeyScript::operator[](std::size_t i) const {
     Mark const& mark = m_marks[m_entries[i] & ~kMarkBit];
     std::optional<ProgramTime> const delay = mark.timed ? std::optional<ProgramTime>(mark.delay) : std::nullopt;
     if (mark.kind == MarkKind::snapshot) return SnapshotToken{m_names.substr(mark.nameAt, mark.nameSize), delay};
+    if (mark.kind == MarkKind::endTest) return EndTestToken{};
     if (mark.kind == MarkKind::tap) {
         if (!mark.onPage) return TapToken{std::nullopt, mark.key};
         return TapToken{PageTap{static_cast<int>(mark.nameAt), static_cast<int>(mark.nameSize)}, mark.key};
@@ -262,6 +266,10 @@ KeyScript parseKeyScript(std::string_view script) {
             }
         }
         if (delay) throw std::invalid_argument("a key takes no time: '" + printableCut(token) + "'");
+        if (token.size() == 8 && lowered(token) == "end-test") {
+            tokens.push_back(EndTestToken{});
+            continue;
+        }
         if (token.size() >= 4 && lowered(token.substr(0, 4)) == "tap:") {
             // A tap of any length is told as a tap; only a short one can be right.
             std::string const name = token.size() <= 16 ? lowered(token) : std::string("tap:?");

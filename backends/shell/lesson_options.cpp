@@ -49,6 +49,8 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
             options.describe = true;
         } else if (argument == "--lab") {
             options.lesson.experiment = true;
+        } else if (argument == "--test-mode") {
+            options.lesson.testMode = true;
         } else if (argument == "--contrast") {
             options.highContrast = true;
         } else if (argument == "--log" || argument.starts_with("--log=")) {
@@ -91,7 +93,7 @@ std::string lessonHelp() {
     return std::string(tr("usage: projectile-lesson [--fullscreen] [--mute] [--contrast] [--describe]\n"
            "                         [--log FILE | --log-to-documents]\n"
            "                         [--variant N] [--story NAME] [--model NAME]\n"
-           "                         [--lab]\n"
+           "                         [--lab] [--test-mode]\n"
            "       projectile-lesson --help | --version\n"
            "\n"
            "A classroom lesson on projectile motion, in Russian, in a window.\n"
@@ -120,6 +122,9 @@ std::string lessonHelp() {
            "                and v0 squared in the third block\n"
            "  --lab         the menu's sixth item, the experiment \"ОПЫТ\": the student's own\n"
            "                speeds, angle and height, flown to scale beside the last five\n"
+           "  --test-mode   a test: the menu offers only the two statements and \"ВЫХОД\"\n"
+           "                (no model page, no demonstration) until the teacher ends the\n"
+           "                test with Ctrl+F3\n"
            "  --help        print this help and end\n"
            "  --version     print the version and end\n"
            "\n"
@@ -134,6 +139,7 @@ std::string lessonHelp() {
            "\n"
            "the window's own keys (they never reach the lesson):\n"
            "  F2               next try: at a try's end, straight to the next speed entry\n"
+           "  Ctrl+F3          end the test of --test-mode: the menu offers every item again\n"
            "  F4               the record of tries shown and hidden; Shift+F4 clears it\n"
            "  Alt+Enter, F11   full screen on and off\n"
            "  F12              fill the screen, or scale by whole numbers only\n"

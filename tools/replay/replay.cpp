@@ -102,6 +102,8 @@ std::string helpText() {
         "  --model NAME        lesson (the default) or corrected: v = S/t, v0 squared\n"
         "  --lab               the menu's sixth item, the experiment \"ОПЫТ\": the student's own\n"
         "                      speeds, angle and height, flown to scale\n"
+        "  --test-mode         a test: the menu offers only the two statements and \"ВЫХОД\"\n"
+        "                      until the script's end-test token\n"
         "  --help, -h          this help\n"
         "\n"
         "Script tokens:\n"
@@ -128,6 +130,8 @@ std::string helpText() {
             "                      previous key); without them the whole run is recorded. A\n"
             "                      recording that starts at a wait begins with the screen the\n"
             "                      next key opens, at its first complete frame\n"
+            "  end-test            with --test-mode: the teacher ends the test when the lesson\n"
+            "                      next waits for a key; the menu offers every item from then on\n"
             "Each key is typed when the lesson next waits for one. The run ends when the script\n"
             "is used up and the lesson waits for a key, or when the lesson ends. It then writes\n"
             "the files asked for and prints how the run ended and each file it wrote.\n"
@@ -151,6 +155,7 @@ struct Options {
     std::optional<std::string> variant, story, model;
     bool typeAhead = false;
     bool lab = false;
+    bool testMode = false;
 };
 
 Options parseArguments(std::vector<std::string> const& args) {
@@ -167,12 +172,12 @@ Options parseArguments(std::vector<std::string> const& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
         auto const option = valued.find(a);
-        bool const flag = a == "--type-ahead" || a == "--lab";
+        bool const flag = a == "--type-ahead" || a == "--lab" || a == "--test-mode";
         if (option == valued.end() && !flag)
             throw std::invalid_argument(fill(tr("unknown argument '{}'"), {printableCut(a)}));
         if (!given.insert(a).second) throw std::invalid_argument(fill(tr("{} is given twice"), {a}));
         if (flag) {
-            (a == "--lab" ? o.lab : o.typeAhead) = true;
+            (a == "--lab" ? o.lab : a == "--test-mode" ? o.testMode : o.typeAhead) = true;
             continue;
         }
         if (i + 1 >= args.size()) throw std::invalid_argument(fill(tr("{} needs a value"), {a}));
@@ -214,6 +219,7 @@ LessonSettings parseSettings(Options const& o) {
         if (!error.empty()) throw std::invalid_argument(error);
     }
     settings.experiment = o.lab;
+    settings.testMode = o.testMode;
     return settings;
 }
 
@@ -278,6 +284,10 @@ void checkScript(KeyScript const& script, Options const& o) {
     for (std::size_t i = 0; i < script.size(); ++i) {
         if (script.isTyped(i)) continue;
         ScriptToken const token = script[i];
+        if (std::holds_alternative<EndTestToken>(token)) {
+            if (!o.testMode) throw std::invalid_argument("'end-test' ends the test of --test-mode, which is not given");
+            continue;
+        }
         if (o.typeAhead) throw std::invalid_argument("snapshots and recording tokens cannot be used with --type-ahead");
         if (auto const* s = std::get_if<SnapshotToken>(&token)) {
             if (!names.insert(s->name).second)
