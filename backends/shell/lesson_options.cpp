@@ -93,7 +93,7 @@ std::string lessonHelp() {
     return std::string(tr("usage: projectile-lesson [--fullscreen] [--mute] [--contrast] [--describe]\n"
            "                         [--log FILE | --log-to-documents]\n"
            "                         [--variant N] [--story NAME] [--model NAME]\n"
-           "                         [--lab] [--test-mode]\n"
+           "                         [--lab]\n"
            "       projectile-lesson --help | --version\n"
            "\n"
            "A classroom lesson on projectile motion, in Russian, in a window.\n"
@@ -122,9 +122,6 @@ std::string lessonHelp() {
            "                and v0 squared in the third block\n"
            "  --lab         the menu's sixth item, the experiment \"ОПЫТ\": the student's own\n"
            "                speeds, angle and height, flown to scale beside the last five\n"
-           "  --test-mode   a test: the menu offers only the two statements and \"ВЫХОД\"\n"
-           "                (no model page, no demonstration) until the teacher ends the\n"
-           "                test with Ctrl+F3\n"
            "  --help        print this help and end\n"
            "  --version     print the version and end\n"
            "\n"
@@ -139,7 +136,6 @@ std::string lessonHelp() {
            "\n"
            "the window's own keys (they never reach the lesson):\n"
            "  F2               next try: at a try's end, straight to the next speed entry\n"
-           "  Ctrl+F3          end the test of --test-mode: the menu offers every item again\n"
            "  F4               the record of tries shown and hidden; Shift+F4 clears it\n"
            "  Alt+Enter, F11   full screen on and off\n"
            "  F12              fill the screen, or scale by whole numbers only\n"
@@ -151,7 +147,13 @@ std::string lessonHelp() {
            "  Alt+F4           end the lesson (as closing the window does)\n"
            "\n"
            "exit status: 0 when the lesson ends or its window is closed; 1 when no window\n"
-           "can be opened; 2 for a bad command line.\n"));
+           "can be opened; 2 for a bad command line.\n")) +
+           std::string(tr("\n"
+              "a test (\"контрольная\"):\n"
+              "  --test-mode      the menu offers only the two statements and \"ВЫХОД\" (no\n"
+              "                   model page, no demonstration) until the teacher ends the test\n"
+              "  Ctrl+F3          the window's own key: end the test; the menu offers every\n"
+              "                   item from the next time it is drawn\n"));
 }
 
 }  // namespace pl::shell

@@ -93,6 +93,10 @@ std::string helpText() {
             "  --page-address URL  the page's address as the class's tablets open it, for the\n"
             "                      class set's QR codes (default: projectile-lesson.html)\n");
     text += tr(
+        "  --test-mode         a test: the menu offers only the two statements and \"ВЫХОД\"\n"
+        "                      until the script's token end-test, with which the teacher\n"
+        "                      ends the test when the lesson next waits for a key\n");
+    text += tr(
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
         "  --palette NAME      normal (the default); print: on white paper, for printing;\n"
         "                      contrast: the high-contrast colours of the window's --contrast\n"
@@ -102,8 +106,6 @@ std::string helpText() {
         "  --model NAME        lesson (the default) or corrected: v = S/t, v0 squared\n"
         "  --lab               the menu's sixth item, the experiment \"ОПЫТ\": the student's own\n"
         "                      speeds, angle and height, flown to scale\n"
-        "  --test-mode         a test: the menu offers only the two statements and \"ВЫХОД\"\n"
-        "                      until the script's end-test token\n"
         "  --help, -h          this help\n"
         "\n"
         "Script tokens:\n"
@@ -130,8 +132,6 @@ std::string helpText() {
             "                      previous key); without them the whole run is recorded. A\n"
             "                      recording that starts at a wait begins with the screen the\n"
             "                      next key opens, at its first complete frame\n"
-            "  end-test            with --test-mode: the teacher ends the test when the lesson\n"
-            "                      next waits for a key; the menu offers every item from then on\n"
             "Each key is typed when the lesson next waits for one. The run ends when the script\n"
             "is used up and the lesson waits for a key, or when the lesson ends. It then writes\n"
             "the files asked for and prints how the run ended and each file it wrote.\n"

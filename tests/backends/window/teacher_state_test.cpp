@@ -117,6 +117,7 @@ TEST(LessonOptions, TheLessonsVersions) {
         {{"--variants", "3"}, {}, "unknown option '--variants' (see --help)"},
         {{"--lab", "--variant", "2"}, {.variant = 2, .experiment = true}, ""},
         {{"--lab=1"}, {}, "unknown option '--lab=1' (see --help)"},
+        {{"--test-mode", "--variant", "5"}, {.variant = 5, .testMode = true}, ""},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.error);
