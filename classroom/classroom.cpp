@@ -5,10 +5,12 @@
 
 namespace pl {
 
-Classroom::Classroom(Clock clock) : m_clock(std::move(clock)) {}
+Classroom::Classroom(Clock clock, Clock date) : m_clock(std::move(clock)), m_date(std::move(date)) {}
 
 void Classroom::tryMade(TryReport const& report) {
-    TryEntry const& entry = m_record.add(report, m_clock ? m_clock() : std::string());
+    TryStamp stamp = m_stamp;
+    stamp.date = m_date ? m_date() : std::string();
+    TryEntry const& entry = m_record.add(report, m_clock ? m_clock() : std::string(), std::move(stamp));
     if (m_recorder != nullptr) m_recorder->recorded(entry);
     m_nextTry.tryMade();
 }

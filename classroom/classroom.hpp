@@ -46,7 +46,8 @@ public:
     // the window and the page, the program clock for the replay tool.
     using Clock = std::function<std::string()>;
 
-    explicit Classroom(Clock clock = {});
+    // `date`, when given, stamps each try with its date too.
+    explicit Classroom(Clock clock = {}, Clock date = {});
 
     // --- The record of tries ---------------------------------------------------
     // A try came to its outcome: it is recorded (numbered, stamped), told to
@@ -58,6 +59,11 @@ public:
     // A try kept from an earlier run (the page's storage) put back as it was:
     // numbered on from the record, with its own time; told to nobody.
     TryEntry const& restore(TryReport const& report, std::string time) { return m_record.add(report, std::move(time)); }
+    // Who makes the tries from now on, and on which machine: every try made
+    // after this has the stamp's name, class and machine; its date is the
+    // date clock's (none: empty).
+    void setStamp(TryStamp stamp) { m_stamp = std::move(stamp); }
+    TryStamp const& stamp() const { return m_stamp; }
     // Forgets every try; the next is number 1 again.
     void clearRecord() { m_record.clear(); }
     // The whole record as a CSV file's text: the header, then one line a try;
@@ -90,6 +96,8 @@ public:
 
 private:
     Clock m_clock;
+    Clock m_date;
+    TryStamp m_stamp;
     TriesRecord m_record;
     TryRecorder* m_recorder = nullptr;
     NextTry m_nextTry;

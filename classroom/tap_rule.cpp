@@ -35,7 +35,7 @@ constexpr std::array<KeyText, kScreenKeyCount> kTexts = {{
     {"5", "5"}, {"6", "6"}, {"7", "7"}, {"8", "8"}, {"9", "9"},
     {".", "."}, {"Дальше", "enter"},
     {"◄", "left"}, {"►", "right"}, {"Стереть", "erase"}, {"Пуск", "fire"}, {"Графики", "graphs"},
-    {"Очистить", "clear"}, {"К опыту", "back"},
+    {"Очистить", "clear"}, {"К опыту", "back"}, {"Темп", "pace"},
     {"Ещё попытка", "next-try"},
 }};
 
@@ -77,6 +77,9 @@ std::vector<KeyCode> experimentKeys(WaitHint wait, ScreenKey key) {
     case ScreenKey::graphs: return {KeyCode::character(kSpace)};
     case ScreenKey::clearPaths: return {KeyCode::extended(scan::kDelete)};
     case ScreenKey::toMenu: return {KeyCode::character(kEscape)};
+    case ScreenKey::pace:  // "+" up to the fast pace, then "-" twice back to the slow one
+        if (wait.pace >= 2) return {KeyCode::character('-'), KeyCode::character('-')};
+        return {KeyCode::character('+')};
     default: return {};
     }
 }
@@ -100,7 +103,7 @@ std::vector<ScreenKey> screenKeysFor(WaitHint wait) {
                 ScreenKey::digit5,         ScreenKey::digit6,     ScreenKey::digit7,     ScreenKey::digit8,
                 ScreenKey::digit9,         ScreenKey::digit0,     ScreenKey::previousNumber, ScreenKey::nextNumber,
                 ScreenKey::eraseDigit,     ScreenKey::fire,       ScreenKey::graphs,     ScreenKey::clearPaths,
-                ScreenKey::toMenu};
+                ScreenKey::pace,           ScreenKey::toMenu};
     }
     return {};
 }

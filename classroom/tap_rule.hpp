@@ -35,6 +35,7 @@ enum class ScreenKey : std::uint8_t {
     graphs,          // "Графики": the space bar
     clearPaths,      // "Очистить": Del, the kept paths
     backToLab,       // "К опыту": the space bar, from the graphs
+    pace,            // "Темп": the next pace, slow, normal, fast and round again
     nextTry,         // "Ещё попытка" at a try's end: the classroom's (classroom.hpp), no tap of its own
 };
 inline constexpr int kScreenKeyCount = static_cast<int>(ScreenKey::nextTry) + 1;

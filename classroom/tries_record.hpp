@@ -7,7 +7,11 @@
 // field is the variant the try was made in, empty for the lesson's own numbers.
 // With the experiment in the lesson five columns follow: the angle, v0, H, v
 // and the difference in metres of an experiment's shot, empty for a try of
-// the short statement.
+// the short statement. Four columns come last, so that a record written
+// before them still reads by its columns' names: who made the try (the
+// student's name and the class, as the teacher or the student gave them), the
+// date (2027-01-02) and the machine (the window's host name), each empty when
+// not known.
 #pragma once
 
 #include <cstddef>
@@ -19,16 +23,34 @@
 
 namespace pl {
 
+// Who made a try, and where and when: the record's last four columns.
+struct TryStamp {
+    std::string name;     // the student's, as given; may be empty
+    std::string group;    // the class, "9А"; may be empty
+    std::string date;     // "2027-01-02"; empty in the replay tool
+    std::string machine;  // the window's host name; empty elsewhere
+};
+
 struct TryEntry {
     std::size_t number = 0;
     TryReport report;
     std::string time;
+    TryStamp stamp{};
 };
+
+// The longest student's name or class label kept, in code points.
+inline constexpr std::size_t kLongestName = 40;
+
+// A name or class label given from outside (a command line, a script, the
+// page's field) as the record keeps it: blanks at either end taken off, runs
+// of blanks made one space; empty, with `why` set, when it is not valid UTF-8,
+// holds a control character or is longer than kLongestName.
+std::string cleanName(std::string_view given, std::string* why = nullptr);
 
 class TriesRecord {
 public:
     // Appends a try and returns it, numbered.
-    TryEntry const& add(TryReport const& report, std::string time);
+    TryEntry const& add(TryReport const& report, std::string time, TryStamp stamp = {});
     // Forgets every try; the next is number 1 again.
     void clear() { m_entries.clear(); }
     std::vector<TryEntry> const& entries() const { return m_entries; }
@@ -50,9 +72,9 @@ std::string_view outcomeText(bool hit);
 // for a formula, begins with an apostrophe inside them.
 std::string csvField(std::string_view text);
 
-inline constexpr std::string_view kTriesCsvHeader = "номер,введено,скорость,итог,время,вариант\r\n";
+inline constexpr std::string_view kTriesCsvHeader = "номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина\r\n";
 inline constexpr std::string_view kTriesCsvHeaderWithExperiment =
-    "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м\r\n";
+    "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м,имя,класс,дата,машина\r\n";
 inline std::string_view triesCsvHeader(bool experimentColumns) {
     return experimentColumns ? kTriesCsvHeaderWithExperiment : kTriesCsvHeader;
 }
@@ -60,8 +82,12 @@ inline std::string_view triesCsvHeader(bool experimentColumns) {
 // One try as a CSV line, every field quoted, ended by CR LF; with
 // `experimentColumns` the experiment's five fields follow.
 std::string csvLine(TryEntry const& entry, bool experimentColumns = false);
-// The experiment's five fields of a try, each after its comma.
-std::string experimentColumnsText(TryReport const& report);
+// One try as a CSV line in the columns of another header (a log written by an
+// earlier version, or with or without the experiment): each column by its
+// name, a column the try has no field for left empty.
+std::string csvLineIn(TryEntry const& entry, std::vector<std::string> const& columns);
+// A header line's column names (a byte-order mark, quotes and CR LF taken off).
+std::vector<std::string> headerColumns(std::string_view headerLine);
 
 // The whole record as a CSV file's text: the header, then one line a try. The
 // window's log, the page's download and the replay tool's --tries are these
@@ -70,5 +96,7 @@ std::string triesCsv(TriesRecord const& record, bool experimentColumns = false);
 
 // The time of day a back end reads from its clock, as "14:05:09".
 std::string clockText(int hours, int minutes, int seconds);
+// The date as the record writes it, "2027-01-02".
+std::string dateText(int year, int month, int day);
 
 }  // namespace pl

@@ -2,7 +2,7 @@
 //
 // Shared by the libFuzzer target and the regression tests. The input decodes
 // into a try as a back end might hand one over (its number, its typed text
-// and time of any bytes, any speed, hit or miss, any variant). Its CSV line
+// and time of any bytes, a name, class, date and machine of any bytes, any speed, hit or miss, any variant). Its CSV line
 // reads back, as a spreadsheet program reads CSV, as exactly the header's
 // number of fields, each in quotes, ending with CR LF; each field holds its
 // value as written (a quote doubled), and no field begins with a character
@@ -76,6 +76,8 @@ inline std::string checkCsvLine(std::uint8_t const* data, std::size_t size) {
     std::size_t const typedSize = in.byte() % 8, timeSize = in.byte() % 24;
     for (std::size_t i = 0; i < typedSize; ++i) entry.report.typed += static_cast<char>(in.byte());
     for (std::size_t i = 0; i < timeSize; ++i) entry.time += static_cast<char>(in.byte());
+    for (std::string* field : {&entry.stamp.name, &entry.stamp.group, &entry.stamp.date, &entry.stamp.machine})
+        for (std::size_t i = 0, n = in.byte() % 16; i < n; ++i) *field += static_cast<char>(in.byte());
 
     std::vector<std::string> header, fields;
     bool quoted = false;
@@ -86,7 +88,8 @@ inline std::string checkCsvLine(std::uint8_t const* data, std::size_t size) {
     if (!quoted) return "a field not in quotes: " + line;
     std::string const variant = entry.report.variant != 0 ? std::to_string(entry.report.variant) : std::string();
     std::string const values[] = {std::to_string(entry.number), entry.report.typed, speedText(entry.report.speed),
-                                  std::string(outcomeText(entry.report.hit)), entry.time, variant};
+                                  std::string(outcomeText(entry.report.hit)), entry.time, variant,
+                                  entry.stamp.name, entry.stamp.group, entry.stamp.date, entry.stamp.machine};
     for (std::size_t i = 0; i < fields.size(); ++i) {
         std::string const expected = (formulaStart(values[i]) ? "'" : "") + values[i];
         if (fields[i] != expected) return "field " + std::to_string(i + 1) + " is not its value: " + line;

@@ -63,7 +63,7 @@ inline std::string checkStoredRecord(std::string_view text) {
             if (quotes % 2 == 1 && k + 1 < line.size() && std::string_view("=+-@\t\r").find(line[k + 1]) != std::string_view::npos)
                 return "a CSV field begins with a formula: " + std::string(line);
         }
-        if (quotes != 12 || line.front() != '"' || line.back() != '"') return "a CSV line of other fields: " + std::string(line);
+        if (quotes != 20 || line.front() != '"' || line.back() != '"') return "a CSV line of other fields: " + std::string(line);
         at = end + 2;
     }
     if (lines != record.tries.size()) return "the CSV has " + std::to_string(lines) + " lines";

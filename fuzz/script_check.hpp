@@ -30,6 +30,8 @@ inline bool sameToken(ScriptToken const& a, ScriptToken const& b) {
     if (auto const* mark = std::get_if<RecordToken>(&a))
         return mark->start == std::get<RecordToken>(b).start && sameDelay(mark->delay, std::get<RecordToken>(b).delay);
     if (std::holds_alternative<EndTestToken>(a)) return true;
+    if (auto const* name = std::get_if<NameToken>(&a))
+        return name->group == std::get<NameToken>(b).group && name->name == std::get<NameToken>(b).name;
     auto const& tap = std::get<TapToken>(a);
     auto const& other = std::get<TapToken>(b);
     if (tap.page.has_value() != other.page.has_value()) return false;

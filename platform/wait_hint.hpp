@@ -26,13 +26,16 @@ struct WaitHint {
     int typed = 0;     // speed entry: 0-3, the characters that stand
     int field = 0;     // experiment: 0-3, the number being typed (v0, alpha, H, v); -1 in the graphs
     int menuItems = 5; // menu: how many items it holds
+    int pace = 1;      // experiment: 0 slow, 1 normal, 2 fast
 
     static constexpr WaitHint busy() { return {}; }
     static constexpr WaitHint title() { return {WaitKind::title, 0, 0}; }
     static constexpr WaitHint menu(int item, int items = 5) { return {WaitKind::menu, item, 0, 0, items}; }
     static constexpr WaitHint speedEntry(int typed) { return {WaitKind::speedEntry, 0, typed}; }
     static constexpr WaitHint screenEnd() { return {WaitKind::screenEnd, 0, 0}; }
-    static constexpr WaitHint experiment(int field) { return {WaitKind::experiment, 0, 0, field}; }
+    static constexpr WaitHint experiment(int field, int pace = 1) {
+        return {WaitKind::experiment, 0, 0, field, 5, pace};
+    }
 
     constexpr bool operator==(WaitHint const&) const = default;
 };

@@ -505,7 +505,7 @@ void showExperiment(Platform& p) {
     p.screen.enterGraphicsMode();
     drawLabPage(p, lab, welcome, kTextColour, false);
     for (;;) {
-        p.keyboard.expect(WaitHint::experiment(lab.field));
+        p.keyboard.expect(WaitHint::experiment(lab.field, static_cast<int>(lab.pace)));
         KeyCode key = p.keyboard.pollKey();
         while (key.isEmpty()) key = p.keyboard.pollKey();
         p.keyboard.expect(WaitHint::busy());

@@ -42,6 +42,8 @@ void HeadlessBackend::fire(std::size_t i, Machine& machine) {
         if (m_onRecord) m_onRecord(r->start, r->delay ? momentOf(i) : machine.now(), machine);
     } else if (std::holds_alternative<EndTestToken>(token)) {
         machine.setTestRunning(false);
+    } else if (auto const* n = std::get_if<NameToken>(&token)) {
+        if (m_onName) m_onName(*n);
     }
 }
 

@@ -39,11 +39,14 @@ public:
     // names, though the program may be in the middle of a call that runs past it.
     using RecordHandler = std::function<void(bool start, ProgramTime at, Machine& machine)>;
     using Presenter = std::function<void(Machine& machine)>;
+    using NameHandler = std::function<void(NameToken const& name)>;
 
     explicit HeadlessBackend(KeyScript script = {}, bool typeAhead = false);
 
     void setSnapshotHandler(SnapshotHandler handler) { m_onSnapshot = std::move(handler); }
     void setRecordHandler(RecordHandler handler) { m_onRecord = std::move(handler); }
+    // Hears each "name:" and "class:" token as it is taken.
+    void setNameHandler(NameHandler handler) { m_onName = std::move(handler); }
     // Shows the page as the window would at its normal pace, in program time:
     // `presenter` is called at each moment the window would show a changed page
     // (see presentation.hpp), `frameInterval` apart at the least.
@@ -78,6 +81,7 @@ private:
     ProgramTime m_lastKeyAt = 0;
     SnapshotHandler m_onSnapshot;
     RecordHandler m_onRecord;
+    NameHandler m_onName;
     Presenter m_presenter;
     PresentationSchedule<ProgramTime> m_schedule{0};
     std::uint64_t m_shownVersion = ~std::uint64_t{0};

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "classroom/tries_record.hpp"
 #include "platform/printable.hpp"
 #include "platform/frame_buffer.hpp"
 
@@ -129,6 +130,11 @@ std::string spellToken(ScriptToken const& token) {
         return "tap:" + std::string(screenKeyName(tap->key));
     }
     if (std::holds_alternative<EndTestToken>(token)) return "end-test";
+    if (auto const* name = std::get_if<NameToken>(&token)) {
+        std::string text = name->group ? "class:" : "name:";
+        for (char c : name->name) text += c == ' ' ? '_' : c;
+        return text;
+    }
     std::string text;
     std::optional<ProgramTime> delay;
     if (auto const* snapshot = std::get_if<SnapshotToken>(&token)) {
@@ -164,6 +170,11 @@ void KeyScript::push_back(ScriptToken const& token) {
         mark.nameSize = static_cast<std::uint32_t>(snapshot->name.size());
         m_names += snapshot->name;
         delay = snapshot->delay;
+    } else if (auto const* name = std::get_if<NameToken>(&token)) {
+        mark.kind = name->group ? MarkKind::group : MarkKind::name;
+        mark.nameAt = static_cast<std::uint32_t>(m_names.size());
+        mark.nameSize = static_cast<std::uint32_t>(name->name.size());
+        m_names += name->name;
     } else if (auto const* tap = std::get_if<TapToken>(&token)) {
         mark.kind = MarkKind::tap;
         mark.onPage = tap->page.has_value();
@@ -203,6 +214,8 @@ ScriptToken KeyScript::operator[](std::size_t i) const {
     std::optional<ProgramTime> const delay = mark.timed ? std::optional<ProgramTime>(mark.delay) : std::nullopt;
     if (mark.kind == MarkKind::snapshot) return SnapshotToken{m_names.substr(mark.nameAt, mark.nameSize), delay};
     if (mark.kind == MarkKind::endTest) return EndTestToken{};
+    if (mark.kind == MarkKind::name || mark.kind == MarkKind::group)
+        return NameToken{mark.kind == MarkKind::group, m_names.substr(mark.nameAt, mark.nameSize)};
     if (mark.kind == MarkKind::tap) {
         if (!mark.onPage) return TapToken{std::nullopt, mark.key};
         return TapToken{PageTap{static_cast<int>(mark.nameAt), static_cast<int>(mark.nameSize)}, mark.key};
@@ -217,7 +230,7 @@ KeyScript parseKeyScript(std::string_view script) {
     for (std::size_t i = 0; i < script.size(); ++i)
         if (!isBlank(script[i]) && (i == 0 || isBlank(script[i - 1]))) {
             ++words;
-            if (i + 1 < script.size() && !isBlank(script[i + 1]) && std::strchr("@rRsS", script[i]) != nullptr) ++marks;
+            if (i + 1 < script.size() && !isBlank(script[i + 1]) && std::strchr("@rRsSnNcC", script[i]) != nullptr) ++marks;
         }
     KeyScript tokens;
     tokens.reserve(words, marks);
@@ -230,6 +243,18 @@ KeyScript parseKeyScript(std::string_view script) {
         while (at < script.size() && !isBlank(script[at])) ++at;
         if (begin == at) break;
         std::string_view const token = script.substr(begin, at - begin);
+        if (std::size_t const colon = token.find(':'); colon != std::string_view::npos &&
+                                                       (lowered(token.substr(0, colon)) == "name" || lowered(token.substr(0, colon)) == "class")) {
+            std::string given(token.substr(colon + 1));
+            std::replace(given.begin(), given.end(), '_', ' ');
+            std::string why;
+            std::string name = cleanName(given, &why);
+            if (name.empty())
+                throw std::invalid_argument("bad name in '" + printableCut(token) + "': " +
+                                            (why.empty() ? std::string("it is empty") : why));
+            tokens.push_back(NameToken{colon == 5, std::move(name)});
+            continue;
+        }
         std::string_view const word = token.substr(0, token.find('+', 1));
         std::optional<ProgramTime> delay;
         if (word.size() < token.size()) {

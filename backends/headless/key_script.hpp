@@ -36,7 +36,14 @@ struct TapToken {
 // The teacher ends the test ("end-test") when the lesson next waits for a key:
 // from then on the menu offers every item.
 struct EndTestToken {};
-using ScriptToken = std::variant<KeyCode, SnapshotToken, RecordToken, TapToken, EndTestToken>;
+// Who makes the tries from here on: "name:Пётр_Иванов" (an underscore for each
+// space) or "class:9А", taken, like an untimed snapshot, when the lesson next
+// waits with no key queued.
+struct NameToken {
+    bool group = false;  // the class, not the student's name
+    std::string name;    // as the record keeps it (cleanName)
+};
+using ScriptToken = std::variant<KeyCode, SnapshotToken, RecordToken, TapToken, NameToken, EndTestToken>;
 // Whether the token is typed (a key or a tap), not a mark on the run.
 inline bool isTyped(ScriptToken const& token) {
     return std::holds_alternative<KeyCode>(token) || std::holds_alternative<TapToken>(token);
@@ -91,7 +98,7 @@ public:
 private:
     static constexpr std::uint32_t kMarkBit = 1u << 31;
     static constexpr std::uint32_t kExtendedBit = 1u << 8;
-    enum class MarkKind : std::uint8_t { snapshot, record, stop, tap, endTest };
+    enum class MarkKind : std::uint8_t { snapshot, record, stop, tap, name, group, endTest };
     struct Mark {
         ProgramTime delay = 0;
         std::uint32_t nameAt = 0, nameSize = 0;  // a tap on the page: x and y
@@ -112,8 +119,9 @@ private:
 // character as itself; "@NAME" or "@NAME+SECONDS" a snapshot; "record",
 // "stop", "record+SECONDS" and "stop+SECONDS" start and stop a recording;
 // "tap:X,Y" a tap on the page at pixel (X, Y), "tap:NAME" on an on-screen key
-// (next, up, down, choose, menu, 0-9, ".", enter); "end-test" the teacher's
-// end of a test.
+// (next, up, down, choose, menu, 0-9, ".", enter); "name:NAME" and
+// "class:LABEL" the student and the class of the tries that follow;
+// "end-test" the teacher's end of a test.
 // Throws std::invalid_argument naming the first bad token, control bytes
 // escaped and a long token cut short. A timed mark whose moment comes before
 // that of a timed mark before it (with no key between) is refused too: it

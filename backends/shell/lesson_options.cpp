@@ -7,6 +7,7 @@
 
 #include "classroom/lesson_choice.hpp"
 #include "classroom/messages.hpp"
+#include "classroom/tries_record.hpp"
 #include "platform/printable.hpp"
 
 namespace pl::shell {
@@ -63,6 +64,23 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
             if (options.error.empty() && path.empty()) options.error = seeHelp(fill(tr("{} needs a file's name"), {"--log"}));
             else if (options.error.empty() && !options.logPath.empty()) options.error = seeHelp(fill(tr("{} is given twice"), {"--log"}));
             options.logPath = path;
+        } else if (argument == "--student" || argument.starts_with("--student=") || argument == "--class" ||
+                   argument.starts_with("--class=")) {
+            bool const student = argument.starts_with("--student");
+            std::string const spelling = student ? "--student" : "--class";
+            bool const joined = argument.size() > spelling.size();
+            if (!joined && i + 1 >= arguments.size()) {
+                if (options.error.empty()) options.error = seeHelp(fill(tr("{} needs a value"), {spelling}));
+                continue;
+            }
+            std::string const given = joined ? argument.substr(spelling.size() + 1) : arguments[++i];
+            std::string why;
+            std::string& value = student ? options.student : options.group;
+            std::string const cleaned = cleanName(given, &why);
+            if (options.error.empty() && !value.empty()) options.error = seeHelp(fill(tr("{} is given twice"), {spelling}));
+            else if (options.error.empty() && cleaned.empty())
+                options.error = seeHelp(fill(tr("{}: the name {}"), {spelling, why.empty() ? tr("is empty") : std::string_view(why)}));
+            value = cleaned;
         } else if (std::string_view const name = lessonOptionName(argument); !name.empty()) {
             // --variant 7 or --variant=7, and so on; each at most once.
             bool const joined = argument.find('=') != std::string::npos;
@@ -93,7 +111,7 @@ std::string lessonHelp() {
     return std::string(tr("usage: projectile-lesson [--fullscreen] [--mute] [--contrast] [--describe]\n"
            "                         [--log FILE | --log-to-documents]\n"
            "                         [--variant N] [--story NAME] [--model NAME]\n"
-           "                         [--lab]\n"
+           "                         [--lab] [--class LABEL] [--student NAME]\n"
            "       projectile-lesson --help | --version\n"
            "\n"
            "A classroom lesson on projectile motion, in Russian, in a window.\n"
@@ -107,8 +125,8 @@ std::string lessonHelp() {
            "                it, for a braille display or a screen reader: a new page after\n"
            "                an empty line, then each line whose text changed\n"
            "  --log FILE    add each try of the short statement to FILE as a CSV line\n"
-           "                (number, typed, speed, outcome, time of day, variant), made when\n"
-           "                missing\n"
+           "                (number, typed, speed, outcome, time of day, variant, name,\n"
+           "                class, date, machine), made when missing\n"
            "  --log-to-documents  the same, into the user's Documents folder: the file\n"
            "                \"Полёт снаряда/попытки YYYY-MM-DD.csv\" of the day the lesson\n"
            "                starts (the folder made when missing)\n"
@@ -122,6 +140,9 @@ std::string lessonHelp() {
            "                and v0 squared in the third block\n"
            "  --lab         the menu's sixth item, the experiment \"ОПЫТ\": the student's own\n"
            "                speeds, angle and height, flown to scale beside the last five\n"
+           "  --class LABEL the class, such as 9А, in every line of the record and the log\n"
+           "  --student NAME  the student's name in the record's lines of the tries that\n"
+           "                follow (up to 40 characters, no control characters)\n"
            "  --help        print this help and end\n"
            "  --version     print the version and end\n"
            "\n"

@@ -19,6 +19,8 @@ struct LessonOptions {
     bool highContrast = false;  // --contrast: show the page in the high-contrast colours
     std::string logPath;      // --log FILE: append each try to FILE as CSV
     bool logToDocuments = false;  // --log-to-documents: the day's file in the user's Documents
+    std::string student;      // --student NAME: the name in the record's lines
+    std::string group;        // --class LABEL: the class in the record's lines
     LessonSettings lesson;    // --variant N, --story NAME, --model NAME
     std::string error;        // not empty: the one line to print (status 2)
     std::set<std::string> given;  // the options the arguments name, "--story" for "--story=neutral"

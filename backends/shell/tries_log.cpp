@@ -3,6 +3,7 @@
 // after a failed write. The calls are each system's own (tries_log_system.hpp).
 #include "backends/shell/tries_log.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "backends/shell/tries_log_system.hpp"
@@ -40,6 +41,23 @@ TriesLog::TriesLog(std::string const& logPath, bool experimentColumns)
         if (size == 0) m_file->cutBack(0);
         throw TriesLogError("cannot write the log " + printable(logPath) + ": " + why);
     }
+    // A log begun with other columns (by an earlier version, or with the
+    // experiment's and without) goes on in its own, so that every line has
+    // as many fields as its header.
+    char first[4096];
+    long long const n = size > 0 ? m_file->read(0, first, sizeof first, why) : 0;
+    if (n > 0) {
+        std::string_view const head(first, static_cast<std::size_t>(n));
+        std::size_t const end = head.find('\n');
+        std::vector<std::string> columns = headerColumns(head.substr(0, end));
+        bool const record = std::find(columns.begin(), columns.end(), "номер") != columns.end();
+        if (end != std::string_view::npos && record && columns != headerColumns(triesCsvHeader(m_experimentColumns)))
+            m_columns = std::move(columns);
+    }
+}
+
+std::string TriesLog::lineOf(TryEntry const& entry) const {
+    return m_columns.empty() ? csvLine(entry, m_experimentColumns) : csvLineIn(entry, m_columns);
 }
 
 TriesLog::~TriesLog() = default;
@@ -68,7 +86,7 @@ bool TriesLog::append(TryEntry const& entry) {
     TryEntry numbered = entry;
     if (!m_file->isFile()) {
         numbered.number = m_streamed + 1;
-        if (!m_file->append(csvLine(numbered, m_experimentColumns), m_why)) return false;
+        if (!m_file->append(lineOf(numbered), m_why)) return false;
         ++m_streamed;
         return true;
     }
@@ -94,13 +112,14 @@ bool TriesLog::append(TryEntry const& entry) {
     std::uint64_t lines = m_lines;
     if (size == 0) {
         line = triesCsvHeader(m_experimentColumns);  // emptied since it was opened
+        m_columns.clear();
         lines = 1;
     } else if (m_lastByte != '\n') {
         line = "\r\n";  // a line left cut is ended, and keeps its number
         ++lines;
     }
     numbered.number = static_cast<std::size_t>(lines);
-    line += csvLine(numbered, m_experimentColumns);
+    line += lineOf(numbered);
     if (!m_file->append(line, m_why)) {
         m_file->cutBack(size);
         return false;

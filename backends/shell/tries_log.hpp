@@ -68,9 +68,11 @@ public:
 private:
     bool writeWaiting();
     bool append(TryEntry const& entry);
+    std::string lineOf(TryEntry const& entry) const;
 
     std::string m_path;
     bool m_experimentColumns = false;
+    std::vector<std::string> m_columns;  // a log begun with other columns: its own; else empty
     std::unique_ptr<LogFile> m_file;
     std::deque<TryEntry> m_waiting;  // tries not yet in the log, oldest first
     std::string m_why;               // why the last write failed
@@ -82,5 +84,9 @@ private:
 
 // The local time of day, "14:05:09".
 std::string timeOfDay();
+// The local date, "2027-01-02".
+std::string dateToday();
+// The machine's name as the record keeps it; empty when the system names none.
+std::string machineName();
 
 }  // namespace pl::shell

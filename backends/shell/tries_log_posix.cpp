@@ -135,4 +135,17 @@ std::string timeOfDay() {
     return clockText(local.tm_hour, local.tm_min, local.tm_sec);
 }
 
+std::string dateToday() {
+    std::time_t const now = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&now, &local) == nullptr) return {};
+    return dateText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+std::string machineName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return cleanName(name);
+}
+
 }  // namespace pl::shell

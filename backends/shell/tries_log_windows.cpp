@@ -126,4 +126,18 @@ std::string timeOfDay() {
     return clockText(local.tm_hour, local.tm_min, local.tm_sec);
 }
 
+std::string dateToday() {
+    std::time_t const now = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_s(&local, &now) != 0) return {};
+    return dateText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+std::string machineName() {
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!::GetComputerNameW(name, &size)) return {};
+    return cleanName(windows::utf8(std::wstring_view(name, size)));
+}
+
 }  // namespace pl::shell

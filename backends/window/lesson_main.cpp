@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
         pl::Platform p(backend, options.lesson);
         backend.attach(p.machine());
         backend.setTriesLog(log.get());
+        backend.setStamp(pl::TryStamp{options.student, options.group, {}, pl::shell::machineName()});
         int status = 0;
         try {
             status = pl::runProgram(p);

@@ -62,6 +62,9 @@ public:
         m_classroom.setRecorder(log);
     }
     Classroom const& classroom() const { return m_classroom; }
+    // Who makes the tries and on which machine (--student, --class): in every
+    // try's line from now on.
+    void setStamp(TryStamp stamp) { m_classroom.setStamp(std::move(stamp)); }
     bool triesShown() const { return m_triesShown; }
 
     SDL_Window* window() const { return m_video.window(); }
@@ -78,6 +81,7 @@ private:
     bool visible() override { return m_video.visible(); }
     bool frameDue(WallTime wall) override { return m_presentation.due(wall, true); }
     bool present(Machine const& machine, WallTime wall, bool whole) override;
+    bool pageDiffers(Machine const& machine) override { return m_video.pageDiffers(machine.page()); }
     void feedSound(ProgramTime now) override;
     bool sounding() override { return m_speaker.sounding(); }
     void held(bool held, ProgramTime) override {
@@ -103,7 +107,7 @@ private:
     KeyTranslator m_keys;
     // The record of tries, the next try, the keys' layout and taps; tries
     // stamped with the time of day.
-    Classroom m_classroom{shell::timeOfDay};
+    Classroom m_classroom{shell::timeOfDay, shell::dateToday};
     ScreenKeys m_screenKeys{&m_classroom};
     Speaker m_speaker;
     std::unique_ptr<SdlAudioSink> m_sink;

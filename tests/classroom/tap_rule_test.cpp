@@ -117,11 +117,13 @@ TEST(TapRule, EveryOnScreenKeyInEveryWait) {
     std::map<ScreenKey, std::string_view> lab = {
         {ScreenKey::previousNumber, "left"}, {ScreenKey::nextNumber, "right"}, {ScreenKey::eraseDigit, "backspace"},
         {ScreenKey::fire, "enter"},          {ScreenKey::graphs, "space"},     {ScreenKey::clearPaths, "del"},
-        {ScreenKey::toMenu, "esc"}};
+        {ScreenKey::toMenu, "esc"},          {ScreenKey::pace, "+"}};
     for (auto const& [key, name] : pad)
         if (key != ScreenKey::point) lab[key] = name;
     cases.push_back({WaitHint::experiment(0), lab});
-    cases.push_back({WaitHint::experiment(3), lab});
+    cases.push_back({WaitHint::experiment(3, 0), lab});
+    lab[ScreenKey::pace] = "- -";  // from the fast pace round to the slow one
+    cases.push_back({WaitHint::experiment(1, 2), lab});
     for (Case const& c : cases) {
         for (int k = 0; k < kScreenKeyCount; ++k) {
             auto const key = static_cast<ScreenKey>(k);
@@ -139,7 +141,7 @@ TEST(TapRule, KeysOfferedAndTheirNames) {
     EXPECT_EQ(screenKeysFor(WaitHint::screenEnd()), std::vector<ScreenKey>{ScreenKey::toMenu});
     EXPECT_EQ(screenKeysFor(WaitHint::speedEntry(1)).size(), 12u);  // ten digits, the point, Enter
     EXPECT_EQ(screenKeysFor(WaitHint::speedEntry(1)).front(), ScreenKey::digit1);  // a telephone's order
-    EXPECT_EQ(screenKeysFor(WaitHint::experiment(0)).size(), 17u);  // ten digits, the numbers, fire, graphs, clear, menu
+    EXPECT_EQ(screenKeysFor(WaitHint::experiment(0)).size(), 18u);  // ten digits, the numbers, fire, graphs, clear, pace, menu
     EXPECT_EQ(screenKeysFor(WaitHint::experiment(-1)), std::vector<ScreenKey>{ScreenKey::backToLab});
     EXPECT_EQ(screenKeyLabel(ScreenKey::next), "Дальше");
     EXPECT_EQ(screenKeyLabel(ScreenKey::up), "↑");

@@ -41,14 +41,37 @@ TEST(TriesReplay, TheCsvHoldsEveryTryAsTyped) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("wrote " + printable(csv)), std::string::npos);
     EXPECT_EQ(testing::contents(csv),
-              "номер,введено,скорость,итог,время,вариант\r\n"
-              "\"1\",\"200\",\"200\",\"попал\",\"0:00:05.260\",\"\"\r\n"
-              "\"2\",\"..5\",\"0\",\"не попал\",\"0:00:15.468\",\"\"\r\n"
-              "\"3\",\"2..\",\"2\",\"не попал\",\"0:00:25.678\",\"\"\r\n"
-              "\"4\",\"165\",\"165\",\"не попал\",\"0:00:36.006\",\"\"\r\n"
-              "\"5\",\"1.5\",\"1.5\",\"не попал\",\"0:00:46.215\",\"\"\r\n"
-              "\"6\",\"234\",\"234\",\"попал\",\"0:00:51.373\",\"\"\r\n");
+              "номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина\r\n"
+              "\"1\",\"200\",\"200\",\"попал\",\"0:00:05.260\",\"\",\"\",\"\",\"\",\"\"\r\n"
+              "\"2\",\"..5\",\"0\",\"не попал\",\"0:00:15.468\",\"\",\"\",\"\",\"\",\"\"\r\n"
+              "\"3\",\"2..\",\"2\",\"не попал\",\"0:00:25.678\",\"\",\"\",\"\",\"\",\"\"\r\n"
+              "\"4\",\"165\",\"165\",\"не попал\",\"0:00:36.006\",\"\",\"\",\"\",\"\",\"\"\r\n"
+              "\"5\",\"1.5\",\"1.5\",\"не попал\",\"0:00:46.215\",\"\",\"\",\"\",\"\",\"\"\r\n"
+              "\"6\",\"234\",\"234\",\"попал\",\"0:00:51.373\",\"\",\"\",\"\",\"\",\"\"\r\n");
     fs::remove(csv);
+}
+
+// "name:" and "class:" name the tries after them, until the next; the
+// program time of every try is as without them.
+TEST(TriesReplay, NameTokensStampTheTriesAfterThem) {
+    std::string const csv = tempPath("named.csv");
+    ReplayRun const run = replay({"--keys",
+                                  "class:9А name:Аня space down enter 2 0 0 enter esc "
+                                  "name:Пётр__Иванов_ down enter . . 5 enter esc name:=1+2 down enter 2 . . enter",
+                                  "--tries", csv});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(testing::contents(csv),
+              "номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина\r\n"
+              "\"1\",\"200\",\"200\",\"попал\",\"0:00:05.260\",\"\",\"Аня\",\"9А\",\"\",\"\"\r\n"
+              "\"2\",\"..5\",\"0\",\"не попал\",\"0:00:15.468\",\"\",\"Пётр Иванов\",\"9А\",\"\",\"\"\r\n"
+              "\"3\",\"2..\",\"2\",\"не попал\",\"0:00:25.678\",\"\",\"'=1+2\",\"9А\",\"\",\"\"\r\n");
+    fs::remove(csv);
+    // A name of control bytes, or too long, or empty, is refused with one line.
+    for (std::string const bad : {std::string("name:a\x01b"), "name:" + std::string(41, 'x'), std::string("class:")}) {
+        ReplayRun const refused = replay({"--keys", "space " + bad, "--tries", csv});
+        EXPECT_EQ(refused.status, 2) << bad;
+        EXPECT_NE(refused.err.find("bad name"), std::string::npos) << refused.err;
+    }
 }
 
 // With the experiment the CSV has its five columns: a try of the short
@@ -63,11 +86,11 @@ TEST(TriesReplay, TheExperimentsShotsHaveTheirOwnColumns) {
                                   "--tries", csv});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(testing::contents(csv),
-              "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м\r\n"
-              "\"1\",\"200\",\"200\",\"попал\",\"0:00:05.260\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
-              "\"2\",\"опыт\",\"200\",\"попал\",\"0:00:09.855\",\"\",\"60\",\"400\",\"1000\",\"200\",\"0.0\"\r\n"
-              "\"3\",\"опыт\",\"150\",\"не попал\",\"0:00:16.966\",\"\",\"60\",\"400\",\"1000\",\"150\",\"150.8\"\r\n"
-              "\"4\",\"опыт\",\"150\",\"не попал\",\"0:00:24.082\",\"\",\"60\",\"400\",\"9999\",\"150\",\"\"\r\n");
+              "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м,имя,класс,дата,машина\r\n"
+              "\"1\",\"200\",\"200\",\"попал\",\"0:00:05.260\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+              "\"2\",\"опыт\",\"200\",\"попал\",\"0:00:09.855\",\"\",\"60\",\"400\",\"1000\",\"200\",\"0.0\",\"\",\"\",\"\",\"\"\r\n"
+              "\"3\",\"опыт\",\"150\",\"не попал\",\"0:00:16.966\",\"\",\"60\",\"400\",\"1000\",\"150\",\"150.8\",\"\",\"\",\"\",\"\"\r\n"
+              "\"4\",\"опыт\",\"150\",\"не попал\",\"0:00:24.082\",\"\",\"60\",\"400\",\"9999\",\"150\",\"\",\"\",\"\",\"\",\"\"\r\n");
     fs::remove(csv);
 }
 
@@ -88,7 +111,7 @@ TEST(TriesReplay, ListeningChangesNoPageAndNoTime) {
 TEST(TriesReplay, ARunWithoutTriesWritesTheHeaderOnly) {
     std::string const csv = tempPath("none.csv");
     ASSERT_EQ(replay({"--keys", "space enter", "--tries", csv}).status, 0);
-    EXPECT_EQ(testing::contents(csv), "номер,введено,скорость,итог,время,вариант\r\n");
+    EXPECT_EQ(testing::contents(csv), "номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина\r\n");
     fs::remove(csv);
     ReplayRun const bad = replay({"--keys", "space", "--tries", "/nonexistent-folder/t.csv"});
     EXPECT_EQ(bad.status, 2);
@@ -105,6 +128,23 @@ TEST(TriesRecordTest, NumbersCountsAndClears) {
     record.clear();
     EXPECT_EQ(record.hits() + record.misses(), 0u);
     EXPECT_EQ(record.add({"100", 100.0f, false}, "").number, 1u);
+}
+
+// A name from outside is kept trimmed, or refused: control characters, marks
+// that reorder the text, bytes that are not UTF-8, more than 40 characters.
+TEST(TriesCsv, NamesAreCleanedOrRefused) {
+    std::string cyrillic;
+    for (int i = 0; i < 40; ++i) cyrillic += "Ж";
+    struct {
+        std::string given, kept;
+    } const names[] = {
+        {"  Пётр \t  Иванов ", "Пётр Иванов"}, {"9А", "9А"}, {cyrillic, cyrillic}, {cyrillic + "Ж", ""},
+        {"a\x01b", ""}, {"a\nb", ""}, {"a\u202Eb", ""}, {"\xFFab", ""}, {"\xD0", ""}, {"   ", ""},
+    };
+    for (auto const& n : names) EXPECT_EQ(cleanName(n.given), n.kept) << printable(n.given);
+    std::string why;
+    EXPECT_EQ(cleanName("a\x7Fb", &why), "");
+    EXPECT_FALSE(why.empty());
 }
 
 TEST(TriesCsv, FieldsAndSpeeds) {
@@ -133,8 +173,14 @@ TEST(TriesCsv, FieldsAndSpeeds) {
     } const speeds[] = {{200.0f, "200"}, {1.5f, "1.5"}, {0.5f, "0.5"}, {0.05f, "0.05"},
                         {12.0f, "12"},   {0.0f, "0"},   {999.0f, "999"}, {99.9f, "99.9"}};
     for (auto const& s : speeds) EXPECT_EQ(speedText(s.speed), s.text) << s.speed;
-    EXPECT_EQ(csvLine({7, {"1,5", 1.0f, true, 3}, "09:05:00"}), "\"7\",\"1,5\",\"1\",\"попал\",\"09:05:00\",\"3\"\r\n");
+    EXPECT_EQ(csvLine({7, {"1,5", 1.0f, true, 3}, "09:05:00", {"Аня", "9А", "2027-01-02", "class-07"}}),
+              "\"7\",\"1,5\",\"1\",\"попал\",\"09:05:00\",\"3\",\"Аня\",\"9А\",\"2027-01-02\",\"class-07\"\r\n");
+    // A log begun by an earlier version keeps its columns: each field by its name.
+    EXPECT_EQ(csvLineIn({2, {"200", 200.0f, true, 0}, "09:05:00", {"Аня"}},
+                        headerColumns("\xEF\xBB\xBF\"номер\",итог,имя,нет такого\r\n")),
+              "\"2\",\"попал\",\"Аня\",\"\"\r\n");
     EXPECT_EQ(clockText(9, 5, 0), "09:05:00");
+    EXPECT_EQ(dateText(2027, 1, 2), "2027-01-02");
 }
 
 }  // namespace

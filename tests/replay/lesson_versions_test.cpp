@@ -160,11 +160,11 @@ TEST(LessonVersionTries, TheRecordStoresTheVariant) {
     std::getline(in, header);
     std::getline(in, first);
     std::getline(in, second);
-    EXPECT_EQ(header, "номер,введено,скорость,итог,время,вариант\r");
+    EXPECT_EQ(header, "номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина\r");
     EXPECT_EQ(first.rfind("\"1\",\"210\",\"210\",\"попал\",", 0), 0u) << first;
-    EXPECT_EQ(first.substr(first.size() - 5), ",\"7\"\r") << first;
+    EXPECT_NE(first.find(",\"7\",\"\",\"\",\"\",\"\"\r"), std::string::npos) << first;
     EXPECT_EQ(second.rfind("\"2\",\"173\",\"173\",\"не попал\",", 0), 0u) << second;
-    EXPECT_EQ(second.substr(second.size() - 5), ",\"7\"\r") << second;
+    EXPECT_NE(second.find(",\"7\",\"\",\"\",\"\",\"\"\r"), std::string::npos) << second;
 }
 
 TEST(LessonVersionOptions, BadValuesGiveOneLineAndStatusTwo) {

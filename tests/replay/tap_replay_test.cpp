@@ -113,14 +113,14 @@ TEST_F(TapLesson, TapsAloneGiveTheKeysPagesAndTones) {
     expectSameFiles({"title", "menu", "entry", "typed", "hit", "menu2", "full", "model", "demo"});
 }
 
-// The experiment from the menu's sixth line, its numbers chosen by a tap on
-// them and typed on the pad, fired, its graphs and back by a tap on the
-// picture, its paths cleared, and "ВЫХОД" on the seventh line.
+// The experiment from its line in the menu (the fifth of six), a number chosen
+// by a tap on it and typed on the pad, fired at the next pace, its graphs and
+// back by a tap on the picture, its paths cleared, and "ВЫХОД" on the sixth line.
 TEST_F(TapLesson, TheExperimentByTapsAlone) {
-    std::string const keys = "@title space @menu up up enter @lab enter @hit right right right 1 5 0 @typed enter "
+    std::string const keys = "@title space @menu up up enter @lab enter @hit right right right 1 5 0 @typed + enter "
                              "@miss space @graphs space del @cleared esc @menu2 up enter";
     std::string const taps = "@title tap:next @menu tap:300,260 @lab tap:fire @hit tap:384,24 tap:1 tap:5 tap:0 @typed "
-                             "tap:fire @miss tap:graphs @graphs tap:100,100 tap:clear @cleared tap:menu @menu2 "
+                             "tap:pace tap:fire @miss tap:graphs @graphs tap:100,100 tap:clear @cleared tap:menu @menu2 "
                              "tap:300,310";
     std::string const byKeys = run("keys", keys, {"--lab"});
     EXPECT_EQ(run("taps", taps, {"--lab"}), byKeys);

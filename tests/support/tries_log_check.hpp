@@ -47,7 +47,7 @@ inline std::vector<std::string> rowsOf(std::string const& text) {
     return rows;
 }
 
-// Every line of the log is whole: ended by CR LF, the header or a try of six
+// Every line of the log is whole: ended by CR LF, the header or a try of ten
 // fields whose number is its line's number; a cut line (as `cut` gives it)
 // is the one exception allowed.
 inline void expectWholeLines(std::string const& text, std::string const& cut = {}) {
@@ -59,7 +59,7 @@ inline void expectWholeLines(std::string const& text, std::string const& cut = {
     for (std::size_t i = 1; i < rows.size(); ++i) {
         if (!cut.empty() && rows[i] == cut + "\r") continue;
         EXPECT_EQ(rows[i].back(), '\r') << "line " << i;
-        EXPECT_EQ(std::count(rows[i].begin(), rows[i].end(), ','), 5) << rows[i];
+        EXPECT_EQ(std::count(rows[i].begin(), rows[i].end(), ','), 9) << rows[i];
         EXPECT_EQ(rows[i].rfind("\"" + std::to_string(i) + "\",", 0), 0u) << "line " << i << ": " << rows[i];
     }
 }

@@ -127,6 +127,9 @@ std::string helpText() {
             "  tap:KEY             a tap on an on-screen key: next (on the title), up, down,\n"
             "                      choose (the menu), menu (at a screen's end), 0-9 . enter\n"
             "                      (the speed pad)\n"
+            "  name:NAME           the student's name in the record of the tries that follow\n"
+            "                      (an underscore for each space: name:Пётр_Иванов)\n"
+            "  class:LABEL         the class in the record of the tries that follow (class:9А)\n"
             "  record, stop        start and stop the GIF's recording when the lesson next waits\n"
             "                      for a key (record+SECONDS, stop+SECONDS: that long after the\n"
             "                      previous key); without them the whole run is recorded. A\n"
@@ -288,7 +291,8 @@ void checkScript(KeyScript const& script, Options const& o) {
             if (!o.testMode) throw std::invalid_argument("'end-test' ends the test of --test-mode, which is not given");
             continue;
         }
-        if (o.typeAhead) throw std::invalid_argument("snapshots and recording tokens cannot be used with --type-ahead");
+        if (o.typeAhead) throw std::invalid_argument("snapshots, recording and name tokens cannot be used with --type-ahead");
+        if (std::holds_alternative<NameToken>(token)) continue;
         if (auto const* s = std::get_if<SnapshotToken>(&token)) {
             if (!names.insert(s->name).second)
                 throw std::invalid_argument("snapshot @" + printableCut(s->name) + " is taken twice (one file each)");
@@ -525,6 +529,11 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         Machine const& machine = p.machine();
         Classroom tries([&machine] { return programClock(machine.now()); });  // for --tries and the result lines
         p.machine().setTryListener(&tries);
+        backend.setNameHandler([&tries](NameToken const& name) {
+            TryStamp stamp = tries.stamp();
+            (name.group ? stamp.group : stamp.name) = name.name;
+            tries.setStamp(std::move(stamp));
+        });
         backend.attach(p.machine());
         if (gif && recordFromStart) gif->start(0, p.machine().page(), true);
 

@@ -64,7 +64,7 @@ TEST_F(TriesLog, AWriteThatFailsLeavesWholeLinesAndTheTriesWait) {
              if (!mounted) return {};
              // One of its two pages for the log, the other filled.
              std::ofstream(tmpfs + "/filler") << std::string(4096, 'x');
-             std::ofstream(tmpfs + "/log.csv") << kTriesCsvHeader << std::string(4000, '#') << "\r\n";
+             std::ofstream(tmpfs + "/log.csv") << kTriesCsvHeader << std::string(3900, '#') << "\r\n";
              return tmpfs + "/log.csv";
          },
          "No space left on device", [&] { std::remove((tmpfs + "/filler").c_str()); }, nullptr},
@@ -99,7 +99,7 @@ TEST_F(TriesLog, AWriteThatFailsLeavesWholeLinesAndTheTriesWait) {
                 for (std::size_t i = rows.size() - 5; i < rows.size() - 1; ++i)
                     EXPECT_NE(rows[i].find(",\"200\",\"200\",\"попал\","), std::string::npos) << rows[i];
                 EXPECT_NE(rows.back().find(",\"165\",\"165\",\"не попал\","), std::string::npos) << rows.back();
-                EXPECT_EQ(rows.back().substr(rows.back().size() - 5), ",\"3\"\r");
+                EXPECT_NE(rows.back().find(",\"3\",\"\",\"\",\"\",\"\"\r"), std::string::npos) << rows.back();
             } else {
                 std::string const said = tries.finish();
                 EXPECT_EQ(said.rfind("4 tries are not in the log " + file + ": ", 0), 0u) << said;

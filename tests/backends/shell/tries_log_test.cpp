@@ -58,7 +58,7 @@ TEST_F(TriesLog, WhatCannotBeWrittenIsRefusedAtOnce) {
 // A log whose last line was cut (a crash, a full disk, another program):
 // that line is ended before the next try's, which keeps its own line.
 TEST_F(TriesLog, ALastLineLeftCutIsEndedBeforeTheNextTry) {
-    std::string const cut = std::string(kTriesCsvHeader) + "\"1\",\"200\",\"200\",\"попал\",\"10:00:00\",\"\"\r\n\"2\",\"15";
+    std::string const cut = std::string(kTriesCsvHeader) + "\"1\",\"200\",\"200\",\"попал\",\"10:00:00\",\"\",\"\",\"\",\"\",\"\"\r\n\"2\",\"15";
     std::ofstream(path("cut.csv"), std::ios::binary) << cut;
     {
         WindowTries tries(path("cut.csv"));

@@ -114,9 +114,9 @@ def tries_and_next_try(lesson, shots):
                  and rows[1].split('\t')[:4] == ['2', '..5', '0', 'не попал'], 'the record\'s rows: %s' % rows)
     lesson.driver.save_screenshot(os.path.join(shots, 'record-panel.png'))
     csv = lesson.js("return lessonPage.test.csv()")
-    lesson.check(re.fullmatch('номер,введено,скорость,итог,время,вариант\r\n'
-                              '"1","200","200","попал","\\d\\d:\\d\\d:\\d\\d",""\r\n'
-                              '"2","..5","0","не попал","\\d\\d:\\d\\d:\\d\\d",""\r\n', csv) is not None,
+    lesson.check(re.fullmatch('номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина\r\n'
+                              '"1","200","200","попал","\\d\\d:\\d\\d:\\d\\d","","","","",""\r\n'
+                              '"2","..5","0","не попал","\\d\\d:\\d\\d:\\d\\d","","","","",""\r\n', csv) is not None,
                  'the CSV is the record: %r' % csv)
 
     # The page's download and the replay tool's record of the same tries are the same lines, the times aside.
@@ -288,7 +288,7 @@ def storage(lesson, shots):
     lesson.type('space', 'down', 'enter', '2', '0', '0', 'enter')
     csv = lesson.js("return lessonPage.test.csv()")
     lines = csv.split('\r\n')[1:-1]
-    lesson.check(len(lines) == 2 and all(re.fullmatch('"[^"]*"(,"[^"]*"){5}', line) for line in lines) and
+    lesson.check(len(lines) == 2 and all(re.fullmatch('"[^"]*"(,"[^"]*"){9}', line) for line in lines) and
                  lines[0].startswith('"1","200","200"') and lines[1].startswith('"2","200","200"') and
                  not re.search('NaN|undefined|=', csv),
                  'only the stored try of the right shape is read, and every field is quoted: %r' % csv)

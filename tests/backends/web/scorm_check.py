@@ -17,7 +17,11 @@ learning system serves them (a file:// frame cannot reach its parent):
 - the page merges a lab's downloaded records with its own into one file;
 - the teacher's version chosen in the page is the browser's default.
 
-usage: scorm_check.py WEB_BUILD PROJECTILE_REPLAY NPM_MODULES WORK
+usage: scorm_check.py WEB_BUILD PROJECTILE_REPLAY NPM_MODULES WORK [PART...]
+The parts (all when none is named), after the manifests' checks: variants
+(three tries, leaving, a second visit, 200 tries), failing (the interface
+failing), file (the page as a file, the lab's records merged, the teacher's
+version as the browser's default).
 """
 
 import csv
@@ -201,7 +205,8 @@ def outcome(variant, speed):
     return any(row[3] == 'попал' for row in csv.reader(io.StringIO(result)) if len(row) > 3)
 
 
-try:
+def variants():
+    """Three tries in the student's own variant; leaving; a second visit; 200 tries."""
     # Three tries: two misses, then a hit, in the student's own variant.
     open_lesson(launches['projectile-lesson-scorm-variants'])
     lms = js('return lessonPage.test.lms()')
@@ -262,6 +267,9 @@ try:
     check(len(kept) <= 4096 and json.loads(kept)['n'] == 203,
           'after 200 more tries %d characters are kept, the count whole' % len(kept))
 
+
+def failing():
+    """The interface failing mid-lesson."""
     # The interface failing mid-lesson: the page says so and keeps every try.
     open_lesson(launches['projectile-lesson-scorm'], student_id='petrov', name='Петров, Пётр')
     check(js('return lessonPage.test.lms().variant') == 0, 'the lesson as written: no variant of its own')
@@ -273,13 +281,12 @@ try:
     count = js('return lessonPage.test.tries().length')
     check(not lms['connected'] and count == 2 and 'перестала отвечать' in line,
           'the interface failing: %d tries kept on the page, "%s"' % (count, line))
-finally:
-    driver.quit()
-    server.shutdown()
-
-# Without a learning system (the page as a file) nothing of it shows.
-driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
-try:
+def as_a_file():
+    """Without a learning system (the page as a file) nothing of it shows; the lab's records merged."""
+    global driver
+    driver.quit()  # a browser of its own
+    driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+    # Without a learning system (the page as a file) nothing of it shows.
     driver.get('file://' + os.path.join(site, 'projectile-lesson-scorm', 'projectile-lesson.html') + '?variant=auto')
     wait_until(lambda: js('return !!(window.lessonPage && lessonPage.test.ready && lessonPage.test.ready())'), 'the page')
     lms = js('return lessonPage.test.lms()')
@@ -324,8 +331,15 @@ try:
         got = {k: bool(lesson.get(k)) if k != 'variant' else lesson.get('variant') for k in expected}
         check(got == expected, 'with "%s" stored, the page opened bare runs %s' % (stored, got))
     driver.execute_script("localStorage.removeItem('projectile-lesson.version')")
+
+
+parts = {'variants': variants, 'failing': failing, 'file': as_a_file}
+chosen = sys.argv[5:] or list(parts)
+try:
+    for name in chosen:
+        parts[name]()
 finally:
     driver.quit()
-
+    server.shutdown()
 print('scorm: %d failed' % failures if failures else 'scorm: all passed')
 sys.exit(1 if failures else 0)

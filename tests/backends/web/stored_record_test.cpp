@@ -107,9 +107,9 @@ TEST(StoredRecord, ReadsBackWhatItStored) {
     EXPECT_EQ(back.refused, 0u);
     EXPECT_EQ(typedOf(back), "200 ..5");
     EXPECT_EQ(storedText(back), storage.text);
-    EXPECT_EQ(recordCsv(back), "номер,введено,скорость,итог,время,вариант\r\n"
-                               "\"1\",\"200\",\"200\",\"попал\",\"10:00:00\",\"\"\r\n"
-                               "\"2\",\"..5\",\"0\",\"не попал\",\"10:01:00\",\"\"\r\n");
+    EXPECT_EQ(recordCsv(back), "номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина\r\n"
+                               "\"1\",\"200\",\"200\",\"попал\",\"10:00:00\",\"\",\"\",\"\",\"\",\"\"\r\n"
+                               "\"2\",\"..5\",\"0\",\"не попал\",\"10:01:00\",\"\",\"\",\"\",\"\",\"\"\r\n");
     // A shot of the experiment comes back with its numbers, as its own columns.
     ExperimentShot const shot{.shellSpeed = 400, .angle = 60, .height = 1000, .planeSpeed = 150, .difference = 150.78};
     page.add(TryReport{kExperimentTyped, 150.0f, false, 0, shot}, 3000, "10:02:00");
@@ -117,10 +117,10 @@ TEST(StoredRecord, ReadsBackWhatItStored) {
     EXPECT_EQ(lab.refused, 0u);
     EXPECT_EQ(storedText(lab), storage.text);
     std::string const csv = recordCsv(lab, true);
-    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м");
-    EXPECT_NE(csv.find("\"3\",\"опыт\",\"150\",\"не попал\",\"10:02:00\",\"\",\"60\",\"400\",\"1000\",\"150\",\"150.8\"\r\n"),
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "номер,введено,скорость,итог,время,вариант,угол,v0,H,v,разница м,имя,класс,дата,машина");
+    EXPECT_NE(csv.find("\"3\",\"опыт\",\"150\",\"не попал\",\"10:02:00\",\"\",\"60\",\"400\",\"1000\",\"150\",\"150.8\",\"\",\"\",\"\",\"\"\r\n"),
               std::string::npos) << csv;
-    EXPECT_NE(csv.find("\"10:00:00\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"10:00:00\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"), std::string::npos) << csv;
 }
 
 TEST(StoredRecord, TwoTabsKeepEachOthersTriesAndAClearingReachesBoth) {

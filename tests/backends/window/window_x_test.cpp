@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -478,7 +479,8 @@ TEST(WindowUnderXvfb, AMinimisedWindowHoldsProgramTimeUntilItIsShownAgain) {
     std::string const id = std::to_string(info.info.x11.window);
     std::string const xdotool = "DISPLAY=" + xvfb.display() + " timeout 20 xdotool ";
 
-    // The page changes all the time, as in the flight.
+    // The page changes all the time, as in the flight (each pixel's row marked
+    // written, as the drawing marks it).
     std::size_t pixel = 0;
     // A window that is never shown again holds program time for good: 30 s of
     // real time end the run all the same.
@@ -486,7 +488,10 @@ TEST(WindowUnderXvfb, AMinimisedWindowHoldsProgramTimeUntilItIsShownAgain) {
         ProgramTime const end = p.machine().now() + microseconds(seconds * 1e6);
         auto const wallEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (p.machine().now() < end && std::chrono::steady_clock::now() < wallEnd) {
-            p.machine().page().pixels[pixel++ % p.machine().page().pixels.size()] ^= 1;
+            std::size_t const at = pixel++ % p.machine().page().pixels.size();
+            p.machine().page().pixels[at] ^= 1;
+            long const row = static_cast<long>(at / kScreenWidth);
+            p.machine().page().markWritten(row, row);
             p.machine().pageChanged();
             for (int i = 0; i < 100; ++i) p.delayPass();
         }
@@ -523,13 +528,14 @@ TEST(WindowUnderXvfb, AMinimisedWindowHoldsProgramTimeUntilItIsShownAgain) {
 // --- The class: the record of tries --------------------------------------------
 
 // Three students in a row at eight times the pace; each line is in the file as
-// soon as its outcome stands, and a SIGTERM afterwards loses none of them.
+// soon as its outcome stands, with the class and the name the command line
+// gave, the date and the machine, and a SIGTERM afterwards loses none of them.
 TEST(LessonUnderXvfb, TheLogHoldsEveryTryALineAtATime) {
     Xvfb xvfb;
     REQUIRE_XVFB(xvfb);
     std::string const log = "/tmp/pl-tries-log-" + std::to_string(getpid()) + ".csv";
     std::remove(log.c_str());
-    LessonOnScreen lesson(xvfb, {"--log", log});
+    LessonOnScreen lesson(xvfb, {"--log", log, "--class", "9А", "--student", " Аня  Петрова"});
     ASSERT_FALSE(lesson.window().empty()) << lesson.said();
     lesson.keys("F8 F8 F8 space Down Return 2 0 0 Return Escape Down Return period period 5 Return Escape "
                 "Down Return 1 6 5 Return");
@@ -545,12 +551,17 @@ TEST(LessonUnderXvfb, TheLogHoldsEveryTryALineAtATime) {
     for (std::istringstream in(text); std::getline(in, rows.emplace_back());) {}
     rows.pop_back();
     ASSERT_EQ(rows.size(), 4u) << text;
-    EXPECT_EQ(rows[0], "номер,введено,скорость,итог,время,вариант\r");
+    EXPECT_EQ(rows[0], "номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина\r");
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    std::regex const line("\"[123]\",\"[^\"]*\",\"[^\"]*\",\"[^\"]*\",\"\\d\\d:\\d\\d:\\d\\d\",\"\","
+                          "\"Аня Петрова\",\"9А\",\"20\\d\\d-\\d\\d-\\d\\d\",\"" + std::string(host) + "\"\r");
     std::string const expected[] = {"\"1\",\"200\",\"200\",\"попал\",", "\"2\",\"..5\",\"0\",\"не попал\",",
                                     "\"3\",\"165\",\"165\",\"не попал\","};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1].rfind(expected[i], 0), 0u) << rows[static_cast<std::size_t>(i) + 1];
-        EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1].size(), expected[i].size() + 14) << "a quoted hh:mm:ss and an empty variant";
+        std::string const& row = rows[static_cast<std::size_t>(i) + 1];
+        EXPECT_EQ(row.rfind(expected[i], 0), 0u) << row;
+        EXPECT_TRUE(std::regex_match(row, line)) << row;
     }
 }
 
