@@ -37,7 +37,9 @@ lessonPage.program = {
 
   // The page in the high-contrast colours, or the lesson's own.
   setContrast: function (on) {
-    if (this.ready) _pl_web_contrast(on ? 1 : 0);
+    if (!this.ready) return;  // the choice is read again once the program runs (reader.js)
+    _pl_web_contrast(on ? 1 : 0);
+    this.wake(0);  // a program waiting for a key shows its page again now
   },
 
   // Once the runtime stands: the numbers and the colours.
