@@ -105,8 +105,10 @@ EMSCRIPTEN_KEEPALIVE double pl_web_program_ms() {
     return g_backend != nullptr ? pl::toSeconds(g_backend->programTime()) * 1000.0 : 0.0;
 }
 
-// The shell's speed of a variant, for the teacher's panel.
-EMSCRIPTEN_KEEPALIVE int pl_web_shell_speed(int variant) { return pl::variantShellSpeed(variant); }
+// The givens of a variant, for the teacher's panel: v0 in m/s, alpha in degrees, H in m.
+EMSCRIPTEN_KEEPALIVE int pl_web_shell_speed(int variant) { return pl::variantGivens(variant).shellSpeed; }
+EMSCRIPTEN_KEEPALIVE int pl_web_variant_angle(int variant) { return pl::variantGivens(variant).angle; }
+EMSCRIPTEN_KEEPALIVE int pl_web_variant_height(int variant) { return pl::variantGivens(variant).height; }
 
 // The record of tries: another tab has stored it; a save to try again; emptied by the page's button.
 EMSCRIPTEN_KEEPALIVE void pl_web_record_changed() {

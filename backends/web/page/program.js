@@ -114,8 +114,11 @@ lessonPage.program = {
   },
   programMs: function () { return _pl_web_program_ms(); },
   settled: function () { return _pl_web_settled() === 1; },
-  // The shell's speed of a variant, m/s.
-  shellSpeed: function (variant) { return _pl_web_shell_speed(variant); },
+  // The givens of a variant: the shell's speed (m/s), the angle (degrees), the height (m).
+  givens: function (variant) {
+    return { shellSpeed: _pl_web_shell_speed(variant), angle: _pl_web_variant_angle(variant),
+             height: _pl_web_variant_height(variant) };
+  },
 
   // The record of tries, which the program keeps: its CSV; emptied; the
   // storage changed by another tab; a save to try again.
