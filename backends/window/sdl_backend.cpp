@@ -49,7 +49,8 @@ TeacherState SdlBackend::teacherState() const {
                         .muted = m_speaker.muted(),
                         .noDevice = m_sink == nullptr,
                         .variant = m_variant,
-                        .unsaved = logFailing()};
+                        .unsaved = logFailing(),
+                        .test = m_machine != nullptr && m_machine->testRunning()};
 }
 
 SdlBackend::~SdlBackend() {
@@ -68,6 +69,7 @@ void SdlBackend::attach(Machine& machine) {
     machine.setToneListener(&m_speaker);
     machine.setTryListener(this);
     m_pacer.attach(machine);
+    if (machine.testRunning()) m_video.setTitle(windowTitle(teacherState()));  // "контрольная" from the start
 }
 
 void SdlBackend::keyboardPolled(Machine& machine) {
@@ -232,6 +234,12 @@ void SdlBackend::hostCommand(TeacherCommand command) {
         for (KeyCode const key : m_classroom.takeNextTry()) m_machine->keys().push(key);
         return;
     case TeacherCommand::toggleTries: showTries(!m_triesShown); return;
+    case TeacherCommand::endTest:
+        // The menu offers every item again from the next time it is drawn.
+        if (m_machine == nullptr || !m_machine->testRunning()) return;
+        m_machine->setTestRunning(false);
+        stateChanged();
+        return;
     case TeacherCommand::clearTries:
         if (!m_triesShown) return;
         m_classroom.clearRecord();
