@@ -43,21 +43,30 @@ std::string chooseSetting(LessonSettings& settings, std::string_view name, std::
         if (value == "1") settings.experiment = true;
         else if (value == "0") settings.experiment = false;
         else return refused(spelling, tr("1 (the experiment in the menu) or 0"), value);
+    } else if (name == "test") {
+        if (value == "1") settings.testMode = true;
+        else if (value == "0") settings.testMode = false;
+        else return refused(spelling, tr("1 (a test: the menu offers only the statements) or 0"), value);
     } else {
         return "unknown setting '" + printableCut(name) + "'";
     }
     return {};
 }
 
+std::string givensWords(ProblemGivens const& givens) {
+    return "v0 = " + std::to_string(givens.shellSpeed) + " m/s, alpha = " + std::to_string(givens.angle) +
+           " degrees, H = " + std::to_string(givens.height) + " m";
+}
+
 std::string describeSettings(LessonSettings const& settings) {
     std::string text;
     auto const add = [&text](std::string const& part) { text += (text.empty() ? "" : ", ") + part; };
     if (settings.variant != 0)
-        add("variant " + std::to_string(settings.variant) + " (v0 = " +
-            std::to_string(variantShellSpeed(settings.variant)) + " m/s)");
+        add("variant " + std::to_string(settings.variant) + " (" + givensWords(variantGivens(settings.variant)) + ")");
     if (settings.story == Story::neutral) add("story neutral");
     if (settings.formulas == Formulas::corrected) add("model corrected");
     if (settings.experiment) add("experiment on");
+    if (settings.testMode) add("test mode");
     return text;
 }
 

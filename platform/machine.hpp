@@ -123,6 +123,11 @@ public:
     // Told of each flight in metres, frame by frame, and of what it meant.
     ReadoutListener* readoutListener() const { return m_readoutListener; }
     void setReadoutListener(ReadoutListener* listener) { m_readoutListener = listener; }
+    // Whether a test runs: the menu, each time it is drawn, offers only the
+    // statements while it does. Set at the start from the lesson's settings;
+    // the back end ends it when the teacher says so.
+    bool testRunning() const { return m_testRunning; }
+    void setTestRunning(bool running) { m_testRunning = running; }
 
 private:
     Backend* m_backend;
@@ -137,6 +142,7 @@ private:
     TryListener* m_tryListener = nullptr;
     ReadoutListener* m_readoutListener = nullptr;
     WaitHint m_waitHint{};
+    bool m_testRunning = false;
 };
 
 }  // namespace pl

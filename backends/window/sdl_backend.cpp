@@ -49,7 +49,8 @@ TeacherState SdlBackend::teacherState() const {
                         .muted = m_speaker.muted(),
                         .noDevice = m_sink == nullptr,
                         .variant = m_variant,
-                        .unsaved = logFailing()};
+                        .unsaved = logFailing(),
+                        .test = m_machine != nullptr && m_machine->testRunning()};
 }
 
 SdlBackend::~SdlBackend() {
@@ -69,6 +70,7 @@ void SdlBackend::attach(Machine& machine) {
     machine.setTryListener(this);
     machine.setReadoutListener(&m_readouts);
     m_pacer.attach(machine);
+    if (machine.testRunning()) m_video.setTitle(windowTitle(teacherState()));  // "контрольная" from the start
 }
 
 void SdlBackend::keyboardPolled(Machine& machine) {
@@ -241,6 +243,12 @@ void SdlBackend::hostCommand(TeacherCommand command) {
         if (!m_readoutsShown) m_video.setReadouts(nullptr);
         m_readoutsDrawn = 0;
         m_pacer.redrawAll();
+        return;
+    case TeacherCommand::endTest:
+        // The menu offers every item again from the next time it is drawn.
+        if (m_machine == nullptr || !m_machine->testRunning()) return;
+        m_machine->setTestRunning(false);
+        stateChanged();
         return;
     case TeacherCommand::clearTries:
         if (!m_triesShown) return;

@@ -52,6 +52,8 @@ lessonPage.bridge = {
   toggleMute: function () { lessonPage.sound.toggleMute(); },
   toggleTries: function () { lessonPage.record.toggleTries(); },
   triesShown: function () { return lessonPage.record.triesShown; },
+  // A test runs (the menu offers only the statements), or it has been ended.
+  testRunning: function (running) { lessonPage.bar.setTestRunning(running); },
 
   // --- The wait's on-screen keys -----------------------------------------------
   waitBegin: function (kind) {

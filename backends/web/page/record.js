@@ -86,6 +86,8 @@ lessonPage.record = {
     });
   },
   toggleTries: function () {
+    // During a test the record (every try and its outcome) opens only when asked twice.
+    if (!this.triesShown && lessonPage.bar && !lessonPage.bar.mayOpenDuringTest('Идёт контрольная. Открыть таблицу попыток?')) return;
     this.triesShown = !this.triesShown;
     if (this.triesShown) this.helpShown = false;
     this.renderTries();
