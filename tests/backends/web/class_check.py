@@ -377,14 +377,12 @@ def main():
     failures = 0
     with tempfile.TemporaryDirectory() as work:
         for run in (parts[name] for name in chosen if parts[name] is not None):
-            lesson = Lesson(page, replay, work)
-            if run is readouts:
-                lesson.driver.set_window_size(1600, 800)
-            if run in (projector, readouts_projector):  # a projector's screen of 1024x768
             test = run is a_test
             lesson = Lesson(page, replay, work, query='?test=1' if test else '',
                             replay_options=['--test-mode'] if test else ())
-            if run is projector:  # a projector's screen of 1024x768
+            if run is readouts:
+                lesson.driver.set_window_size(1600, 800)
+            if run in (projector, readouts_projector):  # a projector's screen of 1024x768
                 lesson.driver.set_window_size(1024, 768)
                 lesson.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
                     'width': 1024, 'height': 768, 'deviceScaleFactor': 1, 'mobile': False,
