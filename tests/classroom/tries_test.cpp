@@ -67,7 +67,7 @@ TEST(TriesReplay, NameTokensStampTheTriesAfterThem) {
               "\"3\",\"2..\",\"2\",\"не попал\",\"0:00:25.678\",\"\",\"'=1+2\",\"9А\",\"\",\"\"\r\n");
     fs::remove(csv);
     // A name of control bytes, or too long, or empty, is refused with one line.
-    for (std::string const bad : {std::string("name:a\x01b"), "name:" + std::string(41, 'x'), std::string("class:")}) {
+    for (std::string const& bad : {std::string("name:a\x01" "b"), "name:" + std::string(41, 'x'), std::string("class:")}) {
         ReplayRun const refused = replay({"--keys", "space " + bad, "--tries", csv});
         EXPECT_EQ(refused.status, 2) << bad;
         EXPECT_NE(refused.err.find("bad name"), std::string::npos) << refused.err;
@@ -139,11 +139,11 @@ TEST(TriesCsv, NamesAreCleanedOrRefused) {
         std::string given, kept;
     } const names[] = {
         {"  Пётр \t  Иванов ", "Пётр Иванов"}, {"9А", "9А"}, {cyrillic, cyrillic}, {cyrillic + "Ж", ""},
-        {"a\x01b", ""}, {"a\nb", ""}, {"a\u202Eb", ""}, {"\xFFab", ""}, {"\xD0", ""}, {"   ", ""},
+        {"a\x01" "b", ""}, {"a\nb", ""}, {"a\u202Eb", ""}, {"\xFF" "ab", ""}, {"\xD0", ""}, {"   ", ""},
     };
     for (auto const& n : names) EXPECT_EQ(cleanName(n.given), n.kept) << printable(n.given);
     std::string why;
-    EXPECT_EQ(cleanName("a\x7Fb", &why), "");
+    EXPECT_EQ(cleanName("a\x7F" "b", &why), "");
     EXPECT_FALSE(why.empty());
 }
 
@@ -176,7 +176,7 @@ TEST(TriesCsv, FieldsAndSpeeds) {
     EXPECT_EQ(csvLine({7, {"1,5", 1.0f, true, 3}, "09:05:00", {"Аня", "9А", "2027-01-02", "class-07"}}),
               "\"7\",\"1,5\",\"1\",\"попал\",\"09:05:00\",\"3\",\"Аня\",\"9А\",\"2027-01-02\",\"class-07\"\r\n");
     // A log begun by an earlier version keeps its columns: each field by its name.
-    EXPECT_EQ(csvLineIn({2, {"200", 200.0f, true, 0}, "09:05:00", {"Аня"}},
+    EXPECT_EQ(csvLineIn({2, {"200", 200.0f, true, 0}, "09:05:00", {"Аня", "", "", ""}},
                         headerColumns("\xEF\xBB\xBF\"номер\",итог,имя,нет такого\r\n")),
               "\"2\",\"попал\",\"Аня\",\"\"\r\n");
     EXPECT_EQ(clockText(9, 5, 0), "09:05:00");

@@ -52,6 +52,7 @@ lessonPage.bridge = {
   toggleMute: function () { lessonPage.sound.toggleMute(); },
   toggleTries: function () { lessonPage.record.toggleTries(); },
   triesShown: function () { return lessonPage.record.triesShown; },
+  askClear: function () { lessonPage.record.askClear(); },
 
   // --- The wait's on-screen keys -----------------------------------------------
   waitBegin: function (kind) {
