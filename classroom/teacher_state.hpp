@@ -17,8 +17,10 @@ struct TeacherState {
     bool soundWaiting = false;  // the page: the browser starts the sound only after a key or a click
     bool unsaved = false;       // the record of tries could not be saved (the page's storage, the
                                 // window's --log); it is kept in memory until it is
+    bool clearAsked = false;    // the window: Shift+F4 was pressed once, and again clears the record
     bool normal() const {
-        return !paused && paceShift == 0 && !muted && !noDevice && variant == 0 && !soundWaiting && !unsaved;
+        return !paused && paceShift == 0 && !muted && !noDevice && variant == 0 && !soundWaiting && !unsaved &&
+               !clearAsked;
     }
     bool operator==(TeacherState const&) const = default;
 };
@@ -28,7 +30,8 @@ struct TeacherState {
 std::string windowTitle(TeacherState const& state);
 
 // The badge's words: "вариант 7  ПАУЗА  ×1/4  без звука" (or "нет звука", or
-// "Звук: нажмите любую клавишу"), then "попытки не сохранены" while so;
+// "Звук: нажмите любую клавишу"), then "попытки не сохранены" while so, and
+// "Shift+F4 ещё раз: очистить попытки" while a clearing waits for its second press;
 // empty at normal pace with sound in the lesson's own numbers.
 std::u32string badgeText(TeacherState const& state);
 
