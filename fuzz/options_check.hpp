@@ -49,7 +49,7 @@ inline std::string checkOptions(std::string_view input) {
         if (!oneShortLine(said)) return "a refusal that is not one short line";
         if (!(settings == before)) return "a refused value changed the settings";
     } else if (settings == before && !(name == "story" && value == "neutral") && !(name == "variant" && value == "5") &&
-               !(name == "model" && value == "lesson")) {
+               !(name == "model" && value == "lesson") && !(name == "lab" && value == "0")) {
         return "an accepted value changed nothing";
     }
     if (said.empty() && name == "variant" && std::to_string(settings.variant) != value) return "variant " + value + " read as another";

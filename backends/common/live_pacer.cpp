@@ -78,7 +78,7 @@ bool LivePacer::runOn(Machine& machine) {
     WallTime const wall = m_host->wallNow();
     WallTime const moment = m_clock.wallTimeOf(machine.now());
     if (moment >= wall + kRunAhead || wall - m_eventsTaken >= kRunAhead) return false;
-    if (frameWanted() && m_host->frameDue(std::max(moment, wall))) return false;
+    if (frameWanted() && m_host->frameDue(std::max(moment, wall)) && !nothingToShow(machine)) return false;
     if (m_host->sounding() && wall - m_soundFed >= m_timing.soundFeedMs * kMillisecond) {
         m_host->feedSound(machine.now());
         m_soundFed = wall;
@@ -146,9 +146,21 @@ bool LivePacer::dirty() const {
     return m_machine != nullptr && (m_needsRedraw || m_machine->pageVersion() != m_shownVersion);
 }
 
+// A frame is due for a page whose pixels are those on screen: it counts as
+// shown without being shown.
+bool LivePacer::nothingToShow(Machine const& machine) {
+    if (m_needsRedraw || m_host->pageDiffers(machine)) return false;
+    m_shownVersion = machine.pageVersion();
+    return true;
+}
+
 void LivePacer::presentIfDue(Machine& machine) {
     WallTime const wall = m_host->wallNow();
     if (!frameWanted() || !m_host->frameDue(wall)) return;
+    if (nothingToShow(machine)) {
+        noteIfSettled();
+        return;
+    }
     if (!m_host->present(machine, wall, m_needsRedraw)) return;
     m_shownVersion = machine.pageVersion();
     m_needsRedraw = false;

@@ -52,6 +52,9 @@ public:
     // Shows the page, all of it when `whole` (the picture was lost or the
     // teacher's state changed). False when nothing could be shown.
     virtual bool present(Machine const& machine, WallTime wall, bool whole) = 0;
+    // Whether showing the page (not whole) would change the picture: a page
+    // painted over with the pixels it had needs no frame, and no wake.
+    virtual bool pageDiffers(Machine const& /*machine*/) { return true; }
     // The tune is fed up to program time `now`.
     virtual void feedSound(ProgramTime now) = 0;
     // Items are still to sound: the host must be fed while they play.
@@ -146,6 +149,7 @@ private:
     void setNextDeadline(Machine& machine);
     void hold(bool teacherPaused, bool hidden);
     void presentIfDue(Machine& machine);
+    bool nothingToShow(Machine const& machine);
     void noteIfSettled();
 
     LiveHost* m_host;

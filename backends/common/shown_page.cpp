@@ -85,6 +85,15 @@ void ShownPage::take(FrameBuffer const& page, Changed&& changed) {
     }
 }
 
+bool ShownPage::differs(FrameBuffer const& page) const {
+    if (m_wholeDue) return true;
+    for (int y = 0; y < kScreenHeight; ++y)
+        if (page.written(y) != m_shown->written(y) &&
+            std::memcmp(page.row(y).data(), m_shown->row(y).data(), kScreenWidth) != 0)
+            return true;
+    return false;
+}
+
 std::vector<RowSpan> const& ShownPage::showRows(FrameBuffer const& page) {
     m_runs.clear();
     take(page, [&](int y) {

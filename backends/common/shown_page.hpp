@@ -68,6 +68,9 @@ public:
 
     // The page as last shown.
     FrameBuffer const& shown() const { return *m_shown; }
+    // Whether an answer now would hold anything: the whole page is due, or a
+    // pixel differs. Nothing counts as shown.
+    bool differs(FrameBuffer const& page) const;
 
 private:
     // Calls `changed(y)` for each row that changed, top to bottom, and takes it.

@@ -66,6 +66,10 @@ public:
     virtual PictureFit const& fit() const = 0;
     virtual std::uint64_t rowsUploaded() const = 0;
     virtual bool read(std::vector<std::uint32_t>& pixels, int& width, int& height) const = 0;
+    // Whether present() would change what is on screen for `page` beyond the
+    // overlays (which change only with a whole redraw): a pixel differs, or
+    // everything is due again.
+    virtual bool pageDiffers(FrameBuffer const& page) const = 0;
 };
 
 }  // namespace pl::sdl

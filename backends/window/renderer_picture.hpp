@@ -43,6 +43,7 @@ public:
     PictureFit const& fit() const override { return m_fit; }
     std::uint64_t rowsUploaded() const override { return m_rowsUploaded; }
     bool read(std::vector<std::uint32_t>& pixels, int& width, int& height) const override;
+    bool pageDiffers(FrameBuffer const& page) const override { return m_stale || m_shown.differs(page); }
 
 private:
     void destroyTextures();

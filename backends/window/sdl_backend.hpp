@@ -82,6 +82,7 @@ private:
     bool visible() override { return m_video.visible(); }
     bool frameDue(WallTime wall) override { return m_presentation.due(wall, true); }
     bool present(Machine const& machine, WallTime wall, bool whole) override;
+    bool pageDiffers(Machine const& machine) override { return m_video.pageDiffers(machine.page()); }
     void feedSound(ProgramTime now) override;
     bool sounding() override { return m_speaker.sounding(); }
     void held(bool held, ProgramTime) override {

@@ -68,6 +68,7 @@ public:
     PictureFit const& fit() const override { return m_fit; }
     std::uint64_t rowsUploaded() const override { return m_rowsDrawn; }
     bool read(std::vector<std::uint32_t>& pixels, int& width, int& height) const override;
+    bool pageDiffers(FrameBuffer const& page) const override { return m_stale || m_resend || m_shown.differs(page); }
 
 private:
     void drawAll(SDL_Surface* surface, FrameBuffer const& page);

@@ -283,6 +283,8 @@ bool Video::visible() const {
 // The panel is laid over the picture from the next frame on.
 void Video::setPanel(BadgeImage const* panel) { m_panelImage = panel != nullptr ? *panel : BadgeImage{}; }
 
+bool Video::pageDiffers(FrameBuffer const& page) const { return m_picture->pageDiffers(page); }
+
 bool Video::present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay) {
     int width = 0;
     int height = 0;

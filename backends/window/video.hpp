@@ -79,6 +79,9 @@ public:
     using Overlay = std::function<bool(SDL_Renderer*, PictureFit const&, int width, int height)>;
     // Shows the page with the badge for `state`; false when nothing could be shown.
     bool present(FrameBuffer const& page, TeacherState const& state, Overlay const& overlay = {});
+    // Whether the picture would differ from the one on screen for `page` (the
+    // layout, the badge and the overlay change only with a whole redraw).
+    bool pageDiffers(FrameBuffer const& page) const;
     // A panel laid over the middle of the picture from the next frame on (the
     // record of tries), or none.
     void setPanel(BadgeImage const* panel);

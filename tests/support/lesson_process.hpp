@@ -6,6 +6,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +26,14 @@
 #include <vector>
 
 namespace pl::testing {
+
+// In a child just forked: it ends when the test's process does, even when
+// that is killed at its time limit, so that no server or lesson outlives it.
+inline void endWithTheTest() {
+#ifdef __linux__
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+}
 
 inline std::string const kLesson = std::string(PL_BINARY_DIR) + "/projectile-lesson";
 
@@ -128,6 +139,7 @@ inline std::unique_ptr<Child> startLesson(std::vector<std::string> const& env, s
     argv.push_back(nullptr);
     child->pid = fork();
     if (child->pid == 0) {
+        endWithTheTest();
         for (std::string const& e : env) {
             if (e[0] == '-') unsetenv(e.c_str() + 1);
             else putenv(const_cast<char*>(e.c_str()));

@@ -23,6 +23,7 @@
 
 #include "backends/headless/headless_backend.hpp"
 #include "platform/platform.hpp"
+#include "support/lesson_process.hpp"
 
 namespace pl::testing {
 
@@ -41,6 +42,7 @@ public:
         argv.push_back(nullptr);
         m_pid = fork();
         if (m_pid == 0) {
+            endWithTheTest();
             close(fds[0]);
             int const devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 1);
@@ -97,6 +99,7 @@ public:
         std::string const startup = "sh -c 'echo started > " + fifo + "'";
         m_pid = fork();
         if (m_pid == 0) {
+            endWithTheTest();
             setenv("DISPLAY", display.c_str(), 1);
             int const devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 1);

@@ -73,6 +73,8 @@ public:
     bool visible() override { return shown; }
     bool frameDue(WallTime now) override { return now >= nextFrame; }
     bool presentFails = false;  // the picture is lost: nothing can be shown
+    bool differs = true;        // a changed page has pixels other than those shown
+    bool pageDiffers(Machine const&) override { return differs; }
     bool present(Machine const& m, WallTime now, bool whole) override {
         if (presentFails) return false;
         frames.push_back({now, m.pageVersion(), whole, m.now()});
@@ -244,6 +246,16 @@ TEST(LivePacer, AnAnimationWakesTheHostAboutOnceAFrameAndEachFrameShowsThePageOf
     int const everyRunAhead = static_cast<int>(kSecond / LivePacer::kRunAhead);
     EXPECT_GE(wakes, everyRunAhead * 3 / 4);
     EXPECT_LE(wakes, everyRunAhead + 2);
+
+    // Drawn over with the pixels it had, the page needs no frame: none is
+    // shown, and the host is woken no more than when nothing is drawn.
+    host.differs = false;
+    std::size_t const framesBefore = host.frames.size();
+    int const wakesBeforeRedrawing = host.waits + host.eventsTaken;
+    host.work(kTimeUnitsPerSecond, true);
+    EXPECT_EQ(host.frames.size(), framesBefore);
+    EXPECT_LE(host.waits + host.eventsTaken - wakesBeforeRedrawing, everyRunAhead + 2);
+    host.differs = true;
 
     // Frames that cannot be shown hold nothing up: the program goes on at
     // about real time (trying again at every look).

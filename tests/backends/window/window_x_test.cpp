@@ -479,7 +479,8 @@ TEST(WindowUnderXvfb, AMinimisedWindowHoldsProgramTimeUntilItIsShownAgain) {
     std::string const id = std::to_string(info.info.x11.window);
     std::string const xdotool = "DISPLAY=" + xvfb.display() + " timeout 20 xdotool ";
 
-    // The page changes all the time, as in the flight.
+    // The page changes all the time, as in the flight (each pixel's row marked
+    // written, as the drawing marks it).
     std::size_t pixel = 0;
     // A window that is never shown again holds program time for good: 30 s of
     // real time end the run all the same.
@@ -487,7 +488,10 @@ TEST(WindowUnderXvfb, AMinimisedWindowHoldsProgramTimeUntilItIsShownAgain) {
         ProgramTime const end = p.machine().now() + microseconds(seconds * 1e6);
         auto const wallEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (p.machine().now() < end && std::chrono::steady_clock::now() < wallEnd) {
-            p.machine().page().pixels[pixel++ % p.machine().page().pixels.size()] ^= 1;
+            std::size_t const at = pixel++ % p.machine().page().pixels.size();
+            p.machine().page().pixels[at] ^= 1;
+            long const row = static_cast<long>(at / kScreenWidth);
+            p.machine().page().markWritten(row, row);
             p.machine().pageChanged();
             for (int i = 0; i < 100; ++i) p.delayPass();
         }
