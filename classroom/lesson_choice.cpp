@@ -49,12 +49,16 @@ std::string chooseSetting(LessonSettings& settings, std::string_view name, std::
     return {};
 }
 
+std::string givensWords(ProblemGivens const& givens) {
+    return "v0 = " + std::to_string(givens.shellSpeed) + " m/s, alpha = " + std::to_string(givens.angle) +
+           " degrees, H = " + std::to_string(givens.height) + " m";
+}
+
 std::string describeSettings(LessonSettings const& settings) {
     std::string text;
     auto const add = [&text](std::string const& part) { text += (text.empty() ? "" : ", ") + part; };
     if (settings.variant != 0)
-        add("variant " + std::to_string(settings.variant) + " (v0 = " +
-            std::to_string(variantShellSpeed(settings.variant)) + " m/s)");
+        add("variant " + std::to_string(settings.variant) + " (" + givensWords(variantGivens(settings.variant)) + ")");
     if (settings.story == Story::neutral) add("story neutral");
     if (settings.formulas == Formulas::corrected) add("model corrected");
     if (settings.experiment) add("experiment on");

@@ -20,8 +20,12 @@ namespace pl {
 std::string chooseSetting(LessonSettings& settings, std::string_view name, std::string_view value,
                           std::string_view spelling);
 
+// A version's givens in words: "v0 = 240 m/s, alpha = 45 degrees, H = 800 m".
+std::string givensWords(ProblemGivens const& givens);
+
 // For the teacher's eyes beside the lesson (a window title, a badge, a note in
-// a file): "variant 7 (v0 = 420 m/s), story neutral, model corrected", naming
+// a file): "variant 7 (v0 = 240 m/s, alpha = 45 degrees, H = 800 m), story
+// neutral, model corrected", naming
 // only what differs from the lesson as written; empty for the default.
 std::string describeSettings(LessonSettings const& settings);
 

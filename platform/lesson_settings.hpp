@@ -8,6 +8,9 @@
 // (classroom/lesson_choice.hpp).
 #pragma once
 
+#include <cstddef>
+#include <iterator>
+
 namespace pl {
 
 // The story of the full statement.
@@ -26,8 +29,8 @@ inline constexpr int kFirstVariant = 1;
 inline constexpr int kLastVariant = 16;
 
 struct LessonSettings {
-    // 0: the lesson's own numbers (a shell speed of 400 m/s); 1 to 16: the
-    // variant of that number, see variantShellSpeed.
+    // 0: the lesson's own numbers (400 m/s, 60 degrees, 1000 m); 1 to 16: a
+    // variant's, see kVariantGivens.
     int variant = 0;
     Story story = Story::hijacker;
     Formulas formulas = Formulas::asWritten;
@@ -40,10 +43,38 @@ struct LessonSettings {
     friend bool operator==(LessonSettings const&, LessonSettings const&) = default;
 };
 
-// The shell's speed in m/s: 400 for the lesson's own numbers, and for the
-// variants 1 to 16 the steps of 20 from 300 to 600 (variant 6 is 400).
-constexpr int variantShellSpeed(int variant) {
-    return variant >= kFirstVariant && variant <= kLastVariant ? 300 + 20 * (variant - kFirstVariant) : 400;
+// The givens of one version of the problem: the shell's speed v0 in m/s, the
+// angle alpha in degrees (30, 45 or 60) and the plane's height H in m.
+struct ProblemGivens {
+    int shellSpeed;
+    int angle;
+    int height;
+    friend constexpr bool operator==(ProblemGivens const&, ProblemGivens const&) = default;
+};
+
+// The lesson's own numbers: 400 m/s at 60 degrees, the plane at 1000 m.
+inline constexpr ProblemGivens kLessonGivens{400, 60, 1000};
+
+// The variants 1 to 16, so chosen that a student who copies a neighbour's
+// answer misses: the answers v0 * cos alpha of variants N - 1 and N + 1 lie
+// outside the hit band of variant N, every variant's answer differs from the
+// others, and the lesson's own answer, 200, hits in variant 3 alone. Every
+// shell climbs well above its H (at most four fifths of its highest point),
+// and the three angles take turns, so that no neighbour shares an answer's
+// arithmetic either.
+inline constexpr ProblemGivens kVariantGivens[] = {
+    {300, 60, 1500}, {480, 30, 2000}, {300, 45, 1200}, {600, 30, 3000},  //  1 to 4:  150, 416, 212, 520
+    {260, 60, 1000}, {380, 30, 1200}, {240, 45, 800},  {560, 45, 2500},  //  5 to 8:  130, 329, 170, 396
+    {320, 60, 1800}, {320, 30, 900},  {680, 45, 3000}, {240, 60, 1200},  //  9 to 12: 160, 277, 481, 120
+    {440, 45, 2000}, {680, 30, 2500}, {280, 60, 1400}, {460, 45, 1600},  // 13 to 16: 311, 589, 140, 325
+};
+static_assert(std::size(kVariantGivens) == kLastVariant - kFirstVariant + 1);
+
+// The givens of `variant`: its row of the table for 1 to 16, the lesson's own otherwise.
+constexpr ProblemGivens variantGivens(int variant) {
+    return variant >= kFirstVariant && variant <= kLastVariant
+               ? kVariantGivens[static_cast<std::size_t>(variant - kFirstVariant)]
+               : kLessonGivens;
 }
 
 }  // namespace pl

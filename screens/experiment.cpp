@@ -494,9 +494,10 @@ void typeDigit(Platform& p, Lab& lab, char digit) {
 
 void showExperiment(Platform& p) {
     Lab lab;
-    ExperimentSetting const start{.shellSpeed = variantShellSpeed(p.settings.variant),
-                                  .angle = 60,
-                                  .height = 1000,
+    ProblemGivens const givens = variantGivens(p.settings.variant);
+    ExperimentSetting const start{.shellSpeed = givens.shellSpeed,
+                                  .angle = givens.angle,
+                                  .height = givens.height,
                                   .planeSpeed = shotNumbers(p.settings).answer};
     lab.typed = {std::to_string(start.shellSpeed), std::to_string(start.angle), std::to_string(start.height),
                  std::to_string(start.planeSpeed)};

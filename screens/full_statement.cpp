@@ -41,8 +41,10 @@ constexpr auto kNeutralParagraph = std::to_array<std::string_view>({
     "                чтобы снаряд встретился с ним?"_cp866,
 });
 
-// The shell's speed stands in row 9 at columns 51 to 53, in both stories.
+// The angle stands in row 9 at columns 32 and 33, just before the degree
+// ring's blank, and the shell's speed at columns 51 to 53, in both stories.
 constexpr int kSpeedString = 4;
+constexpr std::size_t kAngleAt = 31;
 constexpr std::size_t kSpeedAt = 50;
 
 constexpr PixelPoint kBarrelBreech{150, 350};
@@ -87,9 +89,13 @@ constexpr auto kPicture = std::to_array<PageItem>({
     {10, PageLine{{226, 248}, {222, 253}, 2}},
     {10, PageLine{{226, 350}, {222, 343}, 2}},
     {10, PageLine{{226, 350}, {230, 343}, 2}},
-    // 11: the elevation arc at the cannon, from the X axis up to 60 degrees
-    {11, PageCircle{{150, 350}, 10, 2, {0.0f, kSixtyDegrees}}},
 });
+
+// 11: the elevation arc at the cannon, from the X axis up to the angle, 60
+// degrees in the lesson's own numbers (1.0466667 rad).
+std::array<PageItem, 1> elevationArc(int angle) {
+    return {PageItem{11, PageCircle{{150, 350}, 10, 2, {0.0f, arcRadians(angle)}}}};
+}
 
 // The parabola y = (x - 256)^2 * 0.01 + 238 from the cannon's column to the
 // X axis beyond the plane, one pixel a pass. The step 0.005 is not exact in
@@ -128,12 +134,16 @@ void traceParabola(GraphicsScreen& screen) {
 }  // namespace
 
 void showFullStatement(Platform& p) {
-    // The page's strings in the chosen story, with the variant's shell speed.
+    // The page's strings in the chosen story, with the variant's angle and
+    // shell speed in the lesson's cells: every angle has two digits, every
+    // speed three, so the marks keep their blanks.
+    ProblemGivens const givens = variantGivens(p.settings.variant);
     auto strings = kStrings;
     if (p.settings.story == Story::neutral)
         for (int order = 2; order <= 6; ++order)
             strings = withText(strings, order, kNeutralParagraph[static_cast<std::size_t>(order - 2)]);
-    std::string const speedLine = withNumber(strings[kSpeedString - 1].text, kSpeedAt, variantShellSpeed(p.settings.variant));
+    std::string const speedLine =
+        withNumber(withNumber(strings[kSpeedString - 1].text, kAngleAt, givens.angle), kSpeedAt, givens.shellSpeed);
     strings = withText(strings, kSpeedString, speedLine);
 
     GraphicsScreen& screen = p.screen;
@@ -147,7 +157,7 @@ void showFullStatement(Platform& p) {
     drawItems(screen, kPicture, 6, 10);
     screen.setForeground(15);
     printStrings(screen, strings, 10, 10);
-    drawItems(screen, kPicture, 11, 11);
+    drawItems(screen, elevationArc(givens.angle), 11, 11);
     traceParabola(screen);
     drawBarrel(screen);
     returnToMenuOnEsc(p, 50);

@@ -1,6 +1,7 @@
 // math_model.cpp -- the third menu item: the formulas of the solution and the
 // answer, set as strings with blank runs into which the missing symbols are
 // drawn as marks. Nothing is computed here but the variant's numbers.
+#include <string>
 #include <vector>
 
 #include "screens/return_to_menu.hpp"
@@ -89,13 +90,25 @@ constexpr auto kPicture = std::to_array<PageItem>({
     {20, PageMark{MarkKind::index0, {148, 92}, C}},
 });
 
-// Where the numbers stand: the shell speed and the answer in string 11 (columns
-// 49 and 61), the answer again in string 13 (column 37).
+// Where the numbers stand: the shell speed in string 11 from column 49, the
+// cosine from column 55 with the answer after it (" = 200 (м/c)"), and the
+// answer again in string 13 (column 37). A cosine of three decimals ("0.707")
+// moves the answer and its unit two cells right; no mark stands there.
 constexpr int kNumbersString = 11;
 constexpr std::size_t kShellSpeedAt = 48;
-constexpr std::size_t kAnswerAt = 60;
+constexpr std::size_t kCosineAt = 54;
 constexpr int kAnswerString = 13;
 constexpr std::size_t kAnswerLineAt = 7;
+
+// String 11 with the version's numbers: v0 * cos alpha = answer.
+std::string numbersLine(ShotNumbers const& numbers) {
+    std::string line = withNumber(kStrings[kNumbersString - 1].text, kShellSpeedAt, numbers.shellSpeed);
+    line.resize(kCosineAt);
+    line += cosineOnPage(numbers.angle);
+    line += " = " + std::to_string(numbers.answer) + " ";
+    line += "(м/c)"_cp866;
+    return line;
+}
 
 // The corrected second block reads v = S/t: the drawn v takes the place of the
 // "S" before the "=" on row 6, and the "S" stands as text on row 5 above the
@@ -138,11 +151,9 @@ std::vector<PageItem> correctedPicture() {
 void showMathModel(Platform& p) {
     // The variant's numbers in the cells of the lesson's own.
     ShotNumbers const numbers = shotNumbers(p.settings);
-    std::string const numbersLine =
-        withNumber(withNumber(kStrings[kNumbersString - 1].text, kShellSpeedAt, numbers.shellSpeed), kAnswerAt,
-                   numbers.answer);
+    std::string const numbers11 = numbersLine(numbers);
     std::string const answerLine = withNumber(kStrings[kAnswerString - 1].text, kAnswerLineAt, numbers.answer);
-    auto const numbered = withText(withText(kStrings, kNumbersString, numbersLine), kAnswerString, answerLine);
+    auto const numbered = withText(withText(kStrings, kNumbersString, numbers11), kAnswerString, answerLine);
     bool const corrected = p.settings.formulas == Formulas::corrected;
     std::vector<PageString> const strings =
         corrected ? correctedStrings(numbered) : std::vector<PageString>(numbered.begin(), numbered.end());

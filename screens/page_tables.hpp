@@ -113,8 +113,8 @@ struct PageItem {
     PagePrimitive primitive;
 };
 
-// `text` with the three characters from `at` on replaced by the digits of
-// `value` (100 to 999): a variant's number in the cells of the lesson's own.
+// `text` with the characters from `at` on replaced by the digits of `value`:
+// a variant's number in the cells of the lesson's own, which has as many digits.
 std::string withNumber(std::string_view text, std::size_t at, int value);
 
 // A copy of `strings` in which the string numbered `order` reads `text`.

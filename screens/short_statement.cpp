@@ -4,6 +4,7 @@
 // The screen sets colour 13 for its givens and leaves it set through the
 // flight page: every drawing and text that names no colour uses it.
 #include <cmath>
+#include <string>
 
 #include "platform/cp866.hpp"
 #include "screens/page_tables.hpp"
@@ -88,13 +89,16 @@ void showShortStatement(Platform& p) {
     // The H is Latin; the blanks leave room for the hand-drawn alpha and v.
     p.screen.setForeground(13);
     p.screen.moveCursor(5, 1);
-    p.screen.printText(" H = 1000 м"_cp866, LineEnd::next);
-    p.screen.printText("   = 60"_cp866, LineEnd::next);
+    // A variant's numbers stand where the lesson's do: H from column 6 (a
+    // height of three digits ends one cell sooner), the angle's two digits
+    // before the degree sign's blank, the shell's speed on row 7.
+    ProblemGivens const givens = variantGivens(p.settings.variant);
+    p.screen.printText(std::string(" H = "_cp866) + std::to_string(givens.height) + std::string(" м"_cp866), LineEnd::next);
+    p.screen.printText(withNumber("   = 60"_cp866, 5, givens.angle), LineEnd::next);
     // A variant gives the shell's speed, which the student's numbers follow
     // from; the lesson's own short statement leaves it to the full statement.
     bool const shellSpeedGiven = p.settings.variant != 0;
-    if (shellSpeedGiven)
-        p.screen.printText(withNumber("   = 400 м/с"_cp866, 5, variantShellSpeed(p.settings.variant)), LineEnd::next);
+    if (shellSpeedGiven) p.screen.printText(withNumber("   = 400 м/с"_cp866, 5, givens.shellSpeed), LineEnd::next);
     p.screen.printText("   = ?"_cp866, LineEnd::next);
     drawGivenSymbols(p, shellSpeedGiven);
 

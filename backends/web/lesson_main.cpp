@@ -24,6 +24,7 @@ namespace {
 
 // The back end and the services live as long as the page.
 pl::web::WebBackend* g_backend = nullptr;
+bool g_highContrast = false;
 
 // KeyboardEvent.key and .code, written here by the page as NUL-terminated UTF-8.
 constexpr std::size_t kKeyTextSize = 64;
@@ -42,9 +43,11 @@ EM_JS(void, plShowLesson, (int variant, int neutral, int corrected, int lab, cha
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE char* pl_web_key_text() { return g_keyText; }
-// The page's high-contrast colours on (1) or off (0).
+// The page's high-contrast colours on (1) or off (0); asked for before the
+// program runs (the student's choice of last time), they are its first colours.
 EMSCRIPTEN_KEEPALIVE void pl_web_contrast(int on) {
-    if (g_backend != nullptr) g_backend->setHighContrast(on != 0);
+    g_highContrast = on != 0;
+    if (g_backend != nullptr) g_backend->setHighContrast(g_highContrast);
 }
 EMSCRIPTEN_KEEPALIVE int pl_web_key_text_size() { return static_cast<int>(kKeyTextSize); }
 
@@ -103,8 +106,10 @@ EMSCRIPTEN_KEEPALIVE double pl_web_program_ms() {
     return g_backend != nullptr ? pl::toSeconds(g_backend->programTime()) * 1000.0 : 0.0;
 }
 
-// The shell's speed of a variant, for the teacher's panel.
-EMSCRIPTEN_KEEPALIVE int pl_web_shell_speed(int variant) { return pl::variantShellSpeed(variant); }
+// The givens of a variant, for the teacher's panel: v0 in m/s, alpha in degrees, H in m.
+EMSCRIPTEN_KEEPALIVE int pl_web_shell_speed(int variant) { return pl::variantGivens(variant).shellSpeed; }
+EMSCRIPTEN_KEEPALIVE int pl_web_variant_angle(int variant) { return pl::variantGivens(variant).angle; }
+EMSCRIPTEN_KEEPALIVE int pl_web_variant_height(int variant) { return pl::variantGivens(variant).height; }
 
 // The record of tries: another tab has stored it; a save to try again; emptied by the page's button.
 EMSCRIPTEN_KEEPALIVE void pl_web_record_changed() {
@@ -211,6 +216,7 @@ int main() {
     backend->setVariant(query.settings.variant);
     backend->setExperimentColumns(query.settings.experiment);
     backend->attach(platform->machine());
+    if (g_highContrast) backend->setHighContrast(true);
     g_backend = backend;
     int const status = pl::runProgram(*platform);
     backend->finish();

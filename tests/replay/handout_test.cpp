@@ -72,8 +72,11 @@ TEST_F(Handouts, AClassSetOfEveryVariantWithItsAddressAsAQrCode) {
     EXPECT_NE(key.find("200 м/с"), std::string::npos);
     EXPECT_NE(key.find("165 < v < 235"), std::string::npos);
     std::size_t lines = 0;
-    for (std::size_t at = 0; (at = key.find("H = 1000 м", at)) != std::string::npos; ++at) ++lines;
+    for (std::size_t at = 0; (at = key.find("H = ", at)) != std::string::npos; ++at) ++lines;
     EXPECT_EQ(lines, 17u);
+    // Each variant's own givens, answer and band: variant 2 is 480 m/s at 30 degrees.
+    for (char const* words : {"H = 2000 м, α = 30°, v₀ = 480 м/с", "416 м/с", "343 < v < 489", "H = 800 м, α = 45°, v₀ = 240 м/с"})
+        EXPECT_NE(key.find(words), std::string::npos) << words << ":\n" << key;
 }
 
 TEST_F(Handouts, TheStudentsPageAloneAndTheAnswerKeyAlone) {

@@ -36,23 +36,28 @@ struct Folder : testing::TempFolder {
     Folder() : TempFolder("pl-versions-") {}
 };
 
-// The keys of a typed speed, "1 2 4" for 124.
+// The keys of a typed speed, "1 2 4" for 124 and "0 9 9" for 99.
 std::string typed(int speed) {
-    std::string const digits = std::to_string(speed);
+    std::string const digits = (speed < 100 ? "0" : "") + std::to_string(speed);
     return std::string{digits[0], ' ', digits[1], ' ', digits[2]};
 }
 
-// Each variant's shell speed, the answer v0/2 and the hit band's bounds: the
-// answer -+ 17.5 % (35 of 200) with the half-width rounded to a whole m/s,
-// ties to even. Worked out by hand, not by the program.
+// Each variant's givens, the answer v0 * cos alpha to a whole m/s and the hit
+// band's bounds: the answer -+ 17.5 % (35 of 200) with the half-width rounded
+// to a whole m/s, ties to even. Worked out by hand, not by the program.
 struct Variant {
-    int number, shellSpeed, answer, above, below;
+    int number, shellSpeed, angle, height, answer, above, below;
+    char const* cosine;  // cos alpha as the model page writes it
 };
 constexpr Variant kVariants[] = {
-    {1, 300, 150, 124, 176},  {2, 320, 160, 132, 188},  {3, 340, 170, 140, 200},  {4, 360, 180, 148, 212},
-    {5, 380, 190, 157, 223},  {6, 400, 200, 165, 235},  {7, 420, 210, 173, 247},  {8, 440, 220, 182, 258},
-    {9, 460, 230, 190, 270},  {10, 480, 240, 198, 282}, {11, 500, 250, 206, 294}, {12, 520, 260, 214, 306},
-    {13, 540, 270, 223, 317}, {14, 560, 280, 231, 329}, {15, 580, 290, 239, 341}, {16, 600, 300, 248, 352},
+    {1, 300, 60, 1500, 150, 124, 176, "0.5"},     {2, 480, 30, 2000, 416, 343, 489, "0.866"},
+    {3, 300, 45, 1200, 212, 175, 249, "0.707"},   {4, 600, 30, 3000, 520, 429, 611, "0.866"},
+    {5, 260, 60, 1000, 130, 107, 153, "0.5"},     {6, 380, 30, 1200, 329, 271, 387, "0.866"},
+    {7, 240, 45, 800, 170, 140, 200, "0.707"},    {8, 560, 45, 2500, 396, 327, 465, "0.707"},
+    {9, 320, 60, 1800, 160, 132, 188, "0.5"},     {10, 320, 30, 900, 277, 229, 325, "0.866"},
+    {11, 680, 45, 3000, 481, 397, 565, "0.707"},  {12, 240, 60, 1200, 120, 99, 141, "0.5"},
+    {13, 440, 45, 2000, 311, 257, 365, "0.707"},  {14, 680, 30, 2500, 589, 486, 692, "0.866"},
+    {15, 280, 60, 1400, 140, 116, 164, "0.5"},    {16, 460, 45, 1600, 325, 268, 382, "0.707"},
 };
 
 std::string const kHit(std::string_view("УPA ПОПАЛ!!!"_cp866));
@@ -75,21 +80,32 @@ TEST_P(EveryVariant, NumbersBandAndDemonstrationFollowTheShellSpeed) {
     ReplayRun const run = replay({"--variant", std::to_string(v.number), "--keys", keys, "--snap-dir", dir.str()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("lesson: variant " + std::to_string(v.number) + " (v0 = " + std::to_string(v.shellSpeed) +
-                           " m/s)\n"),
+                           " m/s, alpha = " + std::to_string(v.angle) + " degrees, H = " + std::to_string(v.height) +
+                           " m)\n"),
               std::string::npos)
         << run.out;
     std::map<std::string, FrameBuffer> page;
     for (char const* name : {"full", "model", "demo", "short", "inAbove", "inBelow", "atAbove", "atBelow", "atAnswer"})
         page[name] = readPng(dir.path(std::string(name) + ".png"));
-    std::string const v0 = std::to_string(v.shellSpeed);
+    std::string const v0 = std::to_string(v.shellSpeed), alpha = std::to_string(v.angle);
     std::string const answer = std::to_string(v.answer);
 
-    // The numbers stand in the lesson's own cells.
+    // The numbers stand in the lesson's own cells, before the blanks of their marks.
+    EXPECT_TRUE(testing::cellsShow(page["full"], 9, 30, "= " + alpha, 7));
     EXPECT_TRUE(testing::cellsShow(page["full"], 9, 51, v0 + "  " + std::string("м/с."_cp866), 7));
-    EXPECT_TRUE(testing::cellsShow(page["model"], 13, 47, "= " + v0 + " * 0.5 = " + answer + " " + std::string("(м/c)"_cp866), 11));
+    EXPECT_TRUE(testing::cellsShow(page["model"], 13, 47,
+                                   "= " + v0 + " * " + v.cosine + " = " + answer + " " + std::string("(м/c)"_cp866), 11));
     EXPECT_TRUE(testing::cellsShow(page["model"], 20, 30, std::string("Ответ: "_cp866) + answer + " " + std::string("м/с "_cp866), 11));
+    // Row 5's column 8 holds the top of the degree ring below it.
+    std::string const heightLine = " H = " + std::to_string(v.height) + std::string(" м "_cp866);
+    EXPECT_TRUE(testing::cellsShow(page["short"], 5, 1, heightLine.substr(0, 7), 13)) << heightLine;
+    EXPECT_TRUE(testing::cellsShow(page["short"], 5, 9, heightLine.substr(8), 13)) << heightLine;
+    EXPECT_TRUE(testing::cellsShow(page["short"], 6, 4, "= " + alpha, 13));
     EXPECT_TRUE(testing::cellsShow(page["short"], 7, 4, "= " + v0 + " " + std::string("м/с"_cp866), 13));
     EXPECT_TRUE(testing::cellsShow(page["short"], 8, 4, "= ?", 13));
+    // The elevation arc at the cannon rises from the X axis to the angle: its
+    // pixel at 50 degrees is there at 60 degrees only.
+    EXPECT_EQ(page["full"].at(156, 342) == 2, v.angle == 60) << int(page["full"].at(156, 342));
 
     // Strict bounds: just inside hits, each bound misses.
     EXPECT_TRUE(testing::cellsShow(page["inAbove"], 12, 35, kHit, 13)) << v.above + 1;
@@ -114,9 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, EveryVariant, ::testing::ValuesIn(kVariants),
                          [](auto const& info) { return "variant" + std::to_string(info.param.number); });
 
 // The default is the lesson as written: no variant names itself and the
-// pictures carry no note. Variant 6 (400 m/s) is the lesson's own numbers:
-// its full statement, model page and demonstration are the lesson's, drawn in
-// the same program time (only its short statement adds the shell's speed).
+// pictures carry no note.
 TEST(LessonDefault, WritesTheLessonAsItWasAndNamesNoVersion) {
     Folder dir;
     std::string const keys = "space enter esc down down enter esc down down down enter @demo";
@@ -126,12 +140,6 @@ TEST(LessonDefault, WritesTheLessonAsItWasAndNamesNoVersion) {
     std::string const bytes = testing::contents(dir.path("lesson.png"));
     EXPECT_EQ(bytes.find("tEXt"), std::string::npos);
 
-    ReplayRun const six = replay({"--variant", "6", "--keys", keys, "--png", dir.path("six.png")});
-    ASSERT_EQ(six.status, 0) << six.err;
-    EXPECT_TRUE(testing::sameIn(readPng(dir.path("six.png")), readPng(dir.path("lesson.png")), 0, 0,
-                                kScreenWidth - 1, kScreenHeight - 1));
-    EXPECT_EQ(six.out.substr(0, six.out.find('\n')), lesson.out.substr(0, lesson.out.find('\n')))
-        << "the same program time";
 }
 
 // The version goes into the files a teacher hands out: a PNG comment and a GIF comment.
@@ -140,7 +148,7 @@ TEST(LessonVersionNote, StandsInThePicturesFiles) {
     ReplayRun const run = replay({"--variant", "7", "--story", "neutral", "--model", "corrected", "--keys",
                                   "space enter", "--png", dir.path("page.png"), "--gif", dir.path("page.gif")});
     ASSERT_EQ(run.status, 0) << run.err;
-    std::string const note = "projectile-lesson: variant 7 (v0 = 420 m/s), story neutral, model corrected";
+    std::string const note = "projectile-lesson: variant 7 (v0 = 240 m/s, alpha = 45 degrees, H = 800 m), story neutral, model corrected";
     std::string const png = testing::contents(dir.path("page.png"));
     EXPECT_NE(png.find("tEXtComment" + std::string(1, '\0') + note), std::string::npos);
     EXPECT_NO_THROW(readPng(dir.path("page.png"))) << "the chunk's CRC is right";
@@ -148,10 +156,11 @@ TEST(LessonVersionNote, StandsInThePicturesFiles) {
 }
 
 // The record of tries says in which variant each try was made, so that a
-// teacher can check it against that variant's answer.
+// teacher can check it against that variant's answer: in variant 7 its 170
+// hits and the lesson's own 200, the band's upper bound, misses.
 TEST(LessonVersionTries, TheRecordStoresTheVariant) {
     Folder dir;
-    ReplayRun const run = replay({"--variant", "7", "--keys", "space down enter 2 1 0 enter esc down enter 1 7 3 enter",
+    ReplayRun const run = replay({"--variant", "7", "--keys", "space down enter 1 7 0 enter esc down enter 2 0 0 enter",
                                   "--tries", dir.path("tries.csv")});
     ASSERT_EQ(run.status, 0) << run.err;
     std::string const csv = testing::contents(dir.path("tries.csv"));
@@ -161,9 +170,9 @@ TEST(LessonVersionTries, TheRecordStoresTheVariant) {
     std::getline(in, first);
     std::getline(in, second);
     EXPECT_EQ(header, "номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина\r");
-    EXPECT_EQ(first.rfind("\"1\",\"210\",\"210\",\"попал\",", 0), 0u) << first;
+    EXPECT_EQ(first.rfind("\"1\",\"170\",\"170\",\"попал\",", 0), 0u) << first;
     EXPECT_NE(first.find(",\"7\",\"\",\"\",\"\",\"\"\r"), std::string::npos) << first;
-    EXPECT_EQ(second.rfind("\"2\",\"173\",\"173\",\"не попал\",", 0), 0u) << second;
+    EXPECT_EQ(second.rfind("\"2\",\"200\",\"200\",\"не попал\",", 0), 0u) << second;
     EXPECT_NE(second.find(",\"7\",\"\",\"\",\"\",\"\"\r"), std::string::npos) << second;
 }
 

@@ -47,12 +47,14 @@ TEST(ReplayInMetres, EachTryHasItsLineWithTheMeetingTheLagAndTheMistake) {
 }
 
 TEST(ReplayInMetres, AVariantsTriesFollowItsNumbers) {
-    ReplayRun const run = replay({"--variant", "3", "--keys", "space down enter 6 1 2 enter"});
+    ReplayRun const run = replay({"--variant", "3", "--keys", "space down enter 7 6 4 enter"});
     ASSERT_EQ(run.status, 0) << run.err;
-    // 340 m/s at 60 degrees: t = (294.45 - sqrt(294.45^2 - 19620)) / 9.81 = 3.614 s, x = 170 t = 614.3 m.
+    // 300 m/s at 45 degrees, H = 1200 m: vy0 = vx = 212.132 m/s,
+    // t = (212.132 - sqrt(212.132^2 - 23544)) / 9.81 = 6.692 s, x = 212.132 t = 1419.7 m;
+    // 212.13 m/s is 763.7 km/h, which the typed 764 reads as.
     EXPECT_EQ(tryLines(run.out), (std::vector<std::string>{
-                                     "try 1: 612 m/s, miss; the shell at 1000 m after 3.614 s, 614.3 m from the cannon; "
-                                     "the plane at 2211.6 m, 1597.3 m ahead; 170 m/s needed; mistake: the answer in km/h"}))
+                                     "try 1: 764 m/s, miss; the shell at 1200 m after 6.692 s, 1419.7 m from the cannon; "
+                                     "the plane at 5113.1 m, 3693.4 m ahead; 212.13 m/s needed; mistake: the answer in km/h"}))
         << run.out;
 }
 

@@ -220,19 +220,33 @@ TEST_F(Worksheet, FollowsTheLessonsVersion) {
     struct Case {
         std::vector<std::string> options;
         std::vector<char const*> words;
+        bool kilometresPerHour;  // whether the answer in km/h is among the mistakes
     };
     Case const cases[] = {
-        {{"--variant", "3"}, {"Вариант 3", "со скоростью 340 м/с", "v₀ = 340 м/с", "Ответ: 170 м/с", "больше 140 и меньше 200 м/с",
-                              "через t ≈ 3,6 с, в x ≈ 614 м", "85 м/с", "294 м/с", "612 м/с"}},
-        // 300 m/s is 1080 km/h, which three typed characters cannot give: that mistake is left out.
-        {{"--variant", "16"}, {"Ответ: 300 м/с", "150 м/с", "520 м/с", "600 м/с"}},
-        {{"--story", "neutral"}, {"Самолет летит горизонтально над полигоном", "чтобы снаряд встретился с ним?", "Ответ: 200 м/с"}},
+        // 300 m/s at 45 degrees, H = 1200 m: cos 45 to three places, and an answer to a whole m/s.
+        {{"--variant", "3"},
+         {"Вариант 3", "под углом α = 45° со скоростью 300 м/с", "H = 1200 м", "v₀ = 300 м/с",
+          "v₀ · cos α = 300 · 0,707 ≈ 212 м/с", "Ответ: 212 м/с", "больше 175 и меньше 249 м/с",
+          "самолёта 1200 м через t ≈ 6,7 с, в x ≈ 1420 м", "106 м/с", "424 м/с", "764 м/с"},
+         true},
+        // 480 m/s at 30 degrees: v0 itself lies inside the band of 343 to 489 and is no mistake here;
+        // 416 m/s is 1497 km/h, which three typed characters cannot give.
+        {{"--variant", "2"},
+         {"под углом α = 30° со скоростью 480 м/с", "H = 2000 м", "480 · 0,866 ≈ 416 м/с", "Ответ: 416 м/с",
+          "208 м/с", "240 м/с", "831 м/с"},
+         false},
+        // 325 m/s is 1171 km/h: that mistake is left out too.
+        {{"--variant", "16"}, {"Ответ: 325 м/с", "163 м/с", "460 м/с", "651 м/с"}, false},
+        {{"--story", "neutral"},
+         {"Самолет летит горизонтально над полигоном", "под углом α = 60° со скоростью 400 м/с",
+          "чтобы снаряд встретился с ним?", "H = 1000 м", "400 · 0,5 = 200 м/с", "Ответ: 200 м/с"},
+         true},
     };
     for (Case const& c : cases) {
         std::string const text = run("pdftotext '" + write(c.options) + "' -");
         for (char const* words : c.words) EXPECT_NE(text.find(words), std::string::npos) << words << ":\n" << text;
         EXPECT_EQ(c.options[0] == "--story", text.find("Самоубийца") == std::string::npos);
-        EXPECT_EQ(c.options[1] == "16", text.find("км/ч") == std::string::npos);
+        EXPECT_EQ(c.kilometresPerHour, text.find("км/ч") != std::string::npos) << c.options[1];
     }
 }
 

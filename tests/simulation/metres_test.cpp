@@ -95,17 +95,23 @@ TEST(MeetingSentence, TellsWhereTheShellAndThePlaneWereAndTheSpeedNeeded) {
               "отстал на 209 м. Нужна скорость 150 м/с.");
 }
 
-// The speeds of the mistakes at 60 degrees, worked out by hand: v0; twice
-// v0/2, which is v0 again; half of v0/2; v0 sin 60 = v0 * 0.8660, which is
-// also v0 cos 30; and v0/2 in km/h, v0 * 1.8, which three characters can
-// give only up to 999 (variant 13's 972; variant 14's 1008 is dropped).
+// The speeds of the mistakes for each angle of the variants, per m/s of v0,
+// worked out by hand: v0; twice v0 cos a; half of it; v0 sin a, which is also
+// v0 cos (90 - a); and v0 cos a in km/h, 3.6 v0 cos a. In the order of Mistake.
 struct Expected {
-    Mistake kind;
-    double perShellSpeed;
+    int angle;
+    double perShellSpeed[6];
 };
-constexpr Expected kExpected[] = {{Mistake::shellSpeed, 1.0},          {Mistake::twiceAnswer, 1.0},
-                                  {Mistake::halfAnswer, 0.25},         {Mistake::verticalPart, 0.8660254},
-                                  {Mistake::otherAngle, 0.8660254},    {Mistake::kilometresPerHour, 1.8}};
+constexpr Expected kExpected[] = {
+    {60, {1.0, 1.0, 0.25, 0.8660254, 0.8660254, 1.8}},
+    {45, {1.0, 1.4142136, 0.3535534, 0.7071068, 0.7071068, 2.5455844}},
+    {30, {1.0, 1.7320508, 0.4330127, 0.5, 0.5, 3.1176915}},
+};
+double const* perShellSpeedAt(int angle) {
+    for (Expected const& e : kExpected)
+        if (e.angle == angle) return e.perShellSpeed;
+    return nullptr;
+}
 
 bool inCp866(std::string const& text) {
     for (std::size_t at = 0; at < text.size();) {
@@ -120,14 +126,21 @@ TEST(TypicalMistakes, EveryVariantsMistakesLieOutsideItsBandAndEachHasItsWords) 
         SCOPED_TRACE("variant " + std::to_string(variant));
         ShotNumbers const numbers = shotNumbers(LessonSettings{.variant = variant});
         std::vector<TypicalMistake> const table = typicalMistakes(numbers);
+        double const* const per = perShellSpeedAt(numbers.angle);
+        ASSERT_NE(per, nullptr) << numbers.angle;
+        // Kept: a speed three characters can give whose whole match (2 % either
+        // way) lies outside the band; the others would be told a hit.
         std::vector<Mistake> expectedKinds;
-        for (Expected const& e : kExpected)
-            if (numbers.shellSpeed * e.perShellSpeed <= 999.0) expectedKinds.push_back(e.kind);
+        for (int kind = 0; kind < 6; ++kind) {
+            double const speed = numbers.shellSpeed * per[kind];
+            if (speed <= 999.0 && (speed * 1.02 <= numbers.hitAbove || speed * 0.98 >= numbers.hitBelow))
+                expectedKinds.push_back(static_cast<Mistake>(kind));
+        }
         ASSERT_EQ(table.size(), expectedKinds.size());
         for (std::size_t i = 0; i < table.size(); ++i) {
             TypicalMistake const& m = table[i];
             EXPECT_EQ(m.kind, expectedKinds[i]);
-            EXPECT_NEAR(m.speed, numbers.shellSpeed * kExpected[static_cast<int>(m.kind)].perShellSpeed, 0.01);
+            EXPECT_NEAR(m.speed, numbers.shellSpeed * per[static_cast<int>(m.kind)], 0.01);
             // Its whole match lies outside the band, so no hit is ever told a mistake.
             EXPECT_TRUE(m.speed * 1.02 <= numbers.hitAbove || m.speed * 0.98 >= numbers.hitBelow) << m.speed;
             // A student who types it, rounded to a whole m/s, misses and is told it.

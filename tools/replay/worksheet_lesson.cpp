@@ -1,6 +1,6 @@
 // worksheet_lesson.cpp -- what the worksheet says of the lesson, in the
-// version the teacher chose: the story, the shell's speed of the variant and
-// what follows from it.
+// version the teacher chose: the story, the variant's givens (v0, alpha, H)
+// and what follows from them.
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -68,22 +68,27 @@ std::vector<WorksheetLesson::MistakeRow> mistakeRows(ShotNumbers const& numbers)
 WorksheetLesson worksheetLesson(LessonSettings const& settings) {
     ShotNumbers const numbers = shotNumbers(settings);
     std::string const v0 = std::to_string(numbers.shellSpeed), answer = std::to_string(numbers.answer);
+    std::string const alpha = "α = " + std::to_string(numbers.angle) + "°";
     WorksheetLesson lesson;
     if (settings.variant != 0) lesson.version = "Вариант " + std::to_string(settings.variant);
     // The full statement's own words, in one paragraph.
     lesson.statement = settings.story == Story::neutral
-                           ? "Самолет летит горизонтально над полигоном. Там пушка стреляет, и снаряд вылетает под углом "
-                             "α = 60° со скоростью " + v0 + " м/с. С какой скоростью должен лететь самолет, чтобы "
-                             "снаряд встретился с ним?"
+                           ? "Самолет летит горизонтально над полигоном. Там пушка стреляет, и снаряд вылетает под углом " +
+                                 alpha + " со скоростью " + v0 + " м/с. С какой скоростью должен лететь самолет, чтобы "
+                                 "снаряд встретился с ним?"
                            : "Самоубийца угнал самолет и летит над полигоном. Там стреляет пушка и снаряд вылетает "
-                             "под углом α = 60° со скоростью " + v0 + " м/с. С какой скоростью должен лететь "
+                             "под углом " + alpha + " со скоростью " + v0 + " м/с. С какой скоростью должен лететь "
                              "самоубийца, чтобы его мечта сбылась?";
-    lesson.givens = {"H = 1000 м", "α = 60°", "v₀ = " + v0 + " м/с"};
+    lesson.givens = {"H = " + std::to_string(numbers.height) + " м", alpha, "v₀ = " + v0 + " м/с"};
     lesson.wanted = "v = ?";
+    // cos alpha with a decimal comma; only cos 60 is exact, the others give the answer to a whole m/s.
+    std::string cosine(cosineOnPage(numbers.angle));
+    std::replace(cosine.begin(), cosine.end(), '.', ',');
     lesson.solution = {
         "Дальность полёта снаряда: S = 2 · v₀² · sin α · cos α / g",
         "Время полёта: t = 2 · v₀ · sin α / g",
-        "Самолёт должен пролететь S за время t: v = S / t = v₀ · cos α = " + v0 + " · 0,5 = " + answer + " м/с",
+        "Самолёт должен пролететь S за время t: v = S / t = v₀ · cos α = " + v0 + " · " + cosine +
+            (numbers.angle == 60 ? " = " : " ≈ ") + answer + " м/с",
     };
     lesson.answer = "Ответ: " + answer + " м/с";
     lesson.hits = "В уроке снаряд попадает в самолёт при любой скорости больше " +

@@ -161,10 +161,10 @@ lessonPage.bar = {
   choose: function (lesson) {
     if (!this.form || !lesson) return;
     var select = this.form.elements['variant'];
-    for (var n = select.options.length; n <= 16; n++) {  // once the program can say each variant's speed
-      var option = document.createElement('option');
+    for (var n = select.options.length; n <= 16; n++) {  // once the program can say each variant's numbers
+      var option = document.createElement('option'), g = lessonPage.program.givens(n);
       option.value = String(n);
-      option.textContent = n + ' (v0 = ' + lessonPage.program.shellSpeed(n) + ' м/с)';
+      option.textContent = n + ' (v0 = ' + g.shellSpeed + ' м/с, α = ' + g.angle + '°, H = ' + g.height + ' м)';
       select.appendChild(option);
     }
     this.form.elements['variant'].value = lesson.variant ? String(lesson.variant) : '';

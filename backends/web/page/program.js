@@ -37,7 +37,9 @@ lessonPage.program = {
 
   // The page in the high-contrast colours, or the lesson's own.
   setContrast: function (on) {
-    if (this.ready) _pl_web_contrast(on ? 1 : 0);
+    if (!this.ready) return;  // the choice is read again once the program runs (reader.js)
+    _pl_web_contrast(on ? 1 : 0);
+    this.wake(0);  // a program waiting for a key shows its page again now
   },
 
   // Once the runtime stands: the numbers and the colours.
@@ -112,8 +114,11 @@ lessonPage.program = {
   },
   programMs: function () { return _pl_web_program_ms(); },
   settled: function () { return _pl_web_settled() === 1; },
-  // The shell's speed of a variant, m/s.
-  shellSpeed: function (variant) { return _pl_web_shell_speed(variant); },
+  // The givens of a variant: the shell's speed (m/s), the angle (degrees), the height (m).
+  givens: function (variant) {
+    return { shellSpeed: _pl_web_shell_speed(variant), angle: _pl_web_variant_angle(variant),
+             height: _pl_web_variant_height(variant) };
+  },
 
   // The record of tries, which the program keeps: its CSV; emptied; the
   // storage changed by another tab; a save to try again.

@@ -176,6 +176,19 @@ def run(a):
     a.announced('ЭХ ТЫ, НЕ ПОПАЛ.', 'the miss')
     a.screenshot('miss')
 
+    # "Контраст": the same page in the high-contrast colours, the sky bright.
+    def sky():
+        return a.js("var c = lessonPage.test.canvas(), f = lessonPage.test.direct() ? 1 : lessonPage.test.factor();"
+                    "var d = c.getContext('2d').getImageData(100 * f, 300 * f, 1, 1).data; return [d[0], d[1], d[2]];")
+    before = sky()
+    a.js("document.getElementById('contrast').click()")
+    try:
+        lesson.wait_until(lambda: sky() == [170, 255, 255], 'the high-contrast sky', timeout=5)
+        lesson.check(before == [0, 170, 170], '"Контраст" shows the firing range\'s sky in its high-contrast colour')
+    except AssertionError:
+        lesson.check(False, '"Контраст" left the sky %r (before: %r)' % (sky(), before))
+    a.screenshot('contrast')
+
 
 def main():
     page, replay, axe = sys.argv[1], sys.argv[2], sys.argv[3]

@@ -470,6 +470,9 @@ def versions(page, replay, work):
         form = chosen.js("var f = document.getElementById('teacher').elements;"
                          "return [f.variant.value, f.story.value, f.model.value, f.variant.options.length]")
         chosen.check(form == ['7', 'neutral', 'corrected', 17], 'the panel shows the version that runs: %s' % form)
+        # Each variant's item says its numbers, as the program holds them.
+        item = chosen.js("return document.getElementById('teacher').elements.variant.options[7].textContent")
+        chosen.check(item == '7 (v0 = 240 м/с, α = 45°, H = 800 м)', 'the panel says a variant\'s numbers: ' + item)
         chosen.js("var f = document.getElementById('teacher').elements;"
                   "f.variant.value = '3'; f.story.value = 'lesson'; f.model.value = 'lesson';")
         before = chosen.driver.current_url

@@ -214,7 +214,7 @@ def variants():
     check(lms['connected'] and 1 <= variant <= 16, 'the page found the learning system: variant %d for ivanov-7' % variant)
     line = js("return document.getElementById('lms-state').textContent")
     check(line == 'Система обучения: Иван Иванов, вариант %d' % variant, 'the page shows the student: "%s"' % line)
-    hit = next(s for s in ('%03d' % v for v in range(100, 400, 10)) if outcome(variant, s))
+    hit = next(s for s in ('%03d' % v for v in range(100, 1000, 10)) if outcome(variant, s))
     tries = ['001', '999', hit]
     for i, speed in enumerate(tries):
         type_keys(*(['space'] if i == 0 else []), 'down', 'enter', *speed, 'enter')
