@@ -43,6 +43,10 @@ std::string chooseSetting(LessonSettings& settings, std::string_view name, std::
         if (value == "1") settings.experiment = true;
         else if (value == "0") settings.experiment = false;
         else return refused(spelling, tr("1 (the experiment in the menu) or 0"), value);
+    } else if (name == "test") {
+        if (value == "1") settings.testMode = true;
+        else if (value == "0") settings.testMode = false;
+        else return refused(spelling, tr("1 (a test: the menu offers only the statements) or 0"), value);
     } else {
         return "unknown setting '" + printableCut(name) + "'";
     }
@@ -62,6 +66,7 @@ std::string describeSettings(LessonSettings const& settings) {
     if (settings.story == Story::neutral) add("story neutral");
     if (settings.formulas == Formulas::corrected) add("model corrected");
     if (settings.experiment) add("experiment on");
+    if (settings.testMode) add("test mode");
     return text;
 }
 

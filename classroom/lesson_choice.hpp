@@ -13,7 +13,8 @@ namespace pl {
 
 // Sets one setting from its option's value: `name` is "variant" (a whole
 // number from 1 to 16), "story" (lesson or neutral), "model" (lesson or
-// corrected) or "lab" (1: the experiment in the menu, or 0). Returns an empty text, or for a bad value or an unknown name the
+// corrected), "lab" (1: the experiment in the menu, or 0) or "test" (1: the
+// test mode, or 0). Returns an empty text, or for a bad value or an unknown name the
 // one line that says what is accepted; the settings are then left as they were.
 // `spelling` is how the caller names the option in that line ("--variant",
 // "variant").

@@ -25,6 +25,7 @@ enum class TeacherCommand {
     nextTry,           // F2 (the window): "Ещё попытка", from a try's end to the next speed entry
     toggleTries,       // F4 (the window): the record of tries shown and hidden
     clearTries,        // Shift+F4 (the window): the record of tries emptied, while shown
+    endTest,           // Ctrl+F3 (the window): the test is over, the menu offers every item again
 };
 
 struct TeacherCommandInfo {
@@ -49,6 +50,7 @@ inline constexpr std::array kTeacherCommands{
     TeacherCommandInfo{TeacherCommand::nextTry, "next-try", false},
     TeacherCommandInfo{TeacherCommand::toggleTries, "tries", false},
     TeacherCommandInfo{TeacherCommand::clearTries, "clear-tries", false},
+    TeacherCommandInfo{TeacherCommand::endTest, "end-test", false},
 };
 
 static_assert([] {

@@ -15,6 +15,7 @@ std::string windowTitle(TeacherState const& state) {
     std::string title = "Полёт снаряда";
     std::string words;
     auto add = [&](std::string const& word) { words += (words.empty() ? "" : ", ") + word; };
+    if (state.test) add("контрольная");
     if (state.variant != 0) add("вариант " + std::to_string(state.variant));
     if (state.paused) add("пауза");
     if (state.paceShift != 0) add("×" + paceDigits(state.paceShift));
@@ -28,6 +29,7 @@ std::string windowTitle(TeacherState const& state) {
 std::u32string badgeText(TeacherState const& state) {
     std::u32string text;
     auto add = [&](std::u32string const& word) { text += (text.empty() ? U"" : U"  ") + word; };
+    if (state.test) add(U"КОНТРОЛЬНАЯ");
     if (state.variant != 0) {
         std::u32string word = U"вариант ";
         for (char c : std::to_string(state.variant)) word += static_cast<char32_t>(c);

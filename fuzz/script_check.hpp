@@ -29,6 +29,7 @@ inline bool sameToken(ScriptToken const& a, ScriptToken const& b) {
         return shot->name == std::get<SnapshotToken>(b).name && sameDelay(shot->delay, std::get<SnapshotToken>(b).delay);
     if (auto const* mark = std::get_if<RecordToken>(&a))
         return mark->start == std::get<RecordToken>(b).start && sameDelay(mark->delay, std::get<RecordToken>(b).delay);
+    if (std::holds_alternative<EndTestToken>(a)) return true;
     if (auto const* name = std::get_if<NameToken>(&a))
         return name->group == std::get<NameToken>(b).group && name->name == std::get<NameToken>(b).name;
     auto const& tap = std::get<TapToken>(a);

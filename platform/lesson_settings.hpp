@@ -1,6 +1,7 @@
 // lesson_settings.hpp -- the versions of the lesson a teacher may choose: the
 // numbers of the problem (a variant per student), the story it is told in,
-// the way the model page writes its formulas, and the experiment in the menu. A plain value that travels with
+// the way the model page writes its formulas, the experiment in the menu and
+// the test mode. A plain value that travels with
 // the services to every screen; the default is the lesson as it has always
 // been, page for page and tone for tone.
 //
@@ -36,9 +37,14 @@ struct LessonSettings {
     Formulas formulas = Formulas::asWritten;
     // The menu's sixth item, "ОПЫТ": the student's own numbers, flown to scale.
     bool experiment = false;
+    // A test ("контрольная"): the lesson starts with the menu offering only the
+    // two statements and "ВЫХОД", until the teacher ends the test with the back
+    // end's own key (see Machine::testRunning).
+    bool testMode = false;
 
     bool isDefault() const {
-        return variant == 0 && story == Story::hijacker && formulas == Formulas::asWritten && !experiment;
+        return variant == 0 && story == Story::hijacker && formulas == Formulas::asWritten && !experiment &&
+               !testMode;
     }
     friend bool operator==(LessonSettings const&, LessonSettings const&) = default;
 };

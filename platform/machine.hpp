@@ -119,6 +119,11 @@ public:
     void tellTry(TryReport const& report) {
         if (m_tryListener != nullptr) m_tryListener->tryMade(report);
     }
+    // Whether a test runs: the menu, each time it is drawn, offers only the
+    // statements while it does. Set at the start from the lesson's settings;
+    // the back end ends it when the teacher says so.
+    bool testRunning() const { return m_testRunning; }
+    void setTestRunning(bool running) { m_testRunning = running; }
 
 private:
     Backend* m_backend;
@@ -132,6 +137,7 @@ private:
     CallObserver* m_callObserver = nullptr;
     TryListener* m_tryListener = nullptr;
     WaitHint m_waitHint{};
+    bool m_testRunning = false;
 };
 
 }  // namespace pl

@@ -16,7 +16,9 @@ namespace pl {
 class Platform {
 public:
     explicit Platform(Backend& backend, LessonSettings lessonSettings = {})
-        : m_machine(backend), screen(m_machine), keyboard(m_machine), music(m_machine), settings(lessonSettings) {}
+        : m_machine(backend), screen(m_machine), keyboard(m_machine), music(m_machine), settings(lessonSettings) {
+        m_machine.setTestRunning(settings.testMode);
+    }
     Platform(Platform const&) = delete;
     Platform& operator=(Platform const&) = delete;
 

@@ -40,6 +40,8 @@ void HeadlessBackend::fire(std::size_t i, Machine& machine) {
         if (m_onSnapshot) m_onSnapshot(s->name, machine.page());
     } else if (auto const* r = std::get_if<RecordToken>(&token)) {
         if (m_onRecord) m_onRecord(r->start, r->delay ? momentOf(i) : machine.now(), machine);
+    } else if (std::holds_alternative<EndTestToken>(token)) {
+        machine.setTestRunning(false);
     } else if (auto const* n = std::get_if<NameToken>(&token)) {
         if (m_onName) m_onName(*n);
     }
@@ -92,6 +94,8 @@ void HeadlessBackend::keyboardPolled(Machine& machine) {
                 for (KeyCode const& key : keysOf(std::get<TapToken>(m_script[m_next]), machine)) keys.push(key);
             } else if (m_script.isKey(m_next)) {
                 keys.push(m_script.key(m_next));
+            } else {
+                fire(m_next, machine);  // the end of a test, as soon as it is read
             }
             ++m_next;
         }

@@ -129,6 +129,7 @@ std::string spellToken(ScriptToken const& token) {
         if (tap->page) return "tap:" + std::to_string(tap->page->x) + "," + std::to_string(tap->page->y);
         return "tap:" + std::string(screenKeyName(tap->key));
     }
+    if (std::holds_alternative<EndTestToken>(token)) return "end-test";
     if (auto const* name = std::get_if<NameToken>(&token)) {
         std::string text = name->group ? "class:" : "name:";
         for (char c : name->name) text += c == ' ' ? '_' : c;
@@ -182,6 +183,8 @@ void KeyScript::push_back(ScriptToken const& token) {
             mark.nameSize = static_cast<std::uint32_t>(tap->page->y);
         }
         mark.key = tap->key;
+    } else if (std::holds_alternative<EndTestToken>(token)) {
+        mark.kind = MarkKind::endTest;
     } else {
         auto const& record = std::get<RecordToken>(token);
         mark.kind = record.start ? MarkKind::record : MarkKind::stop;
@@ -210,6 +213,7 @@ ScriptToken KeyScript::operator[](std::size_t i) const {
     Mark const& mark = m_marks[m_entries[i] & ~kMarkBit];
     std::optional<ProgramTime> const delay = mark.timed ? std::optional<ProgramTime>(mark.delay) : std::nullopt;
     if (mark.kind == MarkKind::snapshot) return SnapshotToken{m_names.substr(mark.nameAt, mark.nameSize), delay};
+    if (mark.kind == MarkKind::endTest) return EndTestToken{};
     if (mark.kind == MarkKind::name || mark.kind == MarkKind::group)
         return NameToken{mark.kind == MarkKind::group, m_names.substr(mark.nameAt, mark.nameSize)};
     if (mark.kind == MarkKind::tap) {
@@ -287,6 +291,10 @@ KeyScript parseKeyScript(std::string_view script) {
             }
         }
         if (delay) throw std::invalid_argument("a key takes no time: '" + printableCut(token) + "'");
+        if (token.size() == 8 && lowered(token) == "end-test") {
+            tokens.push_back(EndTestToken{});
+            continue;
+        }
         if (token.size() >= 4 && lowered(token.substr(0, 4)) == "tap:") {
             // A tap of any length is told as a tap; only a short one can be right.
             std::string const name = token.size() <= 16 ? lowered(token) : std::string("tap:?");

@@ -33,6 +33,9 @@ struct TapToken {
     std::optional<PageTap> page;  // none: the on-screen key
     ScreenKey key = ScreenKey::next;
 };
+// The teacher ends the test ("end-test") when the lesson next waits for a key:
+// from then on the menu offers every item.
+struct EndTestToken {};
 // Who makes the tries from here on: "name:Пётр_Иванов" (an underscore for each
 // space) or "class:9А", taken, like an untimed snapshot, when the lesson next
 // waits with no key queued.
@@ -40,7 +43,7 @@ struct NameToken {
     bool group = false;  // the class, not the student's name
     std::string name;    // as the record keeps it (cleanName)
 };
-using ScriptToken = std::variant<KeyCode, SnapshotToken, RecordToken, TapToken, NameToken>;
+using ScriptToken = std::variant<KeyCode, SnapshotToken, RecordToken, TapToken, NameToken, EndTestToken>;
 // Whether the token is typed (a key or a tap), not a mark on the run.
 inline bool isTyped(ScriptToken const& token) {
     return std::holds_alternative<KeyCode>(token) || std::holds_alternative<TapToken>(token);
@@ -95,7 +98,7 @@ public:
 private:
     static constexpr std::uint32_t kMarkBit = 1u << 31;
     static constexpr std::uint32_t kExtendedBit = 1u << 8;
-    enum class MarkKind : std::uint8_t { snapshot, record, stop, tap, name, group };
+    enum class MarkKind : std::uint8_t { snapshot, record, stop, tap, name, group, endTest };
     struct Mark {
         ProgramTime delay = 0;
         std::uint32_t nameAt = 0, nameSize = 0;  // a tap on the page: x and y
@@ -117,7 +120,8 @@ private:
 // "stop", "record+SECONDS" and "stop+SECONDS" start and stop a recording;
 // "tap:X,Y" a tap on the page at pixel (X, Y), "tap:NAME" on an on-screen key
 // (next, up, down, choose, menu, 0-9, ".", enter); "name:NAME" and
-// "class:LABEL" the student and the class of the tries that follow.
+// "class:LABEL" the student and the class of the tries that follow;
+// "end-test" the teacher's end of a test.
 // Throws std::invalid_argument naming the first bad token, control bytes
 // escaped and a long token cut short. A timed mark whose moment comes before
 // that of a timed mark before it (with no key between) is refused too: it

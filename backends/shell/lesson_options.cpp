@@ -50,6 +50,8 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
             options.describe = true;
         } else if (argument == "--lab") {
             options.lesson.experiment = true;
+        } else if (argument == "--test-mode") {
+            options.lesson.testMode = true;
         } else if (argument == "--contrast") {
             options.highContrast = true;
         } else if (argument == "--log" || argument.starts_with("--log=")) {
@@ -167,7 +169,13 @@ std::string lessonHelp() {
            "  Alt+F4           end the lesson (as closing the window does)\n"
            "\n"
            "exit status: 0 when the lesson ends or its window is closed; 1 when no window\n"
-           "can be opened; 2 for a bad command line.\n"));
+           "can be opened; 2 for a bad command line.\n")) +
+           std::string(tr("\n"
+              "a test (\"контрольная\"):\n"
+              "  --test-mode      the menu offers only the two statements and \"ВЫХОД\" (no\n"
+              "                   model page, no demonstration) until the teacher ends the test\n"
+              "  Ctrl+F3          the window's own key: end the test; the menu offers every\n"
+              "                   item from the next time it is drawn\n"));
 }
 
 }  // namespace pl::shell

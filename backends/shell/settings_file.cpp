@@ -61,7 +61,7 @@ SettingsFile readSettingsFile(std::string_view text, std::string const& name) {
         std::string const value = trimmed(std::string_view(line).substr(equals + 1));
         if (key == "story" || key == "model") {
             file.arguments.push_back("--" + key + "=" + value);
-        } else if (key == "lab" || key == "fullscreen" || key == "mute" || key == "contrast" || key == "log-to-documents") {
+        } else if (key == "lab" || key == "test-mode" || key == "fullscreen" || key == "mute" || key == "contrast" || key == "log-to-documents") {
             int const on = yesOrNo(value);
             if (on < 0) warn(fill(tr("{} takes yes or no, not '{}'"), {key, printableCut(value)}));
             else if (on == 1) file.arguments.push_back("--" + key);
@@ -107,6 +107,7 @@ LessonOptions withSettingsFiles(std::vector<std::string> const& paths, std::vect
     if (!given("--story")) options.lesson.story = base.lesson.story;
     if (!given("--model")) options.lesson.formulas = base.lesson.formulas;
     if (!given("--lab")) options.lesson.experiment = base.lesson.experiment;
+    if (!given("--test-mode")) options.lesson.testMode = base.lesson.testMode;
     if (!given("--fullscreen")) options.fullScreen = base.fullScreen;
     if (!given("--mute")) options.muted = base.muted;
     if (!given("--contrast")) options.highContrast = base.highContrast;

@@ -49,7 +49,7 @@ LessonQuery lessonFromQuery(std::string_view search) {
         search.remove_prefix(std::min(end + 1, search.size()));
         std::size_t const equals = pair.find('=');
         std::string const name = decoded(pair.substr(0, equals));
-        if (name != "variant" && name != "story" && name != "model" && name != "lab") continue;
+        if (name != "variant" && name != "story" && name != "model" && name != "lab" && name != "test") continue;
         std::string const value = equals == std::string_view::npos ? std::string() : decoded(pair.substr(equals + 1));
         std::string const error = !named.insert(name).second
                                       ? name + " is given twice"

@@ -69,6 +69,7 @@ EM_JS(void, plWaitKey, (int key, char const* label, int active), {
 EM_JS(void, plWaitEnd, (), { lessonPage.bridge.waitEnd(); });
 EM_JS(void, plNextTryAvailable, (int available), { lessonPage.bridge.nextTryAvailable(available !== 0); });
 EM_JS(void, plToggleTries, (), { lessonPage.bridge.toggleTries(); });
+EM_JS(void, plTestRunning, (int running), { lessonPage.bridge.testRunning(running !== 0); });
 EM_JS(int, plTriesShown, (), { return lessonPage.bridge.triesShown() ? 1 : 0; });
 EM_JS(int, plStoredRecord, (), { return lessonPage.bridge.offer(lessonPage.bridge.storedRecord()); });
 EM_JS(int, plStoreRecord, (char const* text), { return lessonPage.bridge.storeRecord(UTF8ToString(text)) ? 1 : 0; });
@@ -139,6 +140,7 @@ void WebBackend::attach(Machine& machine) {
     machine.setTryListener(this);
     recordChanged();
     m_hidden = plTabHidden() != 0;  // opened in a tab behind others
+    if (machine.testRunning()) plTestRunning(1);  // the bar offers its end, the teacher's panels ask
     m_lastYield = wallNow();
     m_pacer.attach(machine);
 }
@@ -276,6 +278,12 @@ void WebBackend::hostCommand(TeacherCommand command) {
         observeWait(m_machine->waitHint());
         return;
     case TeacherCommand::toggleTries: plToggleTries(); return;
+    case TeacherCommand::endTest:
+        // The menu offers every item again from the next time it is drawn.
+        if (m_machine == nullptr || !m_machine->testRunning()) return;
+        m_machine->setTestRunning(false);
+        plTestRunning(0);
+        return;
     case TeacherCommand::clearTries:
         if (plTriesShown() != 0) plAskClear();  // only what the teacher sees, and only once confirmed
         return;

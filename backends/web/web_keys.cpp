@@ -72,6 +72,7 @@ TeacherCommand boundCommand(BrowserKey const& e, bool plainAlt) {
     if (e.key == "F9") return TeacherCommand::normalPace;
     if (e.key == "F10") return TeacherCommand::toggleMute;
     if (e.key == "F2") return TeacherCommand::nextTry;
+    if (e.key == "F3" && e.ctrl) return TeacherCommand::endTest;
     if (e.key == "F4" && !plainAlt) return e.shift ? TeacherCommand::clearTries : TeacherCommand::toggleTries;
     return TeacherCommand::none;
 }

@@ -50,6 +50,7 @@ TeacherState SdlBackend::teacherState() const {
                         .noDevice = m_sink == nullptr,
                         .variant = m_variant,
                         .unsaved = logFailing(),
+                        .test = m_machine != nullptr && m_machine->testRunning(),
                         .clearAsked = m_clearAskedAt.has_value()};
 }
 
@@ -74,6 +75,7 @@ void SdlBackend::attach(Machine& machine) {
     machine.setToneListener(&m_speaker);
     machine.setTryListener(this);
     m_pacer.attach(machine);
+    if (machine.testRunning()) m_video.setTitle(windowTitle(teacherState()));  // "контрольная" from the start
 }
 
 void SdlBackend::keyboardPolled(Machine& machine) {
@@ -242,6 +244,12 @@ void SdlBackend::hostCommand(TeacherCommand command) {
         for (KeyCode const key : m_classroom.takeNextTry()) m_machine->keys().push(key);
         return;
     case TeacherCommand::toggleTries: showTries(!m_triesShown); return;
+    case TeacherCommand::endTest:
+        // The menu offers every item again from the next time it is drawn.
+        if (m_machine == nullptr || !m_machine->testRunning()) return;
+        m_machine->setTestRunning(false);
+        stateChanged();
+        return;
     case TeacherCommand::clearTries:
         // Once asks (the badge says so), a second press within a few seconds clears.
         if (!m_triesShown) return;

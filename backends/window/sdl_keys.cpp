@@ -68,6 +68,10 @@ TeacherCommand boundCommand(SDL_Keysym const& key) {
     bool const shift = (key.mod & KMOD_SHIFT) != 0;
     switch (key.sym) {
     case SDLK_F2: return TeacherCommand::nextTry;
+    case SDLK_F3:
+        // Ctrl+F3 ends a test; F3 alone is the lesson's (which drops it).
+        if ((key.mod & KMOD_CTRL) != 0) return TeacherCommand::endTest;
+        return TeacherCommand::none;
     case SDLK_F4: return shift ? TeacherCommand::clearTries : TeacherCommand::toggleTries;
     case SDLK_F11: return TeacherCommand::toggleFullScreen;
     case SDLK_PAUSE: return TeacherCommand::togglePause;

@@ -31,5 +31,18 @@ TEST(AppPages, MenuAfterTheTitleWithItsMarker) {
     expectGolden("main_menu", snaps["menu"]);
 }
 
+TEST(AppPages, MenuOfATest) {
+    HeadlessBackend backend(parseKeyScript("@menu enter"));
+    testing::Snapshots snaps;
+    snaps.attach(backend);
+    LessonSettings test;
+    test.testMode = true;
+    Platform p(backend, test);
+    p.screen.enterGraphicsMode();
+    p.screen.setForeground(2);
+    showMainMenu(p);
+    expectGolden("main_menu_test_mode", snaps["menu"]);
+}
+
 }  // namespace
 }  // namespace pl

@@ -206,5 +206,44 @@ TEST(MainMenu, KeysTypedAheadAreTakenInOrder) {
     EXPECT_EQ(cellColours(run->page, 14, 24), std::set<int>{0});
 }
 
+// During a test the menu has the two statements and "ВЫХОД" in a frame of
+// three bands, and the marker wraps over those three. Once the test is over
+// the next menu drawn is the whole one again.
+TEST(MainMenu, TestOffersOnlyTheStatementsUntilItEnds) {
+    LessonSettings test;
+    test.testMode = true;
+    struct Case {
+        std::string_view keys;
+        MenuChoice choice;
+    };
+    Case const cases[] = {
+        {"enter", MenuChoice::fullStatement},
+        {"down enter", MenuChoice::shortStatement},
+        {"down down enter", MenuChoice::exit},
+        {"up enter", MenuChoice::exit},
+        {"down down down enter", MenuChoice::fullStatement},
+        {"up up enter", MenuChoice::shortStatement},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.keys);
+        HeadlessBackend backend(parseKeyScript(c.keys));
+        Platform p(backend, test);
+        p.screen.enterGraphicsMode();
+        EXPECT_EQ(showMainMenu(p), c.choice);
+        // The inner frame ends at the third band; nothing stands below it.
+        EXPECT_EQ(p.screen.page().at(211, 191), 9);
+        EXPECT_EQ(p.screen.page().at(211, 201), 14);
+        for (int y = 202; y < kScreenHeight; ++y) ASSERT_EQ(p.screen.page().at(211, y), 0) << y;
+        EXPECT_TRUE(textStands(p.screen.page(), 11, 36, "ВЫХОД"_cp866, 5));
+    }
+
+    HeadlessBackend backend(parseKeyScript("down down enter"));
+    Platform p(backend, test);
+    p.machine().setTestRunning(false);
+    p.screen.enterGraphicsMode();
+    EXPECT_EQ(showMainMenu(p), MenuChoice::mathModel);
+    for (Item const& item : kItems) EXPECT_TRUE(textStands(p.screen.page(), item.row, item.column, item.text, 5));
+}
+
 }  // namespace
 }  // namespace pl

@@ -294,5 +294,40 @@ TEST(ModelPageRules, HoldForTheLessonsPageAndEveryVersion) {
     expectPageRules(testing::runPage(showFullStatement, {.variant = 1, .story = Story::neutral}));
 }
 
+// A test: from the title the menu's third item is "ВЫХОД", whether chosen
+// with the keys or tapped, so the model page and the demonstration cannot be
+// reached; once the teacher's end-test has been taken, the next menu drawn
+// offers them again.
+TEST(TestMode, ModelAndDemonstrationOnlyAfterTheTestEnds) {
+    Folder dir;
+    for (std::string const keys : {"space down down enter", "space up enter", "space tap:300,150",
+                                   "space enter esc down down enter", "space down enter 2 0 0 enter esc up enter"}) {
+        SCOPED_TRACE(keys);
+        ReplayRun const run = replay({"--test-mode", "--keys", keys});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.find("program ended with status 0"), 0u) << run.out;
+    }
+    // Without the test the same keys open the model page.
+    EXPECT_EQ(replay({"--keys", "space down down enter"}).out.find("program waits for a key"), 0u);
+
+    // Taken while the full statement stands: the menu after it is whole.
+    std::string const text = dir.path("pages.txt");
+    ReplayRun const ended = replay({"--test-mode", "--keys",
+                                    "space enter end-test esc down down enter @model esc down down down enter @demo",
+                                    "--text", text});
+    ASSERT_EQ(ended.status, 0) << ended.err;
+    std::string const pages = testing::contents(text);
+    std::size_t const model = pages.find("[@model]"), demo = pages.find("[@demo]");
+    ASSERT_NE(model, std::string::npos);
+    ASSERT_NE(demo, std::string::npos);
+    EXPECT_NE(pages.substr(model, demo - model).find("Ответ: 200 м/с"), std::string::npos) << pages;
+    EXPECT_NE(pages.find("ДЕМОНСТРАЦИЯ", demo), std::string::npos) << pages;
+
+    // The token belongs to a test; without one it is refused.
+    ReplayRun const stray = replay({"--keys", "space end-test"});
+    EXPECT_EQ(stray.status, 2);
+    EXPECT_NE(stray.err.find("--test-mode"), std::string::npos) << stray.err;
+}
+
 }  // namespace
 }  // namespace pl

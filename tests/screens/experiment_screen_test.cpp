@@ -24,7 +24,8 @@ constexpr LessonSettings kLab{.experiment = true};
 
 // The experiment on its own, from a fresh page, until the script is used up.
 struct LabRun {
-    explicit LabRun(std::string_view keys) : backend(parseKeyScript(keys)), p(backend, kLab) {
+    explicit LabRun(std::string_view keys, LessonSettings const& settings = kLab)
+        : backend(parseKeyScript(keys)), p(backend, settings) {
         snaps.attach(backend);
         try {
             p.screen.enterGraphicsMode();
@@ -68,6 +69,13 @@ TEST(ExperimentPages, TheProbeReadsTheLessonsNumbers) {
     EXPECT_TRUE(cellsShow(page, 1, 7, "сетка через 250 м"_cp866, 7));
     EXPECT_EQ(page.at(202 + 30, 56 + 5), 12);
     EXPECT_EQ(page.at(202 - 30, 56 + 5), 12);
+}
+
+// In a variant the boxes start at its own numbers: variant 7's 240 m/s at 45
+// degrees, the plane at 800 m flying at the answer, 170 m/s, which hits.
+TEST(ExperimentPages, StartsAtTheVariantsNumbers) {
+    LabRun const run("enter", LessonSettings{.variant = 7, .experiment = true});
+    EXPECT_TRUE(cellsShow(run.page(), 23, 1, " 1  240  45°   800  170   попал"_cp866, 14));
 }
 
 // Every refusal is a word on row 3 in light red; nothing is flown (the list

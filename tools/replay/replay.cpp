@@ -93,6 +93,10 @@ std::string helpText() {
             "  --page-address URL  the page's address as the class's tablets open it, for the\n"
             "                      class set's QR codes (default: projectile-lesson.html)\n");
     text += tr(
+        "  --test-mode         a test: the menu offers only the two statements and \"ВЫХОД\"\n"
+        "                      until the script's token end-test, with which the teacher\n"
+        "                      ends the test when the lesson next waits for a key\n");
+    text += tr(
         "  --scale N           PNG and GIF enlarged N times (1 to 8), still 16-colour indexed\n"
         "  --palette NAME      normal (the default); print: on white paper, for printing;\n"
         "                      contrast: the high-contrast colours of the window's --contrast\n"
@@ -154,6 +158,7 @@ struct Options {
     std::optional<std::string> variant, story, model;
     bool typeAhead = false;
     bool lab = false;
+    bool testMode = false;
 };
 
 Options parseArguments(std::vector<std::string> const& args) {
@@ -170,12 +175,12 @@ Options parseArguments(std::vector<std::string> const& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string const& a = args[i];
         auto const option = valued.find(a);
-        bool const flag = a == "--type-ahead" || a == "--lab";
+        bool const flag = a == "--type-ahead" || a == "--lab" || a == "--test-mode";
         if (option == valued.end() && !flag)
             throw std::invalid_argument(fill(tr("unknown argument '{}'"), {printableCut(a)}));
         if (!given.insert(a).second) throw std::invalid_argument(fill(tr("{} is given twice"), {a}));
         if (flag) {
-            (a == "--lab" ? o.lab : o.typeAhead) = true;
+            (a == "--lab" ? o.lab : a == "--test-mode" ? o.testMode : o.typeAhead) = true;
             continue;
         }
         if (i + 1 >= args.size()) throw std::invalid_argument(fill(tr("{} needs a value"), {a}));
@@ -217,6 +222,7 @@ LessonSettings parseSettings(Options const& o) {
         if (!error.empty()) throw std::invalid_argument(error);
     }
     settings.experiment = o.lab;
+    settings.testMode = o.testMode;
     return settings;
 }
 
@@ -281,6 +287,10 @@ void checkScript(KeyScript const& script, Options const& o) {
     for (std::size_t i = 0; i < script.size(); ++i) {
         if (script.isTyped(i)) continue;
         ScriptToken const token = script[i];
+        if (std::holds_alternative<EndTestToken>(token)) {
+            if (!o.testMode) throw std::invalid_argument("'end-test' ends the test of --test-mode, which is not given");
+            continue;
+        }
         if (o.typeAhead) throw std::invalid_argument("snapshots, recording and name tokens cannot be used with --type-ahead");
         if (std::holds_alternative<NameToken>(token)) continue;
         if (auto const* s = std::get_if<SnapshotToken>(&token)) {

@@ -67,6 +67,16 @@ lessonPage.bar = {
     if (again) again.hidden = false;
   },
 
+  // A test runs: the bar offers its end, and the teacher's panels ask first.
+  testRunning: false,
+  setTestRunning: function (running) {
+    this.testRunning = running;
+    var button = document.getElementById('end-test');
+    if (button) button.hidden = !running;
+  },
+  // Whether a teacher's panel may open now: at once outside a test, during one
+  // only when the teacher says yes to `question`.
+  mayOpenDuringTest: function (question) { return !this.testRunning || window.confirm(question); },
   // "Ещё попытка" acts, or no longer does.
   setNextTry: function (available) {
     var button = document.getElementById('nexttry');
@@ -183,6 +193,7 @@ lessonPage.bar = {
     var bar = this;
     toggle.addEventListener('mousedown', function (event) { event.preventDefault(); });
     toggle.addEventListener('click', function (event) {
+      if (form.hidden && !bar.mayOpenDuringTest('Идёт контрольная. Открыть панель учителя?')) return;
       form.hidden = !form.hidden;
       toggle.setAttribute('aria-expanded', form.hidden ? 'false' : 'true');
       if (event.detail > 0) toggle.blur();
@@ -227,6 +238,13 @@ lessonPage.bar = {
     }
     var nextTry = document.getElementById('nexttry');
     if (nextTry) press(nextTry, function () { lessonPage.program.command('next-try'); });
+    var endTest = document.getElementById('end-test');
+    if (endTest) {
+      press(endTest, function () {
+        if (window.confirm('Закончить контрольную? Модель и демонстрация снова будут в меню.'))
+          lessonPage.program.command('end-test');
+      });
+    }
     var wake = function () { bar.wakeBar(); };
     window.addEventListener('pointermove', wake);
     window.addEventListener('pointerdown', wake);

@@ -53,6 +53,8 @@ lessonPage.bridge = {
   toggleTries: function () { lessonPage.record.toggleTries(); },
   triesShown: function () { return lessonPage.record.triesShown; },
   askClear: function () { lessonPage.record.askClear(); },
+  // A test runs (the menu offers only the statements), or it has been ended.
+  testRunning: function (running) { lessonPage.bar.setTestRunning(running); },
 
   // --- The wait's on-screen keys -----------------------------------------------
   waitBegin: function (kind) {

@@ -87,6 +87,8 @@ lessonPage.record = {
     });
   },
   toggleTries: function () {
+    // During a test the record (every try and its outcome) opens only when asked twice.
+    if (!this.triesShown && lessonPage.bar && !lessonPage.bar.mayOpenDuringTest('Идёт контрольная. Открыть таблицу попыток?')) return;
     this.triesShown = !this.triesShown;
     if (this.triesShown) this.helpShown = false;
     var confirm = document.getElementById('tries-confirm');

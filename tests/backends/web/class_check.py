@@ -20,6 +20,9 @@
   on the page, in the panel and in the badge until a save succeeds, and a
   record of the wrong shape written by another page is read field by field
   into a CSV whose every field is quoted;
+- a test (?test=1): the menu is the replay tool's --test-mode menu, the record
+  and the teacher's panel open only when the teacher says yes, and once the
+  test is ended on the bar the next menu offers the model page again;
 - with JavaScript off the page shows its message and no button.
 Screenshots go to SHOTS (the record panel with names, the question before
 clearing, full screen with the bar hidden,
@@ -28,7 +31,7 @@ the badge over the picture, the record not saved).
 usage: class_check.py PAGE.html PROJECTILE_REPLAY SHOTS [PART...]
 The parts (all when none is named), each in a browser of its own: tries (the
 record and the next try), projector (full screen and the badge), storage,
-no-javascript.
+test, no-javascript.
 """
 
 import base64
@@ -175,6 +178,34 @@ def tries_and_next_try(lesson, shots):
                  lesson.js("return lessonPage.test.tries().map(t => t[1]).join(' ')") == '200 ..5' and
                  lesson.js("return document.getElementById('tries-undo').hidden"),
                  '"Вернуть" brings back the tries, in their order, in the page and in the storage')
+
+
+def a_test(lesson, shots):
+    lesson.check(lesson.js("return !document.getElementById('end-test').hidden"),
+                 'during a test the bar offers "Закончить контрольную"')
+    lesson.type('space')
+    lesson.compare('test-menu')
+    lesson.driver.save_screenshot(os.path.join(shots, 'test-menu.png'))
+    # The teacher's panels ask first; a "no" leaves them shut.
+    lesson.js("window.asked = []; window.answer = false;"
+              "window.confirm = function (q) { asked.push(q); return answer; }")
+    lesson.js("document.getElementById('tries-button').click(); document.getElementById('teacher-toggle').click()")
+    lesson.check(lesson.js("return document.getElementById('tries').hidden && document.getElementById('teacher').hidden"),
+                 'told "no", the record and the teacher\'s panel stay shut')
+    lesson.check(lesson.js("return asked.length") == 2, 'both asked: %s' % lesson.js("return asked"))
+    lesson.js("answer = true; document.getElementById('tries-button').click()")
+    lesson.check(not lesson.js("return document.getElementById('tries').hidden"), 'told "yes", the record opens')
+    lesson.js("document.getElementById('tries-button').click()")
+    lesson.js("document.getElementById('end-test').click()")
+    lesson.wait_until(lambda: lesson.js("return document.getElementById('end-test').hidden"), 'the test to end')
+    lesson.typed.append('end-test')
+    lesson.type('enter', 'esc')
+    lesson.compare('menu-after-the-test')
+    lesson.type('down', 'down', 'enter')
+    lesson.compare('model-after-the-test')
+    lesson.js("asked = []; document.getElementById('teacher-toggle').click()")
+    lesson.check(lesson.js("return asked.length === 0 && !document.getElementById('teacher').hidden"),
+                 'after the test the teacher\'s panel opens without asking')
 
 
 def projector(lesson, shots):
@@ -341,7 +372,8 @@ def without_javascript(page):
 
 def main():
     page, replay, shots = sys.argv[1], sys.argv[2], sys.argv[3]
-    parts = {'tries': tries_and_next_try, 'projector': projector, 'storage': storage, 'no-javascript': None}
+    parts = {'tries': tries_and_next_try, 'projector': projector, 'storage': storage, 'test': a_test,
+             'no-javascript': None}
     chosen = sys.argv[4:] or list(parts)
     unknown = [name for name in chosen if name not in parts]
     if unknown:
@@ -351,7 +383,9 @@ def main():
     failures = 0
     with tempfile.TemporaryDirectory() as work:
         for run in (parts[name] for name in chosen if parts[name] is not None):
-            lesson = Lesson(page, replay, work)
+            test = run is a_test
+            lesson = Lesson(page, replay, work, query='?test=1' if test else '',
+                            replay_options=['--test-mode'] if test else ())
             if run is projector:  # a projector's screen of 1024x768
                 lesson.driver.set_window_size(1024, 768)
                 lesson.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {

@@ -25,21 +25,23 @@ TEST(SettingsFile, ASettingALineAndEveryOtherLineNamed) {
         "\n"
         "lab = да\n"
         "fullscreen = no\n"
+        "test-mode = yes\n"
         "colour = red\n"
         "mute = maybe\n"
         "contrast\n",
         "/etc/xdg/projectile-lesson/settings.conf");
-    EXPECT_EQ(file.arguments, (std::vector<std::string>{"--story=neutral", "--model=corrected", "--lab", "--no-fullscreen"}));
+    EXPECT_EQ(file.arguments, (std::vector<std::string>{"--story=neutral", "--model=corrected", "--lab", "--no-fullscreen",
+                                                        "--test-mode"}));
     EXPECT_EQ(file.warnings, (std::vector<std::string>{
-                                 "/etc/xdg/projectile-lesson/settings.conf, line 8: unknown setting 'colour' (left out)",
-                                 "/etc/xdg/projectile-lesson/settings.conf, line 9: mute takes yes or no, not 'maybe' (left out)",
-                                 "/etc/xdg/projectile-lesson/settings.conf, line 10: not a setting: name = value (left out)",
+                                 "/etc/xdg/projectile-lesson/settings.conf, line 9: unknown setting 'colour' (left out)",
+                                 "/etc/xdg/projectile-lesson/settings.conf, line 10: mute takes yes or no, not 'maybe' (left out)",
+                                 "/etc/xdg/projectile-lesson/settings.conf, line 11: not a setting: name = value (left out)",
                              }));
 }
 
 TEST(SettingsFile, TheUsersOverTheMachinesAndTheCommandLineOverBoth) {
     testing::TempFolder dir("pl-settings-");
-    std::ofstream(dir.path("machine.conf")) << "story = neutral\nmodel = corrected\nlab = yes\nmute = yes\n";
+    std::ofstream(dir.path("machine.conf")) << "story = neutral\nmodel = corrected\nlab = yes\nmute = yes\ntest-mode = yes\n";
     std::ofstream(dir.path("user.conf")) << "lab = no\nfullscreen = yes\n";
     std::vector<std::string> const paths = {dir.path("machine.conf"), dir.path("missing.conf"), dir.path("user.conf")};
     std::vector<std::string> warnings;
@@ -49,6 +51,7 @@ TEST(SettingsFile, TheUsersOverTheMachinesAndTheCommandLineOverBoth) {
     EXPECT_EQ(o.lesson.story, Story::hijacker);        // the command line's
     EXPECT_EQ(o.lesson.formulas, Formulas::corrected);  // the machine's
     EXPECT_FALSE(o.lesson.experiment);                  // the user's over the machine's
+    EXPECT_TRUE(o.lesson.testMode);                     // the machine's
     EXPECT_TRUE(o.fullScreen);
     EXPECT_TRUE(o.muted);
     EXPECT_EQ(o.lesson.variant, 3);

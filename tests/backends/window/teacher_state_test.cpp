@@ -31,6 +31,8 @@ TEST(TeacherState, TitleAndBadgeNameEveryStateAndNothingAtNormalPace) {
         {{.variant = 7}, "Полёт снаряда — вариант 7", U"вариант 7"},
         {{.paused = true, .muted = true, .variant = 16}, "Полёт снаряда — вариант 16, пауза, без звука",
          U"вариант 16  ПАУЗА  без звука"},
+        // A test is told until the teacher ends it, first of all.
+        {{.variant = 3, .test = true}, "Полёт снаряда — контрольная, вариант 3", U"КОНТРОЛЬНАЯ  вариант 3"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.title);
@@ -115,6 +117,7 @@ TEST(LessonOptions, TheLessonsVersions) {
         {{"--variants", "3"}, {}, "unknown option '--variants' (see --help)"},
         {{"--lab", "--variant", "2"}, {.variant = 2, .experiment = true}, ""},
         {{"--lab=1"}, {}, "unknown option '--lab=1' (see --help)"},
+        {{"--test-mode", "--variant", "5"}, {.variant = 5, .testMode = true}, ""},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.error);
