@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "backends/common/live_pacer.hpp"
 #include "backends/common/presentation.hpp"
@@ -126,6 +127,9 @@ private:
     shell::TriesLog* m_log = nullptr;
     bool logFailing() const { return m_log != nullptr && m_log->logFailing(); }
     bool m_triesShown = false;
+    // When Shift+F4 was first pressed, while a second press within
+    // kClearConfirmWindow would clear the record; none when it would not.
+    std::optional<WallTime> m_clearAskedAt;
     std::FILE* m_describe;
     TextNews m_textNews;
     FrameReport m_report = FrameReport::fromEnvironment();  // for a program that watches the window
