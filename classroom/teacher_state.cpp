@@ -45,6 +45,7 @@ std::u32string badgeText(TeacherState const& state) {
     else if (state.muted) add(U"без звука");
     else if (state.soundWaiting) add(U"Звук: нажмите любую клавишу");
     if (state.unsaved) add(U"попытки не сохранены");
+    if (state.clearAsked) add(U"Shift+F4 ещё раз: очистить попытки");
     return text;
 }
 

@@ -5,6 +5,7 @@
 // waits. When the lesson ends ("ВЫХОД") the page says so and offers to start again.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -120,6 +121,7 @@ EMSCRIPTEN_KEEPALIVE void pl_web_record_save() {
 EMSCRIPTEN_KEEPALIVE void pl_web_record_clear() {
     if (g_backend != nullptr) g_backend->clearRecord();
 }
+EMSCRIPTEN_KEEPALIVE int pl_web_record_undo() { return g_backend != nullptr && g_backend->undoClear() ? 1 : 0; }
 // Records of tries merged into one, for the teacher who gathers a lab's
 // downloads: the page writes each record's text into the buffer that
 // pl_web_merge_buffer makes, pl_web_merge_add reads it (0 when it is a record,
@@ -144,6 +146,15 @@ EMSCRIPTEN_KEEPALIVE int pl_web_merge_add() {
     return 0;
 }
 EMSCRIPTEN_KEEPALIVE char const* pl_web_merge_text() { return g_mergeText.c_str(); }
+// The student's name and the class, "NAME\nCLASS", written into the same
+// buffer: the next tries' names; empty when taken, else why not.
+EMSCRIPTEN_KEEPALIVE char const* pl_web_record_name() {
+    std::string_view const given(g_mergeText.c_str());
+    std::size_t const split = std::min(given.find('\n'), given.size());
+    std::string const why = g_backend != nullptr ? g_backend->nameStudent(given.substr(0, split), given.substr(std::min(split + 1, given.size()))) : std::string();
+    g_mergeText = why;
+    return g_mergeText.c_str();
+}
 EMSCRIPTEN_KEEPALIVE char const* pl_web_merge_result() {
     g_mergeText = pl::writeTriesTable(pl::mergeTriesTables(g_merging));
     g_merging.clear();

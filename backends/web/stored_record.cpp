@@ -249,6 +249,12 @@ std::optional<StoredTry> tryFrom(Json const& v, std::size_t index) {
     Json const* behind = v.field("behind");    // the try in metres, kept since the readouts
     Json const* mistake = v.field("mistake");
     Json const* experiment = v.field("experiment");
+    Json const* name = v.field("name");
+    Json const* group = v.field("class");
+    Json const* date = v.field("date");
+    for (Json const* text : {name, group, date})
+        if (text && text->kind != Json::Kind::string) return std::nullopt;
+    entry.stamp = TryStamp{name ? name->text : "", group ? group->text : "", date ? date->text : "", ""};
     if (!typed || typed->kind != Json::Kind::string || !speed || speed->kind != Json::Kind::string || !hit ||
         hit->kind != Json::Kind::boolean || !time || time->kind != Json::Kind::string)
         return std::nullopt;
@@ -318,6 +324,13 @@ bool validTry(StoredTry const& entry) {
     if ((t[0] - '0') * 10 + (t[1] - '0') > 23 || t[3] > '5' || t[6] > '5') return false;
     if (entry.report.variant < 0 || entry.report.variant > 16) return false;
     if (entry.at < 0) return false;
+    for (std::string const* name : {&entry.stamp.name, &entry.stamp.group})
+        if (!name->empty() && cleanName(*name) != *name) return false;
+    std::string const& d = entry.stamp.date;
+    if (!d.empty() && (d.size() != 10 || d[4] != '-' || d[7] != '-' ||
+                       !std::all_of(d.begin(), d.end(), [](char c) { return digit(c) || c == '-'; })))
+        return false;
+    if (!entry.stamp.machine.empty()) return false;
     return !entry.id.empty() && entry.id.size() <= 64 &&
            std::all_of(entry.id.begin(), entry.id.end(), [](char c) { return c > ' ' && c < 0x7F && c != '"' && c != '\\'; });
 }
@@ -334,6 +347,17 @@ StoredRecord readStoredRecord(std::string_view text) {
         list = document->field("tries");
         if (cleared && cleared->whole && *cleared->whole >= 0) record.cleared = *cleared->whole;
         else if (cleared) list = nullptr;
+        // Who makes the next tries: taken only when every part of it is right.
+        Json const* student = document->field("student");
+        Json const* name = student ? student->field("name") : nullptr;
+        Json const* group = student ? student->field("class") : nullptr;
+        Json const* at = student ? student->field("at") : nullptr;
+        if (name && group && at && name->kind == Json::Kind::string && group->kind == Json::Kind::string && at->whole &&
+            *at->whole >= 0 && cleanName(name->text) == name->text && cleanName(group->text) == group->text) {
+            record.student = name->text;
+            record.group = group->text;
+            record.named = *at->whole;
+        }
     }
     if (!list || list->kind != Json::Kind::array) {
         record.unreadable = true;
@@ -352,7 +376,15 @@ StoredRecord readStoredRecord(std::string_view text) {
 }
 
 std::string storedText(StoredRecord const& record) {
-    std::string out = "{\"cleared\":" + std::to_string(record.cleared) + ",\"tries\":[";
+    std::string out = "{\"cleared\":" + std::to_string(record.cleared);
+    if (record.named != 0) {
+        out += ",\"student\":{\"name\":";
+        appendString(out, record.student);
+        out += ",\"class\":";
+        appendString(out, record.group);
+        out += ",\"at\":" + std::to_string(record.named) + "}";
+    }
+    out += ",\"tries\":[";
     std::size_t number = 0;
     for (StoredTry const& t : record.tries) {
         if (number > 0) out += ',';
@@ -365,6 +397,12 @@ std::string storedText(StoredRecord const& record) {
         out += std::string(",\"hit\":") + (t.report.hit ? "true" : "false");
         out += ",\"variant\":" + std::to_string(t.report.variant) + ",\"time\":";
         appendString(out, t.time);
+        for (auto const& [key, text] : {std::pair<char const*, std::string const&>{"name", t.stamp.name},
+                                        {"class", t.stamp.group}, {"date", t.stamp.date}})
+            if (!text.empty()) {
+                out += std::string(",\"") + key + "\":";
+                appendString(out, text);
+            }
         if (auto const& shot = t.report.experiment) {
             out += ",\"experiment\":[" + std::to_string(shot->angle) + "," + std::to_string(shot->shellSpeed) + "," +
                    std::to_string(shot->height) + "," + std::to_string(shot->planeSpeed);
@@ -383,6 +421,10 @@ std::string storedText(StoredRecord const& record) {
 StoredRecord merged(StoredRecord const& mine, StoredRecord const& stored) {
     StoredRecord out;
     out.cleared = std::max(mine.cleared, stored.cleared);
+    StoredRecord const& named = mine.named >= stored.named ? mine : stored;
+    out.student = named.student;
+    out.group = named.group;
+    out.named = named.named;
     std::set<std::string> ids;
     for (StoredRecord const* from : {&mine, &stored})
         for (StoredTry const& t : from->tries)
@@ -398,14 +440,50 @@ void PageRecord::load() {
     m_record = merged(m_record, stored);
 }
 
-void PageRecord::add(TryReport const& report, std::int64_t at, std::string time) {
-    m_record.tries.push_back(StoredTry{m_tab + "-" + std::to_string(++m_made), at, report, std::move(time)});
+void PageRecord::add(TryReport const& report, std::int64_t at, std::string time, std::string date) {
+    load();  // the names another tab gave since are the latest
+    TryStamp stamp{m_record.student, m_record.group, std::move(date), ""};
+    m_record.tries.push_back(StoredTry{m_tab + "-" + std::to_string(++m_made), at, report, std::move(time), std::move(stamp)});
     save();
 }
 
+std::string PageRecord::name(std::string_view student, std::string_view group, std::int64_t now) {
+    std::string why;
+    std::string const name = cleanName(student, &why);
+    if (name.empty() && !why.empty()) return why;
+    std::string const label = cleanName(group, &why);
+    if (label.empty() && !why.empty()) return why;
+    load();  // so that the latest names are these, whatever another tab gave before
+    m_record.student = name;
+    m_record.group = label;
+    m_record.named = std::max(now, m_record.named + 1);
+    save();
+    return {};
+}
+
 void PageRecord::clear(std::int64_t now) {
+    load();
+    m_emptied = m_record.tries;
     m_record.clear(std::max(now, m_record.cleared));
     save();
+}
+
+bool PageRecord::undoClear() {
+    if (m_emptied.empty()) return false;
+    load();
+    // Stamped as made just after the clearing, so that no tab's merge drops
+    // them again; in their own order, before every try made since.
+    for (StoredTry& t : m_emptied) t.at = m_record.cleared + 1;
+    std::set<std::string> ids;
+    for (StoredTry const& t : m_record.tries) ids.insert(t.id);
+    std::vector<StoredTry> tries;
+    for (StoredTry& t : m_emptied)
+        if (ids.insert(t.id).second) tries.push_back(std::move(t));
+    for (StoredTry& t : m_record.tries) tries.push_back(std::move(t));
+    m_record.tries = std::move(tries);
+    m_emptied.clear();
+    save();
+    return true;
 }
 
 bool PageRecord::save() {
@@ -416,11 +494,11 @@ bool PageRecord::save() {
 
 std::string PageRecord::panel() const {
     TriesRecord counted;
-    for (StoredTry const& t : m_record.tries) counted.add(t.report, t.time);
+    for (StoredTry const& t : m_record.tries) counted.add(t.report, t.time, t.stamp);
     std::string out = "{\"heading\":";
     appendString(out, triesHeading(counted));
     out += ",\"rows\":[";
-    bool variants = false;
+    bool variants = false, names = false;
     std::string hits;
     for (TryEntry const& e : counted.entries()) {
         if (e.number > 1) {
@@ -437,11 +515,21 @@ std::string PageRecord::panel() const {
         }
         out += ',';
         appendString(out, e.report.variant != 0 ? std::to_string(e.report.variant) : "");
+        for (std::string const* text : {&e.stamp.name, &e.stamp.group}) {
+            out += ',';
+            appendString(out, *text);
+        }
         out += ']';
+        names = names || !e.stamp.name.empty() || !e.stamp.group.empty();
         hits += e.report.hit ? "true" : "false";
         variants = variants || e.report.variant != 0;
     }
     out += "],\"hits\":[" + hits + "],\"variants\":" + (variants ? "true" : "false");
+    out += std::string(",\"names\":") + (names ? "true" : "false") + ",\"student\":";
+    appendString(out, m_record.student);
+    out += ",\"class\":";
+    appendString(out, m_record.group);
+    out += std::string(",\"undo\":") + (canUndoClear() ? "true" : "false");
     out += std::string(",\"unsaved\":") + (m_unsaved ? "true" : "false");
     return out + ",\"refused\":" + std::to_string(m_refused) + "}";
 }
@@ -449,7 +537,7 @@ std::string PageRecord::panel() const {
 std::string recordCsv(StoredRecord const& record, bool experimentColumns) {
     std::string csv(triesCsvHeader(experimentColumns));
     std::size_t number = 0;
-    for (StoredTry const& t : record.tries) csv += csvLine(TryEntry{++number, t.report, t.time}, experimentColumns);
+    for (StoredTry const& t : record.tries) csv += csvLine(TryEntry{++number, t.report, t.time, t.stamp}, experimentColumns);
     return csv;
 }
 

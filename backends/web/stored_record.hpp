@@ -1,8 +1,9 @@
 // stored_record.hpp -- the page's record of tries as it keeps it in the
 // browser's local storage, so that it outlasts a reload.
 //
-// The stored text is JSON: {"cleared": MS, "tries": [TRY, ...]}, each try
-// {"id", "at", "number", "typed", "speed", "hit", "variant", "time"}, and for
+// The stored text is JSON: {"cleared": MS, "student": {"name", "class", "at"},
+// "tries": [TRY, ...]}, each try {"id", "at", "number", "typed", "speed",
+// "hit", "variant", "time"}, with "name", "class" and "date" when known, and for
 // a shot of the experiment "experiment": [angle, v0, H, v, the difference in
 // tenths of a metre, left out when the shell never reached H]; a
 // record from before "cleared", "id" and "at" were kept is a bare array of
@@ -20,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classroom/tries_record.hpp"
 #include "platform/tries.hpp"
 
 namespace pl::web {
@@ -29,10 +31,13 @@ struct StoredTry {
     std::int64_t at = 0;  // when it was made, ms since 1970; 0 in a record kept before that was
     TryReport report;
     std::string time;     // the time of day it was made, "14:05:09"
+    TryStamp stamp{};     // who made it (the name and class then given) and its date
 };
 
 struct StoredRecord {
     std::int64_t cleared = 0;      // when the record was last emptied, ms since 1970
+    std::string student, group;    // who makes the next tries, as the page's fields give them
+    std::int64_t named = 0;        // when they were given, ms since 1970 (the later wins a merge)
     std::vector<StoredTry> tries;  // in the order they were made; numbered from 1 in that order
     std::size_t refused = 0;       // entries of the stored text that were no try
     bool unreadable = false;       // the stored text was there but no record at all
@@ -86,17 +91,30 @@ public:
 
     // What the storage holds, merged in: at the start, and whenever another tab has stored.
     void load();
-    // A try made at `at` (ms since 1970), at the time of day `time`; saved at once.
-    void add(TryReport const& report, std::int64_t at, std::string time);
-    // Empties the record at `now`, in every tab; saved at once.
+    // A try made at `at` (ms since 1970), at the time of day `time` on `date`,
+    // by the student the record names now; saved at once.
+    void add(TryReport const& report, std::int64_t at, std::string time, std::string date = {});
+    // The student and class of the next tries, kept until changed, in every
+    // tab; saved at once. Empty when taken, else why not (cleanName): the
+    // record keeps the names it had.
+    std::string name(std::string_view student, std::string_view group, std::int64_t now);
+    // Empties the record at `now`, in every tab; saved at once. The tries it
+    // held are kept in this tab until undoClear or the page is closed.
     void clear(std::int64_t now);
+    // Puts back the tries the last clear emptied, before any made since (in
+    // every tab, as tries made just after that clearing); false when there is
+    // nothing to put back.
+    bool undoClear();
+    bool canUndoClear() const { return !m_emptied.empty(); }
     // Merges and stores; false (and unsaved()) when the storage refused.
     bool save();
 
     StoredRecord const& record() const { return m_record; }
     bool unsaved() const { return m_unsaved; }
     // The panel as the page shows it, JSON: {"heading", "rows": [[number, typed,
-    // speed, outcome, time, variant], ...], "hits": [...], "variants", "unsaved", "refused"}.
+    // speed, outcome, time, variant, name, class], ...], "hits": [...],
+    // "variants", "names" (whether any try has a name or class), "student",
+    // "class", "undo" (whether a clearing can be undone), "unsaved", "refused"}.
     std::string panel() const;
 
 private:
@@ -104,6 +122,7 @@ private:
     std::string m_tab;
     std::size_t m_made = 0;  // tries this tab has made
     StoredRecord m_record;
+    std::vector<StoredTry> m_emptied;  // the tries the last clear emptied, for undoClear
     bool m_unsaved = false;
     std::size_t m_refused = 0;  // entries of the stored text that were no try, at the last reading
 };

@@ -92,6 +92,17 @@ std::string timeOfDay() {
     int const second = plSecondOfDay();
     return clockText(second / 3600, second / 60 % 60, second % 60);
 }
+EM_JS(int, plDateNumber, (), {
+    var d = new Date();
+    return d.getFullYear() * 10000 + (d.getMonth() + 1) * 100 + d.getDate();
+});
+EM_JS(void, plAskClear, (), { lessonPage.bridge.askClear(); });
+
+// The browser's date, "2027-01-02".
+std::string dateToday() {
+    int const day = plDateNumber();
+    return dateText(day / 10000, day / 100 % 100, day % 100);
+}
 EM_JS(int, plTabNumber, (), { return Math.floor(Math.random() * 1e9); });
 // clang-format on
 
@@ -121,7 +132,7 @@ void BrowserAudio::cut() { plAudioCut(); }
 WebBackend::WebBackend()
     : m_rgba(static_cast<std::size_t>(kScreenWidth) * kScreenHeight),
       m_colours(&kImageDataColours),
-      m_classroom(timeOfDay),
+      m_classroom(timeOfDay, dateToday),
       m_storage(std::make_unique<BrowserStorage>()),
       m_record(*m_storage, tabName()) {}
 
@@ -282,7 +293,7 @@ void WebBackend::hostCommand(TeacherCommand command) {
         plTestRunning(0);
         return;
     case TeacherCommand::clearTries:
-        if (plTriesShown() != 0) clearRecord();  // only what the teacher sees is emptied
+        if (plTriesShown() != 0) plAskClear();  // only what the teacher sees, and only once confirmed
         return;
     case TeacherCommand::toggleReadouts: plReadoutsCommand(); return;
     default: return;
@@ -305,8 +316,9 @@ void WebBackend::showReadouts() {
 
 void WebBackend::tryMade(TryReport const& report) {
     m_classroom.tryMade(report);
-    std::string const& time = m_classroom.record().entries().back().time;
-    m_record.add(report, nowMs(), time);
+    TryEntry const& entry = m_classroom.record().entries().back();
+    std::string const& time = entry.time;
+    m_record.add(report, nowMs(), time, entry.stamp.date);
     showRecord();
     plTryMade(report.typed.c_str(), speedText(report.speed).c_str(), report.hit ? 1 : 0, time.c_str());
 }
@@ -325,6 +337,18 @@ void WebBackend::saveRecord() {
 void WebBackend::clearRecord() {
     m_record.clear(nowMs());
     showRecord();
+}
+
+bool WebBackend::undoClear() {
+    bool const undone = m_record.undoClear();
+    showRecord();
+    return undone;
+}
+
+std::string WebBackend::nameStudent(std::string_view student, std::string_view group) {
+    std::string why = m_record.name(student, group, nowMs());
+    showRecord();
+    return why;
 }
 
 std::string WebBackend::recordCsv() const { return web::recordCsv(m_record.record(), m_experimentColumns); }

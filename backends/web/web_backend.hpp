@@ -88,6 +88,10 @@ public:
     void recordChanged();
     void saveRecord();
     void clearRecord();
+    // Puts back what the last clearing emptied; false when nothing is kept.
+    bool undoClear();
+    // The student and class of the next tries; empty when taken, else why not.
+    std::string nameStudent(std::string_view student, std::string_view group);
     std::string recordCsv() const;
     // The badge's words for what the page knows of its state (the pace, the
     // sound), with the variant and whether the record is saved.

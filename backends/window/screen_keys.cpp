@@ -49,6 +49,10 @@ std::vector<KeyCode> ScreenKeys::pressed(int x, int y, PictureFit const& fit, in
                                          int unit, WallTime now, bool pageTaps) {
     KeysLayout const layout = layoutKeys(width, height, fit, offer(wait), unit, true);
     bool const wasShown = shown(layout, now);
+    // Once the strip has been seen, a press where one of its keys stands is
+    // that key's even after the strip went: the student aimed at the key (a
+    // digit of the speed), not at the picture under it.
+    bool const keysHit = wasShown || (m_used && !m_hidden && layout.strip);
     bool const onPicture = x >= fit.x && y >= fit.y && x < fit.x + fit.width && y < fit.y + fit.height;
     m_used = true;
     m_lastUse = now;
@@ -56,7 +60,7 @@ std::vector<KeyCode> ScreenKeys::pressed(int x, int y, PictureFit const& fit, in
         m_hidden = false;
         return {};
     }
-    PointerHit const hit = pointerHit(layout, wasShown, fit, x, y);
+    PointerHit const hit = pointerHit(layout, keysHit, fit, x, y);
     if (hit.kind == PointerHit::Kind::hide) m_hidden = true;
     if (hit.kind == PointerHit::Kind::page && !pageTaps) return {};
     return keysOf(hit, wait);

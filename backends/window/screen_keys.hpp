@@ -41,7 +41,8 @@ public:
     // Shown from the start where the desktop has a touch screen.
     void start(bool touchScreen) { m_used = touchScreen; }
     // A pointer was pressed at output pixel (x, y): the keys it gives. With
-    // `pageTaps` false a tap on the picture gives none.
+    // `pageTaps` false a tap on the picture gives none. A press that brings a
+    // faded strip back gives the key it lands on, as if the strip still stood.
     std::vector<KeyCode> pressed(int x, int y, PictureFit const& fit, int width, int height, WaitHint wait, int unit,
                                  WallTime now, bool pageTaps = true);
     // Whether the keys change what the window shows since `shownAt` (a new

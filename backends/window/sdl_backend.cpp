@@ -50,7 +50,8 @@ TeacherState SdlBackend::teacherState() const {
                         .noDevice = m_sink == nullptr,
                         .variant = m_variant,
                         .unsaved = logFailing(),
-                        .test = m_machine != nullptr && m_machine->testRunning()};
+                        .test = m_machine != nullptr && m_machine->testRunning(),
+                        .clearAsked = m_clearAskedAt.has_value()};
 }
 
 SdlBackend::~SdlBackend() {
@@ -58,6 +59,11 @@ SdlBackend::~SdlBackend() {
     shell::restoreSignalHandlers();
     closeSound();
 }
+
+namespace {
+// How long a first Shift+F4 waits for the second that clears the record.
+constexpr WallTime kClearConfirmWindow = 4'000'000'000;
+}  // namespace
 
 void SdlBackend::closeSound() {
     m_speaker.setSink(nullptr);
@@ -78,6 +84,10 @@ void SdlBackend::keyboardPolled(Machine& machine) {
     m_readouts.waitChanged(machine.waitHint());
     // The flight's outcome may change the readouts and nothing on the page.
     if (m_readoutsShown && m_readouts.version() != m_readoutsDrawn) m_pacer.redrawAll();
+    if (m_clearAskedAt && wallNow() - *m_clearAskedAt > kClearConfirmWindow) {
+        m_clearAskedAt.reset();  // the question lapses, and the badge with it
+        stateChanged();
+    }
     m_pacer.keyboardPolled(machine);
 }
 
@@ -251,9 +261,16 @@ void SdlBackend::hostCommand(TeacherCommand command) {
         stateChanged();
         return;
     case TeacherCommand::clearTries:
+        // Once asks (the badge says so), a second press within a few seconds clears.
         if (!m_triesShown) return;
-        m_classroom.clearRecord();
-        showTries(true);
+        if (!m_clearAskedAt || wallNow() - *m_clearAskedAt > kClearConfirmWindow) {
+            m_clearAskedAt = wallNow();
+        } else {
+            m_clearAskedAt.reset();
+            m_classroom.clearRecord();
+            showTries(true);
+        }
+        stateChanged();
         return;
     default: return;
     }

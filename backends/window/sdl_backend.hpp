@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "backends/common/live_pacer.hpp"
 #include "classroom/readouts_panel.hpp"
@@ -134,6 +135,9 @@ private:
     bool m_readoutsShown = false;
     std::uint64_t m_readoutsDrawn = 0;  // the panel's version last drawn, with the place below
     ReadoutsRoom m_readoutsRoom;
+    // When Shift+F4 was first pressed, while a second press within
+    // kClearConfirmWindow would clear the record; none when it would not.
+    std::optional<WallTime> m_clearAskedAt;
     std::FILE* m_describe;
     TextNews m_textNews;
     FrameReport m_report = FrameReport::fromEnvironment();  // for a program that watches the window

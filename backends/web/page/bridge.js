@@ -52,6 +52,7 @@ lessonPage.bridge = {
   toggleMute: function () { lessonPage.sound.toggleMute(); },
   toggleTries: function () { lessonPage.record.toggleTries(); },
   triesShown: function () { return lessonPage.record.triesShown; },
+  askClear: function () { lessonPage.record.askClear(); },
   // A test runs (the menu offers only the statements), or it has been ended.
   testRunning: function (running) { lessonPage.bar.setTestRunning(running); },
 

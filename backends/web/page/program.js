@@ -126,6 +126,16 @@ lessonPage.program = {
   // The same record in the spreadsheet form.
   sheetCsv: function () { return this.ready ? UTF8ToString(_pl_web_tries_sheet()) : ''; },
   clearRecord: function () { if (this.ready) _pl_web_record_clear(); },
+  undoClear: function () { return this.ready && _pl_web_record_undo() === 1; },
+  // The next tries' student and class; '' when taken, else why not.
+  nameStudent: function (student, group) {
+    if (!this.ready) return '';
+    var bytes = new TextEncoder().encode(student + '\n' + group);
+    var at = _pl_web_merge_buffer(bytes.length);
+    HEAPU8.set(bytes, at);
+    HEAPU8[at + bytes.length] = 0;
+    return UTF8ToString(_pl_web_record_name());
+  },
   recordChanged: function () { if (this.ready) _pl_web_record_changed(); },
   saveRecord: function () { if (this.ready) _pl_web_record_save(); },
   // Records of tries (their texts) as one CSV: {csv} or {file, error} for the

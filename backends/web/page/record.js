@@ -39,7 +39,8 @@ lessonPage.record = {
       return false;  // full, or no storage for this page
     }
   },
-  // The record as the program says it now: {heading, rows, hits, variants, unsaved, refused}.
+  // The record as the program says it now: {heading, rows, hits, variants,
+  // names, student, class, undo, unsaved, refused}.
   show: function (panel) {
     this.panel = panel;
     clearTimeout(this.retryTimer);
@@ -90,6 +91,8 @@ lessonPage.record = {
     if (!this.triesShown && lessonPage.bar && !lessonPage.bar.mayOpenDuringTest('Идёт контрольная. Открыть таблицу попыток?')) return;
     this.triesShown = !this.triesShown;
     if (this.triesShown) this.helpShown = false;
+    var confirm = document.getElementById('tries-confirm');
+    if (confirm) confirm.hidden = true;  // a question left open is no answer
     this.renderTries();
     this.renderHelp();
   },
@@ -104,8 +107,18 @@ lessonPage.record = {
     var body = document.getElementById('tries-rows');
     body.textContent = '';
     document.getElementById('tries-variant').hidden = !record.variants;
+    Array.prototype.forEach.call(document.querySelectorAll('.tries-names'), function (h) { h.hidden = !record.names; });
+    // The fields show the names the record keeps, unless someone is typing in them.
+    var student = document.getElementById('tries-student'), group = document.getElementById('tries-class');
+    if (student && document.activeElement !== student && document.activeElement !== group) {
+      student.value = record.student;
+      group.value = record['class'];
+    }
+    var undo = document.getElementById('tries-undo');
+    if (undo) undo.hidden = !record.undo;
     for (var i = 0; i < record.rows.length; i++) {
-      var cells = record.variants ? record.rows[i] : record.rows[i].slice(0, 5);
+      var cells = record.rows[i].slice(0, record.variants ? 6 : 5);
+      if (record.names) cells = cells.concat(record.rows[i].slice(6, 8));
       var row = document.createElement('tr');
       for (var j = 0; j < cells.length; j++) {
         var cell = document.createElement('td');
@@ -126,6 +139,33 @@ lessonPage.record = {
     }
     var scroller = document.getElementById('tries-table');
     if (scroller) scroller.scrollTop = scroller.scrollHeight;  // the newest, at the bottom, in view
+  },
+
+  // The names in the fields for the next tries.
+  nameStudent: function () {
+    var said = lessonPage.program.nameStudent(document.getElementById('tries-student').value,
+                                              document.getElementById('tries-class').value);
+    var message = document.getElementById('tries-who-said');
+    message.hidden = false;
+    message.className = said ? 'warning' : '';
+    var record = this.panel || { student: '', 'class': '' };
+    message.textContent = said ? 'Имя не принято: ' + said + '.' :
+        record.student || record['class'] ? 'Следующие попытки: ' + [record.student, record['class']].filter(Boolean).join(', ') + '.'
+                                          : 'Следующие попытки — без имени.';
+  },
+  // Clearing asks first, in the panel itself (Shift+F4 too); "Вернуть" puts
+  // the tries back until the page is closed.
+  askClear: function () {
+    if (!this.triesShown) return;
+    var dialog = document.getElementById('tries-confirm');
+    dialog.hidden = false;
+    document.getElementById('tries-confirm-no').focus({ preventScroll: true });
+  },
+  answerClear: function (yes) {
+    document.getElementById('tries-confirm').hidden = true;
+    if (yes) lessonPage.program.clearRecord();
+    var next = document.getElementById(yes && this.panel && this.panel.undo ? 'tries-undo' : 'tries-clear');
+    if (next) next.focus({ preventScroll: true });
   },
 
   // --- Help --------------------------------------------------------------------
@@ -198,7 +238,15 @@ lessonPage.record = {
     };
     on('tries-button', function () { record.toggleTries(); });
     on('tries-close', function () { record.toggleTries(); });
-    on('tries-clear', function () { lessonPage.program.clearRecord(); });
+    on('tries-clear', function () { record.askClear(); });
+    on('tries-confirm-yes', function () { record.answerClear(true); });
+    on('tries-confirm-no', function () { record.answerClear(false); });
+    on('tries-undo', function () { lessonPage.program.undoClear(); });
+    var who = document.getElementById('tries-who');
+    if (who) who.addEventListener('submit', function (event) {
+      event.preventDefault();
+      record.nameStudent();
+    });
     on('tries-csv', function () { record.download(); });
     on('tries-sheet', function () { record.download(lessonPage.program.sheetCsv(), 'попытки-для-таблицы.csv'); });
     var chooser = document.getElementById('tries-files');

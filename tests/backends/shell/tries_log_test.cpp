@@ -3,8 +3,8 @@
 // file at once (tries_log_targets_test.cpp: where writes fail).
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fstream>
+#include <latch>
 #include <set>
 #include <string>
 #include <thread>
@@ -82,12 +82,13 @@ TEST_F(TriesLog, ALastLineLeftCutIsEndedBeforeTheNextTry) {
 TEST_F(TriesLog, LessonsSharingALogNeverNumberTwoTriesAlike) {
     constexpr int kLessons = 8, kTries = 5;
     std::string const log = path("class.csv");
-    std::atomic<int> ready{0};
+    // All start together; they wait in the latch rather than spin, since a
+    // spinning thread can hold up the others' start under an emulator.
+    std::latch ready(kLessons);
     std::vector<std::thread> lessons;
     for (int i = 0; i < kLessons; ++i)
         lessons.emplace_back([&] {
-            ++ready;
-            while (ready < kLessons) std::this_thread::yield();
+            ready.arrive_and_wait();
             WindowTries tries(log);
             for (int t = 0; t < kTries; ++t) tries.tryMade(t % 2 == 0 ? kHit : kMiss);
             EXPECT_EQ(tries.record().entries().back().number, static_cast<std::size_t>(kTries));

@@ -5,8 +5,13 @@
   browser has not allowed sound yet), and after it;
 - "Ещё попытка" (F2 and its button) at a try's end brings the speed entry,
   pixel for pixel what Esc, Down and Enter make; in the menu it changes nothing;
-- the record of tries: a hit and an odd entry ("..5"), counted, kept across a
-  reload, its CSV (the replay tool's lines for the same tries, times aside), cleared;
+- the record of tries: the student's name and class typed into its fields
+  (the lesson gets none of those keys), a hit and an odd entry ("..5"),
+  counted, with the names and the date, kept across a reload with the names
+  in the fields, its CSV (the replay tool's lines for the same tries and names,
+  times and dates aside); a name with a control character refused; clearing
+  asks first (the button and Shift+F4), "Отмена" keeps the record, and
+  "Вернуть" brings a cleared record back, in the storage too;
 - full screen at 1024x768: the picture fills the screen's height once the bar
   has hidden itself; the badge stands over the picture when paused, at least
   as tall as the lesson's text, and is gone at normal pace;
@@ -22,7 +27,8 @@
   and the teacher's panel open only when the teacher says yes, and once the
   test is ended on the bar the next menu offers the model page again;
 - with JavaScript off the page shows its message and no button.
-Screenshots go to SHOTS (the record panel, full screen with the bar hidden,
+Screenshots go to SHOTS (the record panel with names, the question before
+clearing, full screen with the bar hidden,
 the badge over the picture, the record not saved).
 
 usage: class_check.py PAGE.html PROJECTILE_REPLAY SHOTS [PART...]
@@ -42,6 +48,7 @@ import time
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -84,6 +91,15 @@ def tries_and_next_try(lesson, shots):
     lesson.js("localStorage.removeItem('projectile-lesson.tries')")
     lesson.js("lessonPage.test.reloadRecord()")
 
+    # The next student types a name and a class into the record's fields: real
+    # keys, none of which may reach the lesson (its pictures are compared below).
+    lesson.js("lessonPage.test.toggleTries()")
+    lesson.driver.find_element(By.ID, 'tries-student').send_keys('  Аня  Петрова ')
+    lesson.driver.find_element(By.ID, 'tries-class').send_keys('9А', Keys.ENTER)
+    said = lesson.js("return document.getElementById('tries-who-said').textContent")
+    lesson.check(said == 'Следующие попытки: Аня Петрова, 9А.', 'the names are taken: ' + said)
+    lesson.js("lessonPage.test.toggleTries(); document.getElementById('screen').focus()")
+
     lesson.type('space')
     lesson.check('Звук включён' in state(lesson), 'after the first key the sound is on: ' + state(lesson))
     lesson.check(badge(lesson) is None, 'at normal pace with sound there is no badge')
@@ -115,16 +131,18 @@ def tries_and_next_try(lesson, shots):
     lesson.check(count == 'Попытки: 2, попали 1, не попали 1', 'the record counts: ' + count)
     lesson.check(len(rows) == 2 and rows[0].split('\t')[:4] == ['1', '200', '200', 'попал']
                  and rows[1].split('\t')[:4] == ['2', '..5', '0', 'не попал'], 'the record\'s rows: %s' % rows)
+    lesson.check(all(row.split('\t')[-2:] == ['Аня Петрова', '9А'] for row in rows), 'the rows name the student: %s' % rows)
     lesson.driver.save_screenshot(os.path.join(shots, 'record-panel.png'))
     csv = lesson.js("return lessonPage.test.csv()")
     lesson.check(re.fullmatch('номер,введено,скорость,итог,время,вариант,имя,класс,дата,машина,отставание \\(м\\),ошибка\r\n'
-                              '"1","200","200","попал","\\d\\d:\\d\\d:\\d\\d","","","","","","0.0",""\r\n'
-                              '"2","..5","0","не попал","\\d\\d:\\d\\d:\\d\\d","","","","","","603.1",""\r\n', csv) is not None,
+                              '"1","200","200","попал","\\d\\d:\\d\\d:\\d\\d","","Аня Петрова","9А","20\\d\\d-\\d\\d-\\d\\d","","0.0",""\r\n'
+                              '"2","..5","0","не попал","\\d\\d:\\d\\d:\\d\\d","","Аня Петрова","9А","20\\d\\d-\\d\\d-\\d\\d","","603.1",""\r\n',
+                              csv) is not None,
                  'the CSV is the record: %r' % csv)
 
-    # The page's download and the replay tool's record of the same tries are the same lines, the times aside.
+    # The page's download and the replay tool's record of the same tries are the same lines, times and dates aside.
     replayed = os.path.join(lesson.work, 'tries.csv')
-    subprocess.run([lesson.replay, '--keys', 'space down enter 2 0 0 enter esc down enter . . 5 enter',
+    subprocess.run([lesson.replay, '--keys', 'class:9А name:Аня_Петрова space down enter 2 0 0 enter esc down enter . . 5 enter',
                     '--tries', replayed], check=True, stdout=subprocess.DEVNULL)
     with open(replayed, encoding='utf-8', newline='') as file:
         replay_csv = file.read()
@@ -135,9 +153,34 @@ def tries_and_next_try(lesson, shots):
     lesson.wait_until(lambda: lesson.js("return lessonPage.test.ready()"), 'the page again')
     kept = lesson.js("return lessonPage.test.tries().map(t => [t[0], t[1], t[3]])")
     lesson.check(kept == [['1', '200', 'попал'], ['2', '..5', 'не попал']], 'the record outlasts a reload: %s' % kept)
-    lesson.js("lessonPage.test.toggleTries(); document.getElementById('tries-clear').click()")
-    lesson.check(lesson.js("return lessonPage.test.tries().length + JSON.parse(localStorage.getItem('projectile-lesson.tries')).tries.length") == 0,
-                 'cleared, in the page and in the storage')
+    lesson.js("lessonPage.test.toggleTries()")
+    fields = lesson.js("return [document.getElementById('tries-student').value, document.getElementById('tries-class').value]")
+    lesson.check(fields == ['Аня Петрова', '9А'], 'the names stay in the fields until changed: %s' % fields)
+    lesson.js("var s = document.getElementById('tries-student'); s.value = 'a\\u0007b';"
+              "document.getElementById('tries-name').click()")
+    said = lesson.js("return document.getElementById('tries-who-said').textContent")
+    lesson.check(said.startswith('Имя не принято') and
+                 lesson.js("return JSON.parse(localStorage.getItem('projectile-lesson.tries')).student.name") == 'Аня Петрова',
+                 'a name with a control character is refused, and the record keeps its names: ' + said)
+
+    stored_count = "return lessonPage.test.tries().length + ' ' + JSON.parse(localStorage.getItem('projectile-lesson.tries')).tries.length"
+    asked = "return !document.getElementById('tries-confirm').hidden"
+    lesson.js("document.getElementById('tries-clear').click()")
+    lesson.check(lesson.js(asked) and lesson.js(stored_count) == '2 2', '"Очистить" asks first and clears nothing yet')
+    lesson.driver.save_screenshot(os.path.join(shots, 'record-clear-asks.png'))
+    lesson.js("document.getElementById('tries-confirm-no').click()")
+    lesson.check(not lesson.js(asked) and lesson.js(stored_count) == '2 2', '"Отмена" keeps the record')
+    ActionChains(lesson.driver).key_down(Keys.SHIFT).send_keys(F4).key_up(Keys.SHIFT).perform()
+    lesson.wait_until(lambda: lesson.js(asked), 'Shift+F4 asks too')
+    lesson.check(lesson.js(stored_count) == '2 2', 'Shift+F4 clears nothing before the answer')
+    lesson.js("document.getElementById('tries-confirm-yes').click()")
+    lesson.check(lesson.js(stored_count) == '0 0', 'cleared, in the page and in the storage')
+    lesson.check(lesson.js("return !document.getElementById('tries-undo').hidden"), '"Вернуть" is offered after clearing')
+    lesson.js("document.getElementById('tries-undo').click()")
+    lesson.check(lesson.js(stored_count) == '2 2' and
+                 lesson.js("return lessonPage.test.tries().map(t => t[1]).join(' ')") == '200 ..5' and
+                 lesson.js("return document.getElementById('tries-undo').hidden"),
+                 '"Вернуть" brings back the tries, in their order, in the page and in the storage')
 
 
 MEETING_150 = ('Снаряд поднялся на высоту самолёта через 3,0 с, в 603 м от пушки. Самолёт был в 452 м: '
@@ -251,8 +294,15 @@ def bar_seconds(lesson):
 
 
 def without_times(csv):
-    """The CSV's lines with the time field (the fifth) emptied: the page's is the time of day, the replay's program time."""
-    return [re.sub(r'^((?:"[^"]*",){4})"[^"]*"', r'\1""', line) for line in csv.split('\r\n')]
+    """The CSV's lines with the time and the date emptied: the page's are the time of day and the day, the replay's
+    program time and none."""
+    lines = []
+    for line in csv.split('\r\n'):
+        fields = line.split('","')
+        if len(fields) == 10:
+            fields[4] = fields[8] = ''
+        lines.append('","'.join(fields))
+    return lines
 
 
 def stored_tries(lesson):

@@ -302,8 +302,11 @@ def as_a_file():
         ActionChains(driver).send_keys(key).perform()
         wait_until(lambda: settled_count() > before and js('return lessonPage.test.settled()'), 'the lesson')
     own = list(csv.reader(io.StringIO(js('return lessonPage.test.csv()'))))[1:]
-    pc01 = 'номер,введено,скорость,итог,время,вариант\r\n1,200,200,попал,00:00:01,\r\n2,150,150,не попал,23:59:59,\r\n'
-    pc02 = 'номер,введено,скорость,итог,время,вариант\r\n1,200,200,попал,00:00:01,\r\n'  # a copy of pc01's first
+    # The lab's files are of the page's own day (its try's date), so that time alone orders them.
+    day = own[0][8]
+    pc01 = ('номер,введено,скорость,итог,время,вариант,дата\r\n1,200,200,попал,00:00:01,,%s\r\n'
+            '2,150,150,не попал,23:59:59,,%s\r\n' % (day, day))
+    pc02 = 'номер,введено,скорость,итог,время,вариант,дата\r\n1,200,200,попал,00:00:01,,%s\r\n' % day  # a copy of pc01's first
     script = ("var done = arguments[arguments.length - 1];"
               "lessonPage.record.download = function (text, name) { window.saved = [name, text]; };"
               "var files = arguments[0].map(function (f) { return new File([f[1]], f[0]); });"

@@ -91,6 +91,15 @@ TEST(StoredRecord, ReadsEveryFieldAndLeavesOutWhatIsNoTry) {
          0, 1, false},
         {"the numbers as words", R"([{"typed":"опыт","speed":"200","hit":true,"time":"10:00:00","experiment":["60",400,1000,200]}])",
          0, 1, false},
+        // who made it: a name and class as the page keeps them, a date
+        {"a named try", R"([{"typed":"200","speed":"200","hit":true,"time":"10:00:00","name":"Аня","class":"9А","date":"2027-01-02"}])",
+         1, 0, false},
+        {"a name with a line break", R"([{"typed":"200","speed":"200","hit":true,"time":"10:00:00","name":"a\nb"}])", 0, 1, false},
+        {"a name with blanks around", R"([{"typed":"200","speed":"200","hit":true,"time":"10:00:00","name":" Аня"}])", 0, 1, false},
+        {"a name as a number", R"([{"typed":"200","speed":"200","hit":true,"time":"10:00:00","name":5}])", 0, 1, false},
+        {"no such date", R"([{"typed":"200","speed":"200","hit":true,"time":"10:00:00","date":"2.1.2027"}])", 0, 1, false},
+        {"a machine's name, which the page never has", R"([{"typed":"200","speed":"200","hit":true,"time":"10:00:00","machine":"x"}])",
+         1, 0, false},
     };
     for (Case const& c : cases) {
         StoredRecord const r = readStoredRecord(c.text);
@@ -149,6 +158,48 @@ TEST(StoredRecord, TwoTabsKeepEachOthersTriesAndAClearingReachesBoth) {
     reloaded.load();
     EXPECT_EQ(typedOf(readStoredRecord(storage.text)), "..5");
     EXPECT_EQ(typedOf(reloaded.record()), "..5");
+}
+
+// The names typed into one tab stamp every tab's next tries until they are
+// changed, and outlast a reload; a name that is no name changes nothing.
+TEST(StoredRecord, TheNamesGivenStampTheNextTriesInEveryTab) {
+    FakeStorage storage;
+    PageRecord a(storage, "a"), b(storage, "b");
+    a.add(report("200", true), 1000, "10:00:00", "2027-01-02");
+    EXPECT_EQ(a.name("  Аня   Петрова ", "9А", 1500), "");
+    EXPECT_NE(b.name("a\x07" "b", "9Б", 1600), "");
+    b.load();
+    b.add(report("165", false), 2000, "10:00:01", "2027-01-02");
+    EXPECT_EQ(b.name("Пётр", "9А", 2500), "");
+    a.add(report("1.5", false), 3000, "10:00:02", "2027-01-02");
+    PageRecord reloaded(storage, "c");
+    reloaded.load();
+    std::string const csv = recordCsv(reloaded.record());
+    EXPECT_NE(csv.find("\"10:00:00\",\"\",\"\",\"\",\"2027-01-02\",\"\"\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"10:00:01\",\"\",\"Аня Петрова\",\"9А\",\"2027-01-02\",\"\"\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"10:00:02\",\"\",\"Пётр\",\"9А\",\"2027-01-02\",\"\"\r\n"), std::string::npos) << csv;
+    EXPECT_NE(reloaded.panel().find("\"student\":\"Пётр\",\"class\":\"9А\""), std::string::npos) << reloaded.panel();
+    EXPECT_EQ(storedText(readStoredRecord(storage.text)), storage.text);
+}
+
+// A clearing can be undone by the tab that made it: the tries come back in
+// their order, before one made since, in the storage too, and the other tab's
+// next save keeps them; after that there is nothing more to undo.
+TEST(StoredRecord, AClearingIsUndoneInEveryTab) {
+    FakeStorage storage;
+    PageRecord a(storage, "a"), b(storage, "b");
+    a.add(report("200", true), 1000, "10:00:00");
+    a.add(report("165", false), 2000, "10:00:01");
+    b.load();
+    EXPECT_FALSE(a.canUndoClear());
+    a.clear(3000);
+    b.add(report("..5", false), 4000, "10:00:03");  // b heard of the clearing only now
+    EXPECT_TRUE(a.undoClear());
+    EXPECT_FALSE(a.undoClear());
+    EXPECT_EQ(typedOf(readStoredRecord(storage.text)), "200 165 ..5");
+    b.add(report("1.5", false), 5000, "10:00:04");
+    EXPECT_EQ(typedOf(readStoredRecord(storage.text)), "200 165 ..5 1.5");
+    EXPECT_EQ(typedOf(b.record()), "200 165 ..5 1.5");
 }
 
 TEST(StoredRecord, AFullStorageKeepsTheTryAndSaysSoUntilASaveSucceeds) {

@@ -2,6 +2,7 @@
 // wait at several window sizes, and what a press on them or on the picture gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "backends/headless/key_script.hpp"
@@ -116,6 +117,29 @@ TEST(ScreenKeys, TheStripComesAndGoes) {
     // picture it is the picture's, unless page taps are not taken now.
     EXPECT_EQ(spelled(keys.pressed(10, 10, fit, 640, 480, end, 1, 13 * second, false)), "");
     EXPECT_EQ(spelled(keys.pressed(box.x + 1, box.y + 1, fit, 640, 480, end, 1, 13 * second, false)), "esc");
+}
+
+// A press that brings a faded strip back counts as the key it lands on: the
+// first digit of a speed typed after a pause is not lost.
+TEST(ScreenKeys, ATapThatBringsTheStripBackIsTheKeysToo) {
+    PictureFit const fit = fitPicture(640, 480, ScaleMode::fill);
+    WaitHint const entry = WaitHint::speedEntry(0);
+    ScreenKeys keys;
+    keys.start(false);
+    KeysLayout const layout = layoutKeys(640, 480, fit, entry, 1, true);
+    ASSERT_TRUE(layout.strip);
+    auto const boxOf = [&](ScreenKey key) {
+        return *std::find_if(layout.boxes.begin(), layout.boxes.end(), [&](KeyBox const& b) { return b.key == key; });
+    };
+    KeyBox const two = boxOf(ScreenKey::digit2), zero = boxOf(ScreenKey::digit0);
+    WallTime const second = 1'000'000'000;
+    // Never seen: the press is the picture's, which takes no typing.
+    EXPECT_EQ(spelled(keys.pressed(two.x + 1, two.y + 1, fit, 640, 480, entry, 1, 10 * second)), "");
+    // Long after the strip went, the press is still the key's.
+    WallTime const later = 10 * second + ScreenKeys::kStripTime + 5 * second;
+    EXPECT_FALSE(keys.nextChange(later));
+    EXPECT_EQ(spelled(keys.pressed(two.x + 1, two.y + 1, fit, 640, 480, entry, 1, later)), "2");
+    EXPECT_EQ(spelled(keys.pressed(zero.x + 1, zero.y + 1, fit, 640, 480, WaitHint::speedEntry(1), 1, later + second)), "0");
 }
 
 // With the classroom, a try's end offers "Ещё попытка" after "В меню", and a

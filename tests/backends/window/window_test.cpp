@@ -96,6 +96,33 @@ TEST_F(DummyWindow, KeysReachTheProgramInTypingOrderAndTeacherKeysDoNot) {
     EXPECT_EQ(backend.clock().paceShift(), 1);
 }
 
+// Shift+F4 asks first: the badge and the title say so and the record stays;
+// a second press within a few seconds clears it.
+TEST_F(DummyWindow, ShiftF4ClearsTheRecordOnlyWhenPressedTwice) {
+    SdlBackend backend;
+    Platform p(backend);
+    backend.attach(p.machine());
+    backend.tryMade(TryReport{"200", 200.0f, true, 0});
+    backend.tryMade(TryReport{"165", 165.0f, false, 0});
+    auto const pressed = [&](SDL_Keymod modifiers) {
+        pushEvent(keyDown(SDLK_F4, SDL_SCANCODE_F4, modifiers));
+        for (int polls = 0; polls < 1000 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0; ++polls)
+            p.keyboard.pollKey();
+        p.keyboard.pollKey();
+    };
+    pressed(KMOD_LSHIFT);
+    EXPECT_FALSE(backend.teacherState().clearAsked) << "with the record hidden Shift+F4 does nothing";
+    pressed(KMOD_NONE);
+    ASSERT_TRUE(backend.triesShown());
+    pressed(KMOD_LSHIFT);
+    EXPECT_TRUE(backend.teacherState().clearAsked);
+    EXPECT_NE(badgeText(backend.teacherState()).find(U"Shift+F4 ещё раз"), std::u32string::npos);
+    EXPECT_EQ(backend.classroom().record().entries().size(), 2u) << "one press cleared the record";
+    pressed(KMOD_LSHIFT);
+    EXPECT_FALSE(backend.teacherState().clearAsked);
+    EXPECT_TRUE(backend.classroom().record().entries().empty()) << "the second press did not clear";
+}
+
 TEST_F(DummyWindow, PauseHoldsProgramTimeAndF6StepsItBy1_30s) {
     SdlBackend backend;
     Platform p(backend);
