@@ -299,7 +299,7 @@ def without_times(csv):
     lines = []
     for line in csv.split('\r\n'):
         fields = line.split('","')
-        if len(fields) == 10:
+        if len(fields) == 12:
             fields[4] = fields[8] = ''
         lines.append('","'.join(fields))
     return lines

@@ -175,9 +175,9 @@ TEST(StoredRecord, TheNamesGivenStampTheNextTriesInEveryTab) {
     PageRecord reloaded(storage, "c");
     reloaded.load();
     std::string const csv = recordCsv(reloaded.record());
-    EXPECT_NE(csv.find("\"10:00:00\",\"\",\"\",\"\",\"2027-01-02\",\"\"\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\"10:00:01\",\"\",\"Аня Петрова\",\"9А\",\"2027-01-02\",\"\"\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\"10:00:02\",\"\",\"Пётр\",\"9А\",\"2027-01-02\",\"\"\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"10:00:00\",\"\",\"\",\"\",\"2027-01-02\",\"\",\"\",\"\"\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"10:00:01\",\"\",\"Аня Петрова\",\"9А\",\"2027-01-02\",\"\",\"\",\"\"\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"10:00:02\",\"\",\"Пётр\",\"9А\",\"2027-01-02\",\"\",\"\",\"\"\r\n"), std::string::npos) << csv;
     EXPECT_NE(reloaded.panel().find("\"student\":\"Пётр\",\"class\":\"9А\""), std::string::npos) << reloaded.panel();
     EXPECT_EQ(storedText(readStoredRecord(storage.text)), storage.text);
 }
