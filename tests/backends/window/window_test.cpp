@@ -104,11 +104,13 @@ TEST_F(DummyWindow, ShiftF4ClearsTheRecordOnlyWhenPressedTwice) {
     backend.attach(p.machine());
     backend.tryMade(TryReport{"200", 200.0f, true, 0});
     backend.tryMade(TryReport{"165", 165.0f, false, 0});
+    // The press taken by the window. Program time passes (delay passes) rather
+    // than the keyboard being polled: polling an empty keyboard is a wait for
+    // the next event, and a still window may wait for it for ever.
     auto const pressed = [&](SDL_Keymod modifiers) {
         pushEvent(keyDown(SDLK_F4, SDL_SCANCODE_F4, modifiers));
-        for (int polls = 0; polls < 1000 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0; ++polls)
-            p.keyboard.pollKey();
-        p.keyboard.pollKey();
+        for (int i = 0; i < 200000 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0; ++i)
+            p.delayPass();
     };
     pressed(KMOD_LSHIFT);
     EXPECT_FALSE(backend.teacherState().clearAsked) << "with the record hidden Shift+F4 does nothing";
