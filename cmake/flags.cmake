@@ -46,4 +46,10 @@ endif()
 if(PL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
+    # g++ 12's flow analysis through the sanitizers' checks takes values in the
+    # standard library's std::function and std::regex for unset; the normal
+    # build still has the warning, and the sanitizers check the running code.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options(-Wno-maybe-uninitialized)
+    endif()
 endif()
