@@ -15,8 +15,9 @@ shows them) one after the other, each in a browser of its own:
 Prints min/median/max over the rounds, the ratios of the medians, the load
 average, and the wake-ups per second of the browser's busiest threads.
 
-usage: web_still.py PAGE.html BUILD [ROUNDS] [WIDTHxHEIGHT]
-(BUILD holds bench/web_floor_frames; the window is 1000x800 by default.)
+usage: web_still.py PAGE.html BUILD [ROUNDS] [WIDTHxHEIGHT] [first,still,silent]
+(BUILD holds bench/web_floor_frames; the window is 1000x800 by default; all three
+measures by default.)
 """
 
 import os
@@ -127,6 +128,7 @@ def main():
     page, build = sys.argv[1], sys.argv[2]
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     size = sys.argv[4] if len(sys.argv) > 4 else '1000x800'
+    chosen = sys.argv[5].split(',') if len(sys.argv) > 5 else ['first', 'still', 'silent']
     here = os.path.dirname(os.path.abspath(__file__))
     loads = [open('/proc/loadavg').read().split()[:3]]
     results, wakes = {}, {}
@@ -140,8 +142,10 @@ def main():
         for r in range(rounds):
             load = open('/proc/loadavg').read().split()[:3]
             loads.append(load)
-            got = {'first frame': (first_frame(lesson_url, size), first_frame('file://' + floor, size))}
-            for name, key in (('still', False), ('silent', True)):
+            got = {}
+            if 'first' in chosen:
+                got['first frame'] = (first_frame(lesson_url, size), first_frame('file://' + floor, size))
+            for name, key in [(n, k) for n, k in (('still', False), ('silent', True)) if n in chosen]:
                 woke = wakes.setdefault(name, ([], []))
                 got[name] = (lesson_rest(page, size, key, woke[0]), floor_rest(floor, size, key, woke[1]))
             for name, pair in got.items():
@@ -155,7 +159,7 @@ def main():
         print('%-12s lesson %s  floor %s  %.2fx' % (name, spread(lesson), spread(floor_),
                                                     statistics.median(lesson) / statistics.median(floor_)))
     print('wake-ups per s of the whole browser and its busiest threads (process/thread), medians:')
-    for name in ('still', 'silent'):
+    for name in [n for n in ('still', 'silent') if n in chosen]:
         for i, what in enumerate(('lesson', 'floor')):
             print('  %-7s %-7s %s' % (name, what, wake_line(median_wakes(wakes[name][i]))))
     print('load average at the start, each round and the end: %s' %
