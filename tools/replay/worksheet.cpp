@@ -1,6 +1,7 @@
 // worksheet.cpp -- the worksheet's two A4 pages, laid out and written with
 // cairo's PDF surface, which embeds the font's glyphs as text and the
-// pictures as 1-bit stencil masks, one a colour.
+// pictures as 1-bit stencil masks, one a colour, whose rows are coded as fax
+// images (fax_layer.hpp) before cairo sees them.
 //
 // The PDF is tagged, so that a screen reader and a reflowing viewer read it
 // in order: headings, paragraphs, the givens as a list, the class's tries as
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <cstdint>
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/printable.hpp"
+#include "tools/replay/fax_layer.hpp"
 #include "tools/replay/palettes.hpp"
 
 namespace pl {
@@ -44,13 +45,6 @@ constexpr char kFont[] = "DejaVu Sans";
 // model's page, 2304 x 1344 pixels at 4 bytes) several times over, as it is
 // copied and compressed.
 constexpr std::size_t kWorksheetHeadroom = 32u << 20;
-// The bit of the A1 pixel `k` of a row in its 32-bit word: cairo keeps the
-// leftmost pixel in a word's lowest bit on a little-endian machine, in its
-// highest otherwise.
-constexpr std::uint32_t a1Bit(int k) {
-    return std::endian::native == std::endian::little ? 1u << (k % 32) : 0x80000000u >> (k % 32);
-}
-
 // A part of a page, in its pixels.
 struct PixelRect {
     int x, y, width, height;
@@ -65,6 +59,13 @@ struct ContextDeleter {
 struct QrDeleter {
     void operator()(QRcode* q) const { QRcode_free(q); }
 };
+
+// Sets the bits [from, to) of a row whose leftmost pixel is the highest bit of its first byte.
+void setBits(std::vector<std::uint8_t>& row, int from, int to) {
+    for (; from < to && from % 8 != 0; ++from) row[static_cast<std::size_t>(from / 8)] |= static_cast<std::uint8_t>(0x80u >> (from % 8));
+    for (; from + 8 <= to; from += 8) row[static_cast<std::size_t>(from / 8)] = 0xff;
+    for (; from < to; ++from) row[static_cast<std::size_t>(from / 8)] |= static_cast<std::uint8_t>(0x80u >> (from % 8));
+}
 
 // Where cairo's PDF bytes go: kept whole, to be given their language and
 // written out once cairo has finished.
@@ -238,34 +239,68 @@ public:
         fill(order[0]);
         cairo_rectangle(m_cr, 0, 0, w, h);
         cairo_fill(m_cr);
+        // The page's rows as each pixel's place, read once for every layer.
+        std::vector<std::uint8_t> places(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height));
+        for (int py = 0; py < part.height; ++py)
+            for (int px = 0; px < part.width; ++px)
+                places[static_cast<std::size_t>(py * part.width + px)] =
+                    static_cast<std::uint8_t>(place[static_cast<std::size_t>(page.at(part.x + px, part.y + py) & 15)]);
+        std::vector<std::uint8_t> row(static_cast<std::size_t>((w + 7) / 8));
         for (int layer = 1; layer < 16 && count[static_cast<std::size_t>(order[static_cast<std::size_t>(layer)])] > 0; ++layer) {
-            std::unique_ptr<cairo_surface_t, SurfaceDeleter> mask(cairo_image_surface_create(CAIRO_FORMAT_A1, w, h));
-            if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
-                throw OutputError(std::string("cannot make the worksheet's picture: ") +
-                                  cairo_status_to_string(cairo_surface_status(mask.get())));
-            cairo_surface_flush(mask.get());
-            unsigned char* data = cairo_image_surface_get_data(mask.get());
-            int const stride = cairo_image_surface_get_stride(mask.get());
-            std::vector<std::uint32_t> row(static_cast<std::size_t>(stride / 4));
+            FaxLayer coded(w, h);
             for (int py = 0; py < part.height; ++py) {
-                std::fill(row.begin(), row.end(), 0u);
-                for (int px = 0; px < part.width; ++px)
-                    if (place[page.at(part.x + px, part.y + py) & 15] >= layer)
-                        for (int k = px * scale; k < (px + 1) * scale; ++k)
-                            row[static_cast<std::size_t>(k / 32)] |= a1Bit(k);
-                for (int k = 0; k < scale; ++k)
-                    std::memcpy(data + static_cast<std::ptrdiff_t>(py * scale + k) * stride, row.data(), static_cast<std::size_t>(stride));
+                std::fill(row.begin(), row.end(), std::uint8_t{0});
+                std::uint8_t const* rowPlaces = &places[static_cast<std::size_t>(py * part.width)];
+                for (int px = 0; px < part.width;) {
+                    if (rowPlaces[px] < layer) {
+                        ++px;
+                        continue;
+                    }
+                    int end = px;
+                    while (end < part.width && rowPlaces[end] >= layer) ++end;
+                    setBits(row, px * scale, end * scale);
+                    px = end;
+                }
+                for (int k = 0; k < scale; ++k) coded.row(row.data());
             }
-            cairo_surface_mark_dirty(mask.get());
             fill(order[static_cast<std::size_t>(layer)]);
-            cairo_pattern_t* layerMask = cairo_pattern_create_for_surface(mask.get());
-            cairo_pattern_set_filter(layerMask, CAIRO_FILTER_NEAREST);
-            cairo_mask(m_cr, layerMask);
-            cairo_pattern_destroy(layerMask);
+            paintLayer(coded, w, h);
         }
         cairo_restore(m_cr);
         box(x, y, wide, high, 0.5, 0.5);
         return high;
+    }
+    // `coded`, a layer of w x h image pixels, painted in the current colour
+    // over (0, 0, w, h). cairo embeds the coded rows as they are, an image
+    // mask read through the CCITTFaxDecode filter, so nothing is compressed
+    // twice; the surface they are attached to is one pixel, which cairo does
+    // not read where it has the coded rows.
+    void paintLayer(FaxLayer& coded, int w, int h) {
+        std::unique_ptr<cairo_surface_t, SurfaceDeleter> mask(cairo_image_surface_create(CAIRO_FORMAT_A1, 1, 1));
+        auto rows = std::make_unique<std::string>(coded.finish());
+        auto parameters = std::make_unique<std::string>(coded.parameters());
+        auto attach = [&](char const* type, std::unique_ptr<std::string>& data) {
+            cairo_status_t const status = cairo_surface_set_mime_data(
+                mask.get(), type, reinterpret_cast<unsigned char const*>(data->data()), data->size(),
+                [](void* owned) { delete static_cast<std::string*>(owned); }, data.get());
+            if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+            if (status != CAIRO_STATUS_SUCCESS)
+                throw OutputError(std::string("cannot make the worksheet's picture: ") + cairo_status_to_string(status));
+            data.release();
+        };
+        if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
+            throw OutputError(std::string("cannot make the worksheet's picture: ") +
+                              cairo_status_to_string(cairo_surface_status(mask.get())));
+        cairo_surface_mark_dirty(mask.get());
+        attach(CAIRO_MIME_TYPE_CCITT_FAX, rows);
+        attach(CAIRO_MIME_TYPE_CCITT_FAX_PARAMS, parameters);
+        cairo_pattern_t* layer = cairo_pattern_create_for_surface(mask.get());
+        cairo_matrix_t toPixel;
+        cairo_matrix_init_scale(&toPixel, 1.0 / w, 1.0 / h);
+        cairo_pattern_set_matrix(layer, &toPixel);
+        cairo_pattern_set_filter(layer, CAIRO_FILTER_NEAREST);
+        cairo_mask(m_cr, layer);
+        cairo_pattern_destroy(layer);
     }
     void footer(int number, int total = kPages, std::string const& name = "рабочий лист") {
         font(9);
