@@ -5,10 +5,10 @@
 //
 // The PDF is tagged, so that a screen reader and a reflowing viewer read it
 // in order: headings, paragraphs, the givens as a list, the class's tries as
-// a table (a header row, then a row a try), each picture a figure whose
-// caption says what it shows. Its language, Russian, is set in its catalogue
-// by an incremental update after cairo has written it (cairo has no call for
-// it).
+// a table (a header row, then a row a try), each picture a figure with words
+// that say what it shows, followed by its caption. Its language, Russian, and
+// the figures' words are set by an incremental update after cairo has written
+// it (cairo has no call for either).
 #include "tools/replay/worksheet.hpp"
 
 #include <cairo-pdf.h>
@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -95,40 +96,153 @@ unsigned long numberAfter(std::string const& text, std::string const& key, std::
     return std::strtoul(text.c_str() + at + key.size(), nullptr, 10);
 }
 
-// `pdf` with its catalogue's /Lang set to `language` (and marked as tagged), by an incremental
-// update: the catalogue written again after the file, a cross-reference
-// section of that one object and a trailer that points back to cairo's.
-// A file not laid out as cairo lays it out is left as it is.
-std::string withLanguage(std::string pdf, std::string const& language) {
-    std::size_t const trailer = pdf.rfind("trailer");
-    if (trailer == std::string::npos) return pdf;
-    unsigned long const root = numberAfter(pdf, "/Root ");
-    unsigned long const size = numberAfter(pdf, "/Size ");
-    unsigned long const info = numberAfter(pdf, "/Info ");
-    unsigned long const previous = numberAfter(pdf, "startxref");
-    std::string const opening = "\n" + std::to_string(root) + " 0 obj";
-    std::size_t const start = pdf.find(opening);
-    if (root == 0 || size == 0 || previous == 0 || start == std::string::npos) return pdf;
-    std::size_t const dictionary = pdf.find("<<", start);
-    std::size_t const close = pdf.find("endobj", start);
-    std::size_t const last = pdf.rfind(">>", close);
-    if (dictionary == std::string::npos || close == std::string::npos || last == std::string::npos || last < dictionary)
+// A PDF text string that holds any letter: UTF-16BE after its byte-order
+// mark, written in hexadecimal. `utf8` is the program's own words.
+std::string pdfText(std::string const& utf8) {
+    static char const digits[] = "0123456789ABCDEF";
+    std::string out = "<FEFF";
+    auto unit = [&](unsigned u) {
+        for (int shift = 12; shift >= 0; shift -= 4) out += digits[(u >> shift) & 15];
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        unsigned const lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t const extra = lead < 0xC0 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        unsigned code = extra == 0 ? lead : lead & (0x3Fu >> extra);
+        for (std::size_t k = 1; k <= extra && i + k < utf8.size(); ++k) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        i += extra + 1;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            unit(0xD800 + (code >> 10));
+            unit(0xDC00 + (code & 0x3FF));
+        } else {
+            unit(code);
+        }
+    }
+    return out + ">";
+}
+
+// What cairo leaves unsaid, said by an incremental update: objects written
+// again after cairo's file, a cross-reference section of those objects and a
+// trailer that points back to cairo's, so that cairo's file stays whole
+// before it. cairo's objects are found through its cross-reference table.
+class PdfUpdate {
+public:
+    explicit PdfUpdate(std::string const& pdf) : m_pdf(pdf) {
+        std::size_t const trailer = pdf.rfind("trailer");
+        if (trailer == std::string::npos) return;
+        m_root = numberAfter(pdf, "/Root ");
+        m_size = numberAfter(pdf, "/Size ");
+        m_info = numberAfter(pdf, "/Info ");
+        m_previous = numberAfter(pdf, "startxref");
+        // cairo's table: "xref", "0 SIZE", then an entry of 20 bytes an object.
+        std::string const heading = "xref\n0 " + std::to_string(m_size) + "\n";
+        if (m_root == 0 || m_size == 0 || pdf.compare(m_previous, heading.size(), heading) != 0) return;
+        std::size_t const entries = m_previous + heading.size();
+        if (entries + 20 * m_size > pdf.size()) return;
+        for (unsigned long n = 0; n < m_size; ++n) m_offsets.push_back(std::strtoul(pdf.c_str() + entries + 20 * n, nullptr, 10));
+    }
+
+    // The dictionary of object `n` without its closing ">>", or empty when it
+    // is not where the table says.
+    std::string dictionary(unsigned long n) const {
+        if (n == 0 || n >= m_offsets.size()) return {};
+        std::size_t const start = m_offsets[n];
+        std::string const opening = std::to_string(n) + " 0 obj";
+        if (m_pdf.compare(start, opening.size(), opening) != 0) return {};
+        std::size_t const open = m_pdf.find("<<", start), close = m_pdf.find("endobj", start);
+        if (open == std::string::npos || close == std::string::npos) return {};
+        std::size_t const last = m_pdf.rfind(">>", close);
+        if (last == std::string::npos || last < open) return {};
+        return m_pdf.substr(open, last - open);
+    }
+    unsigned long root() const { return m_offsets.empty() ? 0 : m_root; }
+
+    // Object `n` as `dictionary` (given without its closing ">>") from now on.
+    void replace(unsigned long n, std::string const& dictionary) { m_objects.emplace_back(n, dictionary + ">>"); }
+
+    // cairo's file and the update after it.
+    std::string finish(std::string pdf) const {
+        if (m_objects.empty()) return pdf;
+        if (pdf.back() != '\n') pdf += '\n';
+        std::vector<std::pair<unsigned long, std::size_t>> written;
+        for (auto const& [n, dictionary] : m_objects) {
+            written.emplace_back(n, pdf.size());
+            pdf += std::to_string(n) + " 0 obj\n" + dictionary + "\nendobj\n";
+        }
+        std::sort(written.begin(), written.end());
+        std::size_t const xref = pdf.size();
+        pdf += "xref\n";
+        for (auto const& [n, at] : written) {
+            char entry[32];
+            std::snprintf(entry, sizeof entry, "%010lu 00000 n \n", static_cast<unsigned long>(at));
+            pdf += std::to_string(n) + " 1\n" + entry;
+        }
+        pdf += "trailer\n<< /Size " + std::to_string(m_size) + " /Root " + std::to_string(m_root) + " 0 R";
+        if (m_info != 0) pdf += " /Info " + std::to_string(m_info) + " 0 R";
+        pdf += " /Prev " + std::to_string(m_previous) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
         return pdf;
-    std::string catalogue = pdf.substr(dictionary, last - dictionary) + "/Lang (" + language + ")\n";
+    }
+
+private:
+    std::string const& m_pdf;
+    unsigned long m_root = 0, m_size = 0, m_info = 0, m_previous = 0;
+    std::vector<std::size_t> m_offsets;
+    std::vector<std::pair<unsigned long, std::string>> m_objects;
+};
+
+// The elements a structure element holds, in order: the objects its /K
+// names ("N 0 R", alone or in an array); the numbers of marked content are
+// not elements.
+std::vector<unsigned long> kidsOf(std::string const& element) {
+    std::vector<unsigned long> kids;
+    std::size_t at = element.find("/K ");
+    if (at == std::string::npos) return kids;
+    at += 3;
+    while (at < element.size() && element[at] == ' ') ++at;
+    bool const array = at < element.size() && element[at] == '[';
+    std::size_t const end = array ? element.find(']', at) : element.find('/', at);
+    std::istringstream words(element.substr(array ? at + 1 : at, end == std::string::npos ? std::string::npos : end - at - array));
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    for (std::size_t i = 0; i < w.size(); ++i)
+        if (i + 2 < w.size() && w[i + 2] == "R") {
+            kids.push_back(std::strtoul(w[i].c_str(), nullptr, 10));
+            i += 2;
+        }
+    return kids;
+}
+
+// `pdf` with its catalogue's /Lang set to `language` (and marked as tagged)
+// and each figure of its structure, in the order of the structure, given the
+// words of `alternatives` as its /Alt, which a screen reader says in place of
+// the picture. A file not laid out as cairo lays it out, or with another
+// number of figures, is left as it is.
+std::string withStructure(std::string pdf, std::string const& language, std::vector<std::string> const& alternatives) {
+    PdfUpdate update(pdf);
+    std::string catalogue = update.dictionary(update.root());
+    if (catalogue.empty()) return pdf;
+    // The figures, in the order a reader meets them: the tree from its root, depth first.
+    std::vector<unsigned long> figures, pending = {numberAfter(catalogue, "/StructTreeRoot ")};
+    std::vector<unsigned long> seen;
+    while (!pending.empty()) {
+        unsigned long const n = pending.back();
+        pending.pop_back();
+        if (std::find(seen.begin(), seen.end(), n) != seen.end()) return pdf;  // not a tree
+        seen.push_back(n);
+        std::string const element = update.dictionary(n);
+        if (element.empty()) return pdf;
+        if (element.find("/S /Figure\n") != std::string::npos) figures.push_back(n);
+        std::vector<unsigned long> const kids = kidsOf(element);
+        pending.insert(pending.end(), kids.rbegin(), kids.rend());
+    }
+    if (figures.size() != alternatives.size()) return pdf;
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        update.replace(figures[i], update.dictionary(figures[i]) + "   /Alt " + pdfText(alternatives[i]) + "\n");
+    catalogue += "   /Lang (" + language + ")\n";
     // A reader takes a file for tagged only where the catalogue says so.
-    if (catalogue.find("/MarkInfo") == std::string::npos) catalogue += "/MarkInfo << /Marked true >>\n";
-    catalogue += ">>";
-    if (pdf.back() != '\n') pdf += '\n';
-    std::size_t const at = pdf.size();
-    char entry[32];
-    std::snprintf(entry, sizeof entry, "%010lu 00000 n \n", static_cast<unsigned long>(at));
-    pdf += std::to_string(root) + " 0 obj\n" + catalogue + "\nendobj\n";
-    std::size_t const xref = pdf.size();
-    pdf += "xref\n" + std::to_string(root) + " 1\n" + entry;
-    pdf += "trailer\n<< /Size " + std::to_string(size) + " /Root " + std::to_string(root) + " 0 R";
-    if (info != 0) pdf += " /Info " + std::to_string(info) + " 0 R";
-    pdf += " /Prev " + std::to_string(previous) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    if (catalogue.find("/MarkInfo") == std::string::npos) catalogue += "   /MarkInfo << /Marked true >>\n";
+    update.replace(update.root(), catalogue);
+    return update.finish(std::move(pdf));
 }
 
 class Sheet {
@@ -139,6 +253,20 @@ public:
     // document's structure: "H1", "P", "Table", "TR", "TH", "TD", "Figure"...
     void begin(char const* element) { cairo_tag_begin(m_cr, element, ""); }
     void end(char const* element) { cairo_tag_end(m_cr, element); }
+    // What `draw` draws is one figure of the structure, which a screen reader
+    // reads as `alternative`: the words that say what the picture shows. cairo
+    // marks a drawing as an element's content only where the element has no
+    // elements inside it, so a figure holds its picture alone and its caption
+    // follows it (the two together in a "Div"). The words are set on the
+    // figures after cairo has written them, in the order they were drawn.
+    template <typename Draw>
+    void figure(std::string alternative, Draw draw) {
+        m_alternatives.push_back(std::move(alternative));
+        begin("Figure");
+        draw();
+        end("Figure");
+    }
+    std::vector<std::string> const& alternatives() const { return m_alternatives; }
     // A whole element of one line, or of words wrapped as paragraph() wraps them.
     void tagged(char const* element, double x, double y, std::string const& line) {
         begin(element);
@@ -326,6 +454,7 @@ public:
 private:
     cairo_t* m_cr;
     double m_size = 10;
+    std::vector<std::string> m_alternatives;
 };
 
 // The full statement without its Esc prompt: heading, words and picture.
@@ -351,11 +480,12 @@ void studentPage(Sheet& s, WorksheetLesson const& lesson, PagePlace const& place
     double const qrSide = place.address.empty() ? 0 : 62;
     s.tagged("P", kPageWidth - kMargin - qrSide - 6 - s.width(kind), y, kind);
     if (!place.address.empty()) {
-        s.begin("Figure");
-        s.qrCode(kPageWidth - kMargin - qrSide, 22, qrSide, place.address);
+        s.begin("Div");
+        s.figure("QR-код адреса урока этого варианта: " + place.address,
+                 [&] { s.qrCode(kPageWidth - kMargin - qrSide, 22, qrSide, place.address); });
         s.font(6.5);
         s.tagged("Caption", kPageWidth - kMargin - qrSide, 22 + qrSide + 6, "QR: урок этого варианта");
-        s.end("Figure");
+        s.end("Div");
     }
     y += 24;
     s.font(10);
@@ -372,12 +502,13 @@ void studentPage(Sheet& s, WorksheetLesson const& lesson, PagePlace const& place
     double const top = y - 8;
     double const gx = kMargin + wide + 24;
     // The figure with its caption, beside the givens but read before them.
-    s.begin("Figure");
-    double const high = s.picture(kMargin, top, wide, lesson.statementPage, kStatementPart);
+    s.begin("Div");
+    double high = 0;
+    s.figure(lesson.statementPicture, [&] { high = s.picture(kMargin, top, wide, lesson.statementPage, kStatementPart); });
     s.font(8.5);
     s.taggedParagraph(gx, top + high - 34, kPageWidth - kMargin - gx,
                       "Рисунок: экран «ПОЛНОЕ УСЛОВИЕ», траектория снаряда — парабола.", "Caption");
-    s.end("Figure");
+    s.end("Div");
     double gy = top + 16;
     s.font(12, true);
     s.tagged("H3", gx, gy, "Дано:");
@@ -448,11 +579,11 @@ void teacherPage(Sheet& s, WorksheetLesson const& lesson) {
     s.font(12, true);
     s.tagged("H2", kMargin, y, "Математическая модель");
     y += 10;
-    s.begin("Figure");
-    y += s.picture(kMargin, y, kTextWidth, lesson.modelPage, kModelPart) + 8;
+    s.begin("Div");
+    s.figure(lesson.modelPicture, [&] { y += s.picture(kMargin, y, kTextWidth, lesson.modelPage, kModelPart) + 8; });
     s.font(8.5);
     y = s.taggedParagraph(kMargin, y + 4, kTextWidth, "Рисунок: экран «МАТЕМАТИЧЕСКАЯ МОДЕЛЬ» урока.", "Caption") + 12;
-    s.end("Figure");
+    s.end("Div");
     s.font(12, true);
     s.tagged("H2", kMargin, y, "Решение");
     y += 20;
@@ -624,6 +755,7 @@ void writeDocument(OutputFile& file, char const* title, Pages pages) {
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title);
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "projectile-replay");
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, "");
+    std::vector<std::string> alternatives;
     {
         std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
         Sheet sheet(cr.get());
@@ -631,12 +763,13 @@ void writeDocument(OutputFile& file, char const* title, Pages pages) {
         pages(sheet);
         sheet.end("Document");
         sheet.nextPage();
+        alternatives = sheet.alternatives();
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) fail(cairo_status(cr.get()));
     }
     cairo_surface_finish(surface.get());
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || !sink.error.empty() || sink.outOfMemory)
         fail(cairo_surface_status(surface.get()));
-    file.write(withLanguage(std::move(sink.bytes), "ru"));
+    file.write(withStructure(std::move(sink.bytes), "ru", alternatives));
 }
 
 }  // namespace
