@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 
+#include "classroom/messages.hpp"
 #include "tools/output/output_file.hpp"
 
 namespace pl {
@@ -75,7 +76,7 @@ struct FaxLayer::Tiff {
         if (tiff == nullptr) fail();
     }
     [[noreturn]] void fail() const {
-        throw OutputError("cannot code the worksheet's picture: " + (error.empty() ? std::string("libtiff failed") : error));
+        throw OutputError(pl::fill(tr("cannot make the worksheet's picture: {}"), {error.empty() ? std::string("libtiff") : error}));
     }
 };
 
