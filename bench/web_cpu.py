@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """What the web page costs against its floors, in headless Chromium.
 
-For each phase (the full statement's trace, the demonstration, a miss at 165 m/s)
+For each phase (the full statement's trace, the first time and again, the
+demonstration, a miss at 165 m/s)
 the lesson's page is opened, typed at up to the phase's last key, and the
 browser's processor time measured while the phase runs; then the floors
 (bench/web/floor.html) put the same changed boxes on their canvases for as long, through
@@ -32,9 +33,13 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
-KEYS = {'space': Keys.SPACE, 'enter': Keys.ENTER, 'down': Keys.ARROW_DOWN}
+KEYS = {'space': Keys.SPACE, 'enter': Keys.ENTER, 'down': Keys.ARROW_DOWN, 'esc': Keys.ESCAPE}
 # Keys of each phase, and the moments after its last key that are measured.
+# The first time the page runs the trace the browser also optimises the
+# program's busiest code on a thread of its own; `trace-again`, the trace
+# run a second time in the same page, shows the cost once that is done.
 PHASES = [('trace', 'space enter', 0.4, 2.6),
+          ('trace-again', 'space enter esc enter', 0.4, 2.6),
           ('demonstration', 'space down down down enter', 0.4, 4.6),
           ('miss', 'space down enter 1 6 5 enter', 0.4, 3.2)]
 
@@ -73,7 +78,7 @@ def descendants(root_pid):
 
 
 def threads_of(pid):
-    """{thread id: (its name, context switches so far, processor time so far in ns)} of one process."""
+    """{thread id: (its name, wake-ups so far, processor time so far in ns)} of one process."""
     threads = {}
     try:
         tids = os.listdir('/proc/%d/task' % pid)
@@ -87,13 +92,14 @@ def threads_of(pid):
             ran = int(open(task + 'schedstat').read().split()[0])
         except (OSError, IndexError, ValueError):
             continue
-        switches = sum(int(line.split()[1]) for line in status if 'ctxt_switches:' in line)
+        # A wake-up is a sleep ended: the voluntary switches (the others are preemptions).
+        switches = sum(int(line.split()[1]) for line in status if line.startswith('voluntary_ctxt_switches:'))
         threads[int(tid)] = (name, switches, ran)
     return threads
 
 
 class Snapshot:
-    """The browser's processes at one moment: each thread's context switches and processor time."""
+    """The browser's processes at one moment: each thread's wake-ups and processor time."""
 
     def __init__(self, root_pid):
         self.wall = time.monotonic()
@@ -105,8 +111,7 @@ class Snapshot:
 def usage(before, after, kind=None):
     """ms of processor time per s of wall time between two snapshots (of the
     processes of one kind, if given; a thread that ended meanwhile is not
-    counted, one that began is whole), and the wake-ups (context switches)
-    per s of each thread, as {'kind/thread': rate}, threads of one name in
+    counted, one that began is whole), and the wake-ups per s of each thread, as {'kind/thread': rate}, threads of one name in
     one kind of process added together."""
     seconds = after.wall - before.wall
     used, wakes = 0, {}
@@ -138,7 +143,18 @@ def browser(size):
     service = Service('/usr/bin/chromedriver')
     driver = webdriver.Chrome(service=service, options=options)
     driver.set_script_timeout(30)
+    driver.launched = time.monotonic()
     return driver, service
+
+
+# A new browser is busy for a few seconds with its new profile (fonts, its
+# own services): every measure begins at least this long after the launch,
+# the lesson's and the floors' alike.
+BROWSER_STARTUP = 5.0
+
+
+def after_startup(driver):
+    time.sleep(max(0.0, driver.launched + BROWSER_STARTUP - time.monotonic()))
 
 
 def measure(service, length, sound=None, wakes=None):
@@ -185,6 +201,7 @@ def lesson(page, size, keys, offset, length, sound, fits, wakes):
             before = driver.execute_script('return lessonPage.test.settledLog.length')
             ActionChains(driver).send_keys(KEYS.get(key, key)).perform()
             wait_for(driver, 'return lessonPage.test.settledLog.length > %d && lessonPage.test.settled()' % before)
+        after_startup(driver)
         ActionChains(driver).send_keys(KEYS.get(typed[-1], typed[-1])).perform()
         time.sleep(offset)
         return measure(service, length, sound, wakes)
@@ -197,6 +214,7 @@ def floor(folder, size, way, length, wakes):
     try:
         driver.get('file://' + os.path.join(folder, 'floor.html') + '#' + way)
         wait_for(driver, 'return window.floorFrames > 10')
+        after_startup(driver)
         return measure(service, length, wakes=wakes)
     finally:
         driver.quit()
@@ -216,7 +234,7 @@ def main():
             os.mkdir(folder)
             shutil.copy(os.path.join(here, 'web', 'floor.html'), folder)
             with open(os.path.join(folder, 'frames.js'), 'w') as out:
-                subprocess.run([os.path.join(build, 'bench', 'web_floor_frames'), '--phase', name], stdout=out,
+                subprocess.run([os.path.join(build, 'bench', 'web_floor_frames'), '--phase', name.split('-')[0]], stdout=out,
                                stderr=subprocess.DEVNULL, check=True)
         for r in range(rounds):
             load = open('/proc/loadavg').read().split()[:3]

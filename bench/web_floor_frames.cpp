@@ -8,9 +8,9 @@
 //
 // var plFloorFrames = [[[firstRow, rows, left, right, "base64 of colour numbers"], ...], ...];
 // (the first frame is the whole page; each run's colours are its whole rows,
-// of which the columns left to right changed). And the two still pictures of
-// bench/web/still.html, the title and the menu after the space bar, each the
-// base64 of its 640x480 colour numbers:
+// of which the columns left to right changed). And the floor's two still
+// pictures, the title and the menu after the space bar, each the base64 of
+// its 640x480 colour numbers:
 //
 //   build/bench/web_floor_frames --still > pictures.js
 //

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The web page at its start and at rest against its floors, in headless Chromium.
 
-Three measures, each round the lesson's page and its floor (bench/web/still.html,
-the lesson's title and menu inline, shown through two canvases as the page
+Three measures, each round the lesson's page and its floor (bench/web/floor.html
+with the lesson's title and menu inline, shown through two canvases as the page
 shows them) one after the other, each in a browser of its own:
 - the first frame: from the page's navigation to the end of the rendering
   that shows the first picture put on a canvas (a script the browser runs
@@ -31,7 +31,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from web_cpu import browser, measure, median_wakes, wait_for, wake_line  # noqa: E402
+from web_cpu import after_startup, browser, measure, median_wakes, wait_for, wake_line  # noqa: E402
 
 # Runs before any script of the page: the moment the rendering that shows the
 # first picture put on a canvas is done. A picture put during an animation
@@ -77,6 +77,7 @@ LENGTH = 4.0  # seconds measured
 def opened(url, size, first=False):
     driver, service = browser(size)
     driver.get('about:blank')
+    after_startup(driver)
     if first:
         driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': FIRST_FRAME})
     driver.get(url)
@@ -136,8 +137,8 @@ def main():
         pictures = subprocess.run([os.path.join(build, 'bench', 'web_floor_frames'), '--still'], check=True,
                                   capture_output=True, text=True).stdout
         floor = os.path.join(work, 'still.html')
-        with open(os.path.join(here, 'web', 'still.html')) as template, open(floor, 'w') as out:
-            out.write(template.read().replace('<!-- pictures -->', pictures))
+        with open(os.path.join(here, 'web', 'floor.html')) as template, open(floor, 'w') as out:
+            out.write(template.read().replace('<script src="frames.js"></script>', '<script>\n%s</script>' % pictures))
         lesson_url = 'file://' + os.path.abspath(page)
         for r in range(rounds):
             load = open('/proc/loadavg').read().split()[:3]
