@@ -129,7 +129,8 @@ run_lesson() {  # the lesson's phases
     xdotool key Down Down Down Return
     measure flight 0.4 3.2
     measure explosion 0.3 1.2
-    sleep 1
+    # The victory tune, while the lesson waits for a key.
+    measure tune 0.6 3.0
     stop
     local p1=$peak
     start "$lesson"
@@ -160,7 +161,7 @@ run_floor() {  # WAY: the same phases of the floor program, which replays them
     echo "peak memory: $highest kB"
 }
 
-echo "screen $screen, $mode; ms of CPU per s: lesson, X server"
+echo "screen $screen, $mode; ms of CPU per s: lesson, X server; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "-- lesson"
 run_lesson
 if [ -n "$floor" ]; then
