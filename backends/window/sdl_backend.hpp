@@ -105,7 +105,8 @@ private:
     void eventsTaken();
     void soundTended();
     void showTries(bool shown);
-    void placeReadouts();
+    void placeReadouts(WaitHint wait, int unit);
+    void offerOwnKeys();
 
     // Declared first: the window and SDL itself outlive the sound device.
     Video m_video;
