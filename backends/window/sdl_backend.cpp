@@ -314,14 +314,9 @@ void SdlBackend::showTries(bool shown) {
 // The readouts stand in a bar beside the picture, or in a strip over its
 // bottom edge where no bar has room, clear of the on-screen keys; drawn again
 // when they or the window's layout changed.
-void SdlBackend::placeReadouts(WaitHint wait, int unit) {
+void SdlBackend::placeReadouts(int width, int height, PictureFit const& fit, std::optional<KeysRoom> const& keys) {
     if (!m_readoutsShown) return;
-    int width = 0, height = 0;
-    PictureFit fit;
-    if (!m_video.layoutNow(width, height, fit)) return;
-    KeysLayout const keys = m_screenKeys.shownLayout(fit, width, height, wait, unit);
-    ReadoutsRoom const room =
-        readoutsRoom(width, height, fit, keys.boxes.empty() ? std::nullopt : std::optional<KeysRoom>(keys.room));
+    ReadoutsRoom const room = readoutsRoom(width, height, fit, keys);
     bool const moved = room.x != m_readoutsRoom.x || room.y != m_readoutsRoom.y || room.width != m_readoutsRoom.width ||
                        room.height != m_readoutsRoom.height || room.factor != m_readoutsRoom.factor;
     if (!moved && m_readouts.version() == m_readoutsDrawn) return;
@@ -355,7 +350,16 @@ bool SdlBackend::present(Machine const& machine, WallTime wall, bool) {
         std::string const news = m_textNews.since(machine.text());
         if (!news.empty() && std::fwrite(news.data(), 1, news.size(), m_describe) == news.size()) std::fflush(m_describe);
     }
-    placeReadouts(wait, unit);
+    // The readouts and the badge keep clear of the keys as they will stand.
+    int width = 0, height = 0;
+    PictureFit fit;
+    std::optional<KeysRoom> keysRoom;
+    if (m_video.layoutNow(width, height, fit)) {
+        KeysLayout const shown = m_screenKeys.shownLayout(fit, width, height, wait, unit);
+        if (!shown.boxes.empty()) keysRoom = shown.room;
+        placeReadouts(width, height, fit, keysRoom);
+    }
+    m_video.setKeysRoom(keysRoom);
     if (!m_video.present(machine.page(), teacherState(), keys)) return false;
     m_presentation.shown(wall);
     m_report.frameShown(m_pacer.framesShown() + 1, machine.now());  // the pacer counts it on our return

@@ -105,7 +105,7 @@ private:
     void eventsTaken();
     void soundTended();
     void showTries(bool shown);
-    void placeReadouts(WaitHint wait, int unit);
+    void placeReadouts(int width, int height, PictureFit const& fit, std::optional<KeysRoom> const& keys);
     void offerOwnKeys();
 
     // Declared first: the window and SDL itself outlive the sound device.

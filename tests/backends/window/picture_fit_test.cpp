@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/machine.hpp"
+#include "backends/window/picture.hpp"
 #include "backends/window/picture_fit.hpp"
 
 namespace pl::sdl {
@@ -139,8 +140,9 @@ TEST(PictureFit, RunsCloseTogetherAreMerged) {
 // The readouts take a bar beside or above the picture where one holds them,
 // else a strip over the picture's bottom edge; wherever the on-screen keys
 // stand (a bar beside the picture, one below it, a strip over its bottom
-// edge) the readouts stand clear of them.
+// edge) the readouts and the badge stand clear of them.
 TEST(PictureFit, TheReadoutsStandInTheLeftBarTheTopBarOrAStripClearOfTheKeys) {
+    BadgeImage const badge = drawBadge(U"КОНТРОЛЬНАЯ  без звука");
     struct Case {
         int width, height;
         std::optional<WaitHint> keys;  // the keys shown for this wait, if any
@@ -188,8 +190,16 @@ TEST(PictureFit, TheReadoutsStandInTheLeftBarTheTopBarOrAStripClearOfTheKeys) {
         EXPECT_GE(room.columns(), room.strip ? kReadoutsStripColumns : kReadoutsColumns);
         EXPECT_GE(room.rows(), kReadoutsRows);
         EXPECT_TRUE(room.x >= 0 && room.y >= 0 && room.x + room.width <= c.width && room.y + room.height <= c.height);
+        // The badge at the output's top right corner, or the picture's where the keys stand in the first.
+        std::vector<PlacedImage> const placed = placeOverlays(c.width, c.height, fit, {}, badge, keys);
+        ASSERT_EQ(placed.size(), 1u);
+        KeysRoom const badgeBox{placed[0].x, placed[0].y, badge.width * placed[0].scale, badge.height * placed[0].scale};
+        EXPECT_TRUE(badgeBox.x >= 0 && badgeBox.y >= 0 && badgeBox.x + badgeBox.width <= c.width);
+        EXPECT_TRUE(badgeBox.x + badgeBox.width == c.width - 4 * placed[0].scale ||
+                    badgeBox.x + badgeBox.width == fit.x + fit.width - 4 * placed[0].scale);
         if (keys) {
-            EXPECT_FALSE(keys->overlaps({room.x, room.y, room.width, room.height})) << "over the keys";
+            EXPECT_FALSE(keys->overlaps({room.x, room.y, room.width, room.height})) << "the readouts over the keys";
+            EXPECT_FALSE(keys->overlaps(badgeBox)) << "the badge under the keys";
         }
         if (!room.strip) {  // wholly off the picture
             bool const beside = room.x + room.width <= fit.x, above = room.y + room.height <= fit.y;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/headless/headless_backend.hpp"
 #include "backends/window/picture_fit.hpp"
@@ -55,10 +56,11 @@ using pl::testing::haveXTools;
 // The lesson's window on the server, moved to its top left corner and sized.
 class LessonWindow {
 public:
-    LessonWindow(Server const& server, int width, int height)
+    LessonWindow(Server const& server, int width, int height, std::vector<std::string> const& args = {})
         : m_xdotool("DISPLAY=" + server.display() + " timeout 20 xdotool "),
           m_child(pl::testing::startLesson({"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11",
-                                            "SDL_AUDIODRIVER=dummy"})) {
+                                            "SDL_AUDIODRIVER=dummy"},
+                                           args)) {
         // Its first frame is on screen once the window is; the window may be
         // told viewable a moment later.
         if (!report().frameAfter(0, 40)) return;
@@ -79,6 +81,9 @@ public:
     std::string const& id() const { return m_window; }
     std::string said() const { return pl::testing::readFile(m_child->errFile); }
     pl::testing::Report& report() const { return m_child->report; }
+    void keys(std::string const& names) const {
+        run(m_xdotool + "windowfocus --sync " + m_window + " key --delay 150 " + names);
+    }
     void click(int x, int y) const {
         run(m_xdotool + "mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y) +
             " click 1");
@@ -264,6 +269,42 @@ TEST(WindowByClicks, TheStripOverAFilledWindowStandsWhileTheLessonWaits) {
     int const idleHeight = static_cast<int>(idle.lines(79).size()) * 16 + 8;
     showsWithKeys(miss + " esc", menu, {{0, menu.room.y - idleHeight, kScreenWidth, idleHeight}},
                   "the menu after the hidden strip's \"В меню\", the last try's readouts put away");
+}
+
+// While a test runs the menu's keys are the lesson's alone: no "Попытки" or
+// "В метрах" for a student to see the others' speeds or the one needed; once
+// the teacher ends the test (Ctrl+F3) they stand after the lesson's.
+TEST(WindowByClicks, DuringATestTheMenuOffersNoRecordOrReadoutsKey) {
+    if (!haveXTools()) GTEST_SKIP() << "no Xvfb, xdotool or import";
+    Server server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    constexpr int kWidth = 1000, kHeight = 480;
+    LessonWindow const window(server, kWidth, kHeight, {"--test-mode"});
+    ASSERT_FALSE(window.id().empty()) << "no window appeared; the program said: " << window.said();
+    PictureFit const fit = fitPicture(kWidth, kHeight, ScaleMode::fill);
+    WaitHint const menu = WaitHint::menu(1, 3);
+    KeysLayout const lessons = layoutKeys(kWidth, kHeight, fit, menu, 1, true);
+    KeysLayout const all = windowKeys(kWidth, kHeight, fit, menu);
+    ASSERT_EQ(lessons.boxes.size(), 4u);  // up, down, choose, hide
+    ASSERT_EQ(all.boxes.size(), 6u);
+    // Whether the shot has the boxes of `layout` and nothing else in the keys' bar.
+    auto const barHolds = [&](Shot const& s, KeysLayout const& layout) {
+        if (!keysStand(s, layout)) return false;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = fit.x + fit.width; x < kWidth; ++x) {
+                bool const inBox = std::any_of(layout.boxes.begin(), layout.boxes.end(),
+                                               [&](KeyBox const& b) { return b.contains(x, y); });
+                if (!inBox && s.at(x, y) != 0) return false;
+            }
+        return true;
+    };
+    shows(server, window, fit.x, "", "the title");
+    window.click(fit.x + 320, 240);
+    Shot shot = shotWhen(server, window, [&](Shot const& s) { return barHolds(s, lessons); });
+    EXPECT_TRUE(barHolds(shot, lessons)) << "during the test the menu's keys are not the lesson's alone";
+    window.keys("ctrl+F3");
+    shot = shotWhen(server, window, [&](Shot const& s) { return barHolds(s, all); });
+    EXPECT_TRUE(barHolds(shot, all)) << "after the test the record's and the readouts' keys do not stand";
 }
 
 }  // namespace
