@@ -67,7 +67,7 @@ bool startDesktopVideo() {
         SDL_Delay(200);
         if (start("x11")) return true;
     }
-    SDL_SetError("%s", firstError.empty() ? "no video driver" : firstError.c_str());
+    SDL_SetError("%s", firstError.empty() ? std::string(tr("no video driver")).c_str() : firstError.c_str());
     return false;
 }
 
