@@ -51,7 +51,8 @@ TeacherState SdlBackend::teacherState() const {
                         .variant = m_variant,
                         .unsaved = logFailing(),
                         .test = m_machine != nullptr && m_machine->testRunning(),
-                        .clearAsked = m_clearAskedAt.has_value()};
+                        .clearAsked = m_clearAskedAt.has_value(),
+                        .restorable = m_triesShown && m_classroom.canRestoreCleared()};
 }
 
 SdlBackend::~SdlBackend() {
@@ -270,6 +271,12 @@ void SdlBackend::hostCommand(TeacherCommand command) {
             m_classroom.clearRecord();
             showTries(true);
         }
+        stateChanged();
+        return;
+    case TeacherCommand::restoreTries:
+        // The cleared tries come back until the window closes; the panel shows them.
+        if (!m_classroom.restoreCleared()) return;
+        showTries(true);
         stateChanged();
         return;
     default: return;
