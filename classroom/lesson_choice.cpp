@@ -48,7 +48,7 @@ std::string chooseSetting(LessonSettings& settings, std::string_view name, std::
         else if (value == "0") settings.testMode = false;
         else return refused(spelling, tr("1 (a test: the menu offers only the statements) or 0"), value);
     } else {
-        return "unknown setting '" + printableCut(name) + "'";
+        return fill(tr("unknown setting '{}'"), {printableCut(name)});
     }
     return {};
 }

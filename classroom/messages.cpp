@@ -7,6 +7,7 @@
 // translates nothing.
 #include "classroom/messages.hpp"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -59,6 +60,52 @@ std::string_view tr(std::string_view english) {
         else high = middle;
     }
     return english;
+}
+
+namespace {
+
+// The common failures a teacher may meet writing a file or a log, in the C
+// library's English, for the Russian catalogue.
+std::string_view commonReason(int error) {
+    switch (error) {
+    case ENOENT: return tr("No such file or directory");
+    case EACCES: return tr("Permission denied");
+    case EPERM: return tr("Operation not permitted");
+    case ENOSPC: return tr("No space left on device");
+    case EROFS: return tr("Read-only file system");
+    case EISDIR: return tr("Is a directory");
+    case ENOTDIR: return tr("Not a directory");
+    case ENAMETOOLONG: return tr("File name too long");
+    case ELOOP: return tr("Too many levels of symbolic links");
+    case EEXIST: return tr("File exists");
+    case EBADF: return tr("Bad file descriptor");
+    case EIO: return tr("Input/output error");
+    case EFBIG: return tr("File too large");
+    case EMFILE: return tr("Too many open files");
+    case ENOMEM: return tr("Cannot allocate memory");
+    case EPIPE: return tr("Broken pipe");
+    case EBUSY: return tr("Device or resource busy");
+    case ETXTBSY: return tr("Text file busy");
+    case ENXIO: return tr("No such device or address");
+    case EINVAL: return tr("Invalid argument");
+    case EXDEV: return tr("Invalid cross-device link");
+    default: return {};
+    }
+}
+
+}  // namespace
+
+std::string systemReason(int error) {
+    if (std::string_view const words = g_russian ? commonReason(error) : std::string_view(); !words.empty())
+        return std::string(words);
+    return std::strerror(error);
+}
+
+std::string systemReason(std::error_code const& error) {
+    std::error_condition const condition = error.default_error_condition();
+    if (g_russian && condition.category() == std::generic_category())
+        if (std::string_view const words = commonReason(condition.value()); !words.empty()) return std::string(words);
+    return error.message();
 }
 
 std::string fill(std::string_view text, std::initializer_list<std::string_view> values) {

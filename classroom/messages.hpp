@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace pl {
 
@@ -29,6 +30,14 @@ std::string_view tr(std::string_view english);
 
 // `text` with each "{}" replaced by the next of `values`, in order.
 std::string fill(std::string_view text, std::initializer_list<std::string_view> values);
+
+// The system's words for the failure `error` (an errno value), on one line:
+// in Russian the common failures of files, pipes and memory, otherwise the C
+// library's own words.
+std::string systemReason(int error);
+// The same for an error code: the words of its portable condition where it
+// has one of those, else the code's own message.
+std::string systemReason(std::error_code const& error);
 
 // The language gettext would choose from these variables (null when not set):
 // LC_ALL, else LC_MESSAGES, else LANG names the locale; "C" or "POSIX" (or

@@ -9,6 +9,8 @@ namespace pl {
 inline constexpr int kCurrentColour = -1;  // a drawing call's colour -1: the foreground colour
 inline constexpr int kTextRows = 30;
 inline constexpr int kTextColumns = 80;
+inline constexpr int kTextCellWidth = 8;    // pixels across a text cell
+inline constexpr int kTextCellHeight = 16;  // and down
 
 // A point on the page in single precision; x to the right, y downwards.
 struct PixelPoint {

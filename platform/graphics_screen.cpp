@@ -114,6 +114,12 @@ void GraphicsScreen::printText(std::string_view cp866, LineEnd end) {
                 });
 }
 
+void GraphicsScreen::nameMark(TextCell at, char32_t symbol, int colour) {
+    int const resolved = resolveColour(colour, m_foreground);
+    if (resolved < 0 || at.row < 1 || at.row > kTextRows || at.column < 1 || at.column > kTextColumns) return;
+    m_machine->text().mark(at, symbol, static_cast<std::uint8_t>(resolved));
+}
+
 void GraphicsScreen::printNumber(float value) {
     notify(*m_machine, {.op = ServiceOp::printNumber, .value = value});
     printText(formatNumber(value));

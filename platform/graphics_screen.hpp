@@ -46,6 +46,14 @@ public:
     void floodFill(PixelPoint seed, int paint, int border);
     void setPixel(PixelPoint point, int colour = kCurrentColour);
 
+    // Names a symbol drawn by hand (with lines and circles) in the page's text
+    // twin: the cell `at` reads `symbol` in `colour` (TextPage::mark says where
+    // it goes when the cell holds a character). It paints nothing, costs no
+    // program time and is no service call: the observer is not told, so the
+    // page, the tones and the run's time are those of the drawing alone. A
+    // cell off the grid or a colour outside the 16 names nothing.
+    void nameMark(TextCell at, char32_t symbol, int colour = kCurrentColour);
+
     std::uint8_t pixel(int x, int y) const { return m_machine->page().at(x, y); }
     FrameBuffer const& page() const { return m_machine->page(); }
 

@@ -32,6 +32,16 @@ void TextPage::put(TextCell at, unsigned char cp866, std::uint8_t colour) {
     ++m_version;
 }
 
+void TextPage::mark(TextCell at, char32_t symbol, std::uint8_t colour) {
+    for (int column = at.column; column <= std::min(at.column + 1, kTextColumns); ++column) {
+        Cell& cell = m_cells[index({at.row, column})];
+        if (!isBlank(cell.character)) continue;
+        cell = {symbol, colour, true};
+        ++m_version;
+        return;
+    }
+}
+
 void TextPage::scrollUp() {
     std::copy(m_cells.begin() + kTextColumns, m_cells.end(), m_cells.begin());
     std::fill(m_cells.end() - kTextColumns, m_cells.end(), Cell{});
@@ -50,16 +60,31 @@ std::string TextPage::row(int row) const {
 }
 
 std::string TextPage::line(int r) const {
+    // How a cell stands beside the one before it.
+    enum class Kind { printed, drawnLetter, drawnSign };
+    auto const kindOf = [](Cell const& c) {
+        if (!c.drawn) return Kind::printed;
+        return c.character == U'α' || c.character == U'v' ? Kind::drawnLetter : Kind::drawnSign;
+    };
     std::string out;
     bool blank = false;
-    for (char c : row(r)) {
-        if (c == ' ') {
+    Kind before = Kind::printed;
+    for (int column = 1; column <= kTextColumns; ++column) {
+        Cell const& c = cell({r, column});
+        if (isBlank(c.character)) {
             blank = !out.empty();
             continue;
         }
-        if (blank) out += ' ';
+        Kind const kind = kindOf(c);
+        bool const closing = c.character == U',' || c.character == U'.' || c.character == U';' ||
+                             c.character == U':' || c.character == U'/' || c.character == U')';
+        bool const setOff = (kind == Kind::drawnLetter && before == Kind::printed) ||
+                            (kind == Kind::printed && before == Kind::drawnLetter) ||
+                            (kind == Kind::printed && before == Kind::drawnSign && !closing);
+        if (blank || (setOff && !out.empty())) out += ' ';
         blank = false;
-        out += c;
+        before = kind;
+        appendUtf8(out, c.character);
     }
     return out;
 }

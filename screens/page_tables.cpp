@@ -18,6 +18,30 @@ void printStrings(GraphicsScreen& screen, std::span<PageString const> strings, i
     }
 }
 
+char32_t markSymbol(MarkKind kind) {
+    switch (kind) {
+    case MarkKind::alpha: return U'α';
+    case MarkKind::vShape1:
+    case MarkKind::vShape2:
+    case MarkKind::vShape3: return U'v';
+    case MarkKind::index0: return U'₀';
+    case MarkKind::exponent2: return U'²';
+    case MarkKind::degreeRing: return U'°';
+    }
+    return U' ';
+}
+
+TextCell markCell(MarkKind kind, PixelPoint anchor) {
+    int const x = static_cast<int>(anchor.x), y = static_cast<int>(anchor.y);  // anchors are whole pixels
+    bool const raised = kind == MarkKind::exponent2 || kind == MarkKind::degreeRing;
+    int const lowerHalf = raised && y % kTextCellHeight >= kTextCellHeight / 2 ? 1 : 0;
+    return {y / kTextCellHeight + 1 + lowerHalf, x / kTextCellWidth + 1};
+}
+
+void nameMark(GraphicsScreen& screen, MarkKind kind, PixelPoint anchor, int colour) {
+    screen.nameMark(markCell(kind, anchor), markSymbol(kind), colour);
+}
+
 void drawMark(GraphicsScreen& screen, PageMark const& mark) {
     MarkShape const& shape = markShape(mark.kind);
     CircleShape ring{};
@@ -34,6 +58,7 @@ void drawMark(GraphicsScreen& screen, PageMark const& mark) {
         PixelPoint const to{mark.anchor.x + static_cast<float>(s.toX), mark.anchor.y + static_cast<float>(s.toY)};
         screen.drawLine(from, to, mark.strokeColour);
     }
+    nameMark(screen, mark.kind, mark.anchor, mark.ringColour);
 }
 
 namespace {

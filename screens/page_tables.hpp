@@ -69,6 +69,15 @@ static_assert([] {
     return true;
 }(), "kMarkShapes is indexed by MarkKind");
 
+// How a mark reads in the page's text twin: the character it stands for, and
+// the text cell of its anchor. A raised mark (the exponent 2, the degree ring)
+// whose anchor lies in the lower half of a row stands over the top of the row
+// below, beside the symbol it is raised on, and is read in that row.
+char32_t markSymbol(MarkKind kind);
+TextCell markCell(MarkKind kind, PixelPoint anchor);
+// Names the mark at `anchor` in the twin (GraphicsScreen::nameMark), in `colour`.
+void nameMark(GraphicsScreen& screen, MarkKind kind, PixelPoint anchor, int colour = kCurrentColour);
+
 // --- A page's tables ----------------------------------------------------------
 
 // A string of the page. `placesCursor` false: it follows the line end of the
@@ -129,6 +138,7 @@ std::array<PageString, N> withText(std::array<PageString, N> strings, int order,
 void printStrings(GraphicsScreen& screen, std::span<PageString const> strings, int first, int last);
 // Draws, in list order, the rows of the items numbered first to last.
 void drawItems(GraphicsScreen& screen, std::span<PageItem const> items, int first, int last);
+// Draws the mark's ring and strokes, then names it in the text twin.
 void drawMark(GraphicsScreen& screen, PageMark const& mark);
 
 }  // namespace pl

@@ -34,14 +34,18 @@ constexpr float kRow8Loop = 116.0f;
 
 // The marks of the givens, drawn into the blanks left for them on rows 6 and
 // 7, and on row 8 when a variant states the shell's speed on row 7.
+// Each is named in the page's text twin too, in the cell where it is read.
 void drawGivenSymbols(Platform& p, bool shellSpeedGiven) {
     p.screen.drawCircle({59.0f, 80.0f}, 2.0f);      // the degree sign after "60"
+    nameMark(p.screen, MarkKind::degreeRing, {59.0f, 80.0f});
     p.screen.drawCircle({3.0f, 92.0f}, 2.0f);       // the loop of alpha
     p.screen.drawLine({5.0f, 92.0f}, {9.0f, 81.0f});   // its rising stroke
     p.screen.drawLine({5.0f, 90.0f}, {13.0f, 93.0f});  // its tail
+    nameMark(p.screen, MarkKind::alpha, {3.0f, 92.0f});
     if (shellSpeedGiven) {
         drawSpeedSymbol(p, kRow7Loop);                  // v0, the shell's speed ...
         p.screen.drawCircle({11.0f, kRow7Loop + 8.0f}, 2.0f);  // ... with its index 0
+        nameMark(p.screen, MarkKind::index0, {11.0f, kRow7Loop + 8.0f});
         drawSpeedSymbol(p, kRow8Loop);                  // the v of the asked-for speed
     } else {
         drawSpeedSymbol(p, kRow7Loop);                  // the v of the asked-for speed
@@ -78,6 +82,7 @@ void drawSpeedSymbol(Platform& p, float loopY) {
     p.screen.drawLine({4.0f, below(2.0L)}, {4.0f, below(12.0L)});
     p.screen.drawLine({4.0f, below(12.0L)}, {10.0f, below(-1.0L)});
     p.screen.drawLine({4.0f, below(1.0L)}, {2.0f, below(5.0L)});
+    nameMark(p.screen, MarkKind::vShape1, {4.0f, loopY});
 }
 
 void showShortStatement(Platform& p) {

@@ -12,7 +12,8 @@ namespace pl {
 std::string readSpeedText(Platform& p);
 
 // The letter v, which the character set lacks, drawn in the current colour
-// with its loop at height `loopY` in columns 1 and 2.
+// with its loop at height `loopY` in columns 1 and 2, and named "v" in the
+// text twin's cell at column 1 of that row.
 void drawSpeedSymbol(Platform& p, float loopY);
 
 }  // namespace pl

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "classroom/messages.hpp"
+
 namespace pl {
 
 HeadlessBackend::HeadlessBackend(KeyScript script, bool typeAhead)
@@ -123,8 +125,9 @@ void HeadlessBackend::keyboardPolled(Machine& machine) {
                 continue;
             }
             if (moment < machine.now())
-                throw ScriptError("'" + spellToken(m_script[m_next]) + "' comes too late in the script: the lesson already waited for a key " +
-                                  spellSeconds(machine.now() - m_lastKeyAt) + " s after the previous key");
+                throw ScriptError(fill(tr("'{}' comes too late in the script: the lesson already waited for a key {} s after "
+                                          "the previous key"),
+                                       {spellToken(m_script[m_next]), spellSeconds(machine.now() - m_lastKeyAt)}));
             // The program waits for a key before the token is due: time passes
             // as it waits, and the token is taken when it is due.
             machine.setDeadline(moment);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "classroom/messages.hpp"
 #include "classroom/tries_record.hpp"
 #include "platform/printable.hpp"
 #include "platform/frame_buffer.hpp"
@@ -89,9 +90,9 @@ TapToken parseTap(std::string_view what, std::string_view token) {
         auto const y = number(what.substr(comma + 1), kScreenHeight);
         if (x && y) return TapToken{PageTap{*x, *y}, ScreenKey::next};
     }
-    throw std::invalid_argument("bad tap '" + printableCut(token) +
-                                "' (tap:X,Y with X 0-639 and Y 0-479, or tap: and next, up, down, choose, menu, "
-                                "0-9, . or enter)");
+    throw std::invalid_argument(fill(tr("bad tap '{}' (tap:X,Y with X 0-639 and Y 0-479, or tap: and next, up, down, "
+                                        "choose, menu, 0-9, . or enter)"),
+                                     {printableCut(token)}));
 }
 
 }  // namespace
@@ -250,8 +251,8 @@ KeyScript parseKeyScript(std::string_view script) {
             std::string why;
             std::string name = cleanName(given, &why);
             if (name.empty())
-                throw std::invalid_argument("bad name in '" + printableCut(token) + "': " +
-                                            (why.empty() ? std::string("it is empty") : why));
+                throw std::invalid_argument(fill(tr("bad name in '{}': {}"),
+                                                 {printableCut(token), why.empty() ? tr("it is empty") : std::string_view(why)}));
             tokens.push_back(NameToken{colon == 5, std::move(name)});
             continue;
         }
@@ -260,14 +261,13 @@ KeyScript parseKeyScript(std::string_view script) {
         if (word.size() < token.size()) {
             delay = parseSeconds(token.substr(word.size() + 1));
             if (!delay)
-                throw std::invalid_argument("bad time in '" + printableCut(token) +
-                                            "' (seconds, as 1.5, up to 1000000)");
+                throw std::invalid_argument(fill(tr("bad time in '{}' (seconds, as 1.5, up to 1000000)"), {printableCut(token)}));
         }
         auto const inOrder = [&] {
             if (!delay) return;
             if (latestTimed && *delay < *latestTimed)
-                throw std::invalid_argument("'" + printableCut(token) + "' comes before '" + printableCut(latestTimedToken) +
-                                            "' in time but after it in the script");
+                throw std::invalid_argument(fill(tr("'{}' comes before '{}' in time but after it in the script"),
+                                                 {printableCut(token), printableCut(latestTimedToken)}));
             latestTimed = delay;
             latestTimedToken = token;
         };
@@ -275,9 +275,9 @@ KeyScript parseKeyScript(std::string_view script) {
             std::string_view const name = word.substr(1);
             for (char c : name)
                 if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.'))
-                    throw std::invalid_argument("bad snapshot name '" + printableCut(token) +
-                                                "' (letters, digits, '-', '_' and '.' only)");
-            if (name == "." || name == "..") throw std::invalid_argument("bad snapshot name '" + printableCut(token) + "'");
+                    throw std::invalid_argument(
+                        fill(tr("bad snapshot name '{}' (letters, digits, '-', '_' and '.' only)"), {printableCut(token)}));
+            if (name == "." || name == "..") throw std::invalid_argument(fill(tr("bad snapshot name '{}'"), {printableCut(token)}));
             inOrder();
             tokens.push_back(SnapshotToken{std::string(name), delay});
             continue;
@@ -290,7 +290,7 @@ KeyScript parseKeyScript(std::string_view script) {
                 continue;
             }
         }
-        if (delay) throw std::invalid_argument("a key takes no time: '" + printableCut(token) + "'");
+        if (delay) throw std::invalid_argument(fill(tr("a key takes no time: '{}'"), {printableCut(token)}));
         if (token.size() == 8 && lowered(token) == "end-test") {
             tokens.push_back(EndTestToken{});
             continue;
@@ -310,7 +310,7 @@ KeyScript parseKeyScript(std::string_view script) {
         std::string const name = token.size() <= 9 ? lowered(token) : std::string();
         auto const named = std::find_if(namedKeys().begin(), namedKeys().end(),
                                         [&](NamedKey const& k) { return name == k.name; });
-        if (named == namedKeys().end()) throw std::invalid_argument("unknown key '" + printableCut(token) + "'");
+        if (named == namedKeys().end()) throw std::invalid_argument(fill(tr("unknown key '{}'"), {printableCut(token)}));
         tokens.push_back(named->key);
         latestTimed.reset();
     }

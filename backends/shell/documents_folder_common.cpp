@@ -34,7 +34,7 @@ std::string makeLogFolder(std::string const& logPath) {
     if (!error && std::filesystem::is_directory(folder, error)) return {};
     std::u8string const name = folder.u8string();
     return fill(tr("cannot make the folder '{}' for the record of tries: {}"),
-                {printable(std::string(name.begin(), name.end())), error ? error.message() : std::string(tr("not a folder"))});
+                {printable(std::string(name.begin(), name.end())), error ? systemReason(error) : std::string(tr("not a folder"))});
 }
 
 std::string documentsFromUserDirs(std::string const& home, std::string const& dirs) {

@@ -8,7 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <string_view>
 #include <thread>
+
+#include "classroom/messages.hpp"
 
 namespace pl::shell {
 namespace {
@@ -42,8 +45,10 @@ void* watch(void*) {
         while (g_armed.load() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!g_armed.load()) continue;  // the handlers were put back before the signal
-        static char const line[] = "projectile-lesson: still busy 10 s after the stop signal; ending now\n";
-        [[maybe_unused]] auto const written = ::write(2, line, sizeof line - 1);
+        // Written without taking memory: the stuck thread may hold the allocator's lock.
+        std::string_view const words = tr("still busy 10 s after the stop signal; ending now");
+        for (std::string_view const part : {std::string_view("projectile-lesson: "), words, std::string_view("\n")})
+            [[maybe_unused]] auto const written = ::write(2, part.data(), part.size());
         int const signal = g_signal != 0 ? static_cast<int>(g_signal) : SIGTERM;
         std::signal(signal, SIG_DFL);
         ::kill(::getpid(), signal);

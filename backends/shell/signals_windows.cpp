@@ -10,6 +10,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
+
+#include "classroom/messages.hpp"
 
 namespace pl::shell {
 namespace {
@@ -26,7 +29,7 @@ BOOL WINAPI requestStop(DWORD event) {
         g_stopRequested = true;
         if (auto* const wake = g_waker.load()) wake();
         ::Sleep(5000);
-        std::fputs("projectile-lesson: still busy 5 s after the stop signal; ending now\n", stderr);
+        std::fprintf(stderr, "projectile-lesson: %s\n", std::string(tr("still busy 5 s after the stop signal; ending now")).c_str());
         std::fflush(stderr);
         // Not ExitProcess: the stuck main thread may hold a lock it would wait for.
         ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);

@@ -44,7 +44,7 @@ TriesLog::TriesLog(std::string const& logPath, bool experimentColumns, bool forS
     std::string why;
     if (!m_file->size(size, why) || (size == 0 && !m_file->append(header(), why))) {
         if (size == 0) m_file->cutBack(0);
-        throw TriesLogError("cannot write the log " + printable(logPath) + ": " + why);
+        throw TriesLogError(fill(tr("cannot write the log {}: {}"), {printable(logPath), why}));
     }
     // A log begun with other columns (by an earlier version, or with the
     // experiment's and without) goes on in its own, so that every line has
@@ -92,10 +92,12 @@ void TriesLog::recorded(TryEntry const& entry) {
     m_waiting.push_back(entry);
     bool const written = writeWaiting();
     if (!written && !wasFailing)
-        std::fprintf(stderr, "projectile-lesson: cannot write the log %s: %s; its tries wait and go in with the next\n",
-                     printable(m_path).c_str(), m_why.c_str());
+        std::fprintf(stderr, "projectile-lesson: %s\n",
+                     fill(tr("cannot write the log {}: {}; its tries wait and go in with the next"), {printable(m_path), m_why})
+                         .c_str());
     else if (written && wasFailing)
-        std::fprintf(stderr, "projectile-lesson: the log %s is written again, with every try\n", printable(m_path).c_str());
+        std::fprintf(stderr, "projectile-lesson: %s\n",
+                     fill(tr("the log {} is written again, with every try"), {printable(m_path)}).c_str());
 }
 
 bool TriesLog::writeWaiting() {
@@ -158,7 +160,8 @@ bool TriesLog::append(TryEntry const& entry) {
 std::string TriesLog::finish() {
     if (!m_file || writeWaiting()) return {};
     std::size_t const n = m_waiting.size();
-    return std::to_string(n) + (n == 1 ? " try is" : " tries are") + " not in the log " + printable(m_path) + ": " + m_why;
+    return fill(n == 1 ? tr("{} try is not in the log {}: {}") : tr("{} tries are not in the log {}: {}"),
+                {std::to_string(n), printable(m_path), m_why});
 }
 
 }  // namespace pl::shell

@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 
 #include "backends/shell/tries_log.hpp"
 #include "backends/shell/tries_log_system.hpp"
+#include "classroom/messages.hpp"
 #include "platform/printable.hpp"
 
 namespace pl::shell {
@@ -33,14 +33,14 @@ LogFile::LogFile(std::string const& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {
         int const error = errno;
-        if (error == ENXIO) throw TriesLogError("cannot open the log " + shown + ": no program reads that FIFO");
-        if (error == EISDIR) throw TriesLogError("cannot use the log " + shown + ": it is a folder");
-        throw TriesLogError("cannot open the log " + shown + ": " + std::strerror(error));
+        if (error == ENXIO) throw TriesLogError(fill(tr("cannot open the log {}: no program reads that FIFO"), {shown}));
+        if (error == EISDIR) throw TriesLogError(fill(tr("cannot use the log {}: it is a folder"), {shown}));
+        throw TriesLogError(fill(tr("cannot open the log {}: {}"), {shown, systemReason(error)}));
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         ::close(fd);
-        throw TriesLogError("cannot use the log " + shown + ": it is a folder");
+        throw TriesLogError(fill(tr("cannot use the log {}: it is a folder"), {shown}));
     }
     m_isFile = S_ISREG(info.st_mode);
     if (m_isFile) {
@@ -54,8 +54,8 @@ LogFile::LogFile(std::string const& path) {
         } else {
             if (both >= 0) ::close(both);
             ::close(fd);
-            throw TriesLogError("cannot open the log " + shown + ": it cannot be read back (" +
-                                std::strerror(both < 0 ? errno : ESTALE) + ")");
+            throw TriesLogError(fill(tr("cannot open the log {}: it cannot be read back ({})"),
+                                     {shown, systemReason(both < 0 ? errno : ESTALE)}));
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
@@ -84,7 +84,7 @@ void LogFile::unlock() {
 bool LogFile::size(std::uint64_t& bytes, std::string& why) {
     struct stat info {};
     if (::fstat(fdOf(m_handle), &info) != 0) {
-        why = std::strerror(errno);
+        why = systemReason(errno);
         return false;
     }
     bytes = static_cast<std::uint64_t>(info.st_size);
@@ -95,7 +95,7 @@ long long LogFile::read(std::uint64_t offset, char* data, std::size_t size, std:
     for (;;) {
         ssize_t const n = ::pread(fdOf(m_handle), data, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) why = std::strerror(errno);
+        if (n < 0) why = systemReason(errno);
         return n;
     }
 }
@@ -107,9 +107,9 @@ bool LogFile::append(std::string_view bytes, std::string& why) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             int const error = n < 0 ? errno : EIO;
-            why = error == EAGAIN ? "the program reading it does not keep up"
-                  : error == EPIPE ? "the program reading it has gone"
-                                   : std::strerror(error);
+            why = error == EAGAIN ? std::string(tr("the program reading it does not keep up"))
+                  : error == EPIPE ? std::string(tr("the program reading it has gone"))
+                                   : systemReason(error);
             return false;
         }
         done += static_cast<std::size_t>(n);
@@ -117,7 +117,7 @@ bool LogFile::append(std::string_view bytes, std::string& why) {
     // A pipe or a device has nothing to sync (EINVAL), nor has a read-only
     // file system's device (EROFS).
     if (::fsync(fdOf(m_handle)) != 0 && errno != EINVAL && errno != EROFS) {
-        why = std::strerror(errno);
+        why = systemReason(errno);
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 
 #include "backends/shell/tries_log.hpp"
 #include "backends/shell/tries_log_system.hpp"
+#include "classroom/messages.hpp"
 #include "platform/printable.hpp"
 #include "platform/windows_text.hpp"
 
@@ -24,7 +25,7 @@ std::string lastError() {
     DWORD const length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
         reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string out = length > 0 ? windows::utf8(std::wstring_view(text, length)) : "error " + std::to_string(error);
+    std::string out = length > 0 ? windows::utf8(std::wstring_view(text, length)) : fill(tr("error {}"), {std::to_string(error)});
     if (text != nullptr) ::LocalFree(text);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.')) out.pop_back();
     return out;
@@ -37,14 +38,14 @@ constexpr int kLockTries = 200;
 
 LogFile::LogFile(std::string const& path) {
     std::wstring name;
-    if (!windows::toWide(path, name)) throw TriesLogError("cannot open the log " + printable(path) + ": not UTF-8 text");
+    if (!windows::toWide(path, name)) throw TriesLogError(fill(tr("cannot open the log {}: not UTF-8 text"), {printable(path)}));
     DWORD const attributes = ::GetFileAttributesW(name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        throw TriesLogError("cannot use the log " + printable(path) + ": it is a folder");
+        throw TriesLogError(fill(tr("cannot use the log {}: it is a folder"), {printable(path)}));
     // Read to count its lines; others may read and append too.
     HANDLE const file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw TriesLogError("cannot open the log " + printable(path) + ": " + lastError());
+    if (file == INVALID_HANDLE_VALUE) throw TriesLogError(fill(tr("cannot open the log {}: {}"), {printable(path), lastError()}));
     m_handle = reinterpret_cast<std::intptr_t>(file);
     m_isFile = ::GetFileType(file) == FILE_TYPE_DISK;
 }
@@ -102,7 +103,7 @@ bool LogFile::append(std::string_view bytes, std::string& why) {
         return false;
     }
     if (written != bytes.size()) {
-        why = "only part of the line was written";
+        why = tr("only part of the line was written");
         return false;
     }
     if (m_isFile && !::FlushFileBuffers(handleOf(m_handle))) {

@@ -52,7 +52,7 @@ LessonQuery lessonFromQuery(std::string_view search) {
         if (name != "variant" && name != "story" && name != "model" && name != "lab" && name != "test") continue;
         std::string const value = equals == std::string_view::npos ? std::string() : decoded(pair.substr(equals + 1));
         std::string const error = !named.insert(name).second
-                                      ? name + " is given twice"
+                                      ? fill(tr("{} is given twice"), {name})
                                       : chooseSetting(query.settings, name, value, name);
         if (!error.empty()) return {LessonSettings{}, error};
     }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "backends/common/square_wave.hpp"
+#include "classroom/messages.hpp"
 
 namespace pl::sdl {
 namespace {
@@ -69,7 +70,7 @@ void SdlAudioSink::wake() {
     SDL_AudioSpec have{};
     m_device = SDL_OpenAudioDevice(nullptr, 0, &m_wanted, &have, 0);
     if (m_device == 0) {
-        std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s\n", fill(tr("no sound: {}"), {SDL_GetError()}).c_str());
         m_lost = true;
         return;
     }
@@ -79,7 +80,7 @@ void SdlAudioSink::wake() {
 std::unique_ptr<SdlAudioSink> openAudioDevice(Speaker& speaker) {
     silenceAlsaReports();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s\n", fill(tr("no sound: {}"), {SDL_GetError()}).c_str());
         return nullptr;
     }
     SDL_AudioSpec want{};
@@ -91,7 +92,7 @@ std::unique_ptr<SdlAudioSink> openAudioDevice(Speaker& speaker) {
     // allowed_changes 0: SDL converts to whatever the device plays.
     SDL_AudioDeviceID const device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-        std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s\n", fill(tr("no sound: {}"), {SDL_GetError()}).c_str());
         return nullptr;
     }
     auto sink = std::make_unique<SdlAudioSink>(device, want);

@@ -13,6 +13,7 @@
 #include "backends/common/high_contrast.hpp"
 
 #include "backends/shell/signals.hpp"
+#include "classroom/messages.hpp"
 
 namespace pl::sdl {
 
@@ -184,7 +185,7 @@ void SdlBackend::handle(SDL_Event const& event, Machine& machine) {
         return;
     case SDL_AUDIODEVICEREMOVED:
         if (m_sink != nullptr && !event.adevice.iscapture && event.adevice.which == m_sink->device()) {
-            std::fprintf(stderr, "no sound: the sound device was removed\n");
+            std::fprintf(stderr, "%s\n", std::string(tr("no sound: the sound device was removed")).c_str());
             closeSound();
             stateChanged();  // the badge and the title say so
         }

@@ -7,6 +7,7 @@
 #include "backends/window/surface_picture.hpp"
 #include "backends/window/window_manager.hpp"
 #include "backends/window/x_errors.hpp"
+#include "classroom/messages.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -66,7 +67,7 @@ bool startDesktopVideo() {
         SDL_Delay(200);
         if (start("x11")) return true;
     }
-    SDL_SetError("%s", firstError.empty() ? "no video driver" : firstError.c_str());
+    SDL_SetError("%s", firstError.empty() ? std::string(tr("no video driver")).c_str() : firstError.c_str());
     return false;
 }
 
@@ -155,7 +156,7 @@ Video::Video(std::string const& title, bool fullScreen, bool probeAccelerated, b
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 
     auto const fail = [this] {
-        std::string message = std::string("cannot open a window: ") + SDL_GetError();
+        std::string message = fill(tr("cannot open a window: {}"), {SDL_GetError()});
         release();
         throw WindowError(message);
     };
@@ -214,11 +215,10 @@ void Video::chooseRenderer(std::string const& title, bool probeAccelerated, bool
     // Mesa does not fail there, it crashes or hangs.
     bool const openGlFits = addressSpaceTooSmallForOpenGl() == 0;
     if (!openGlFits && chosen && !softwareAsked) {
-        std::fprintf(stderr,
-                     "projectile-lesson: SDL_RENDER_DRIVER=%s: the address-space limit of %llu MiB is below the %llu MiB "
-                     "OpenGL may take here; drawing in software\n",
-                     asked, static_cast<unsigned long long>(addressSpaceTooSmallForOpenGl() >> 20),
-                     static_cast<unsigned long long>(openGlAddressSpace() >> 20));
+        std::fprintf(stderr, "projectile-lesson: SDL_RENDER_DRIVER=%s: %s\n", asked,
+                     fill(tr("the address-space limit of {} MiB is below the {} MiB OpenGL may take here; drawing in software"),
+                          {std::to_string(addressSpaceTooSmallForOpenGl() >> 20), std::to_string(openGlAddressSpace() >> 20)})
+                         .c_str());
         chosen = false;
         // SDL would take the environment's renderer whatever the flags ask for.
         SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);

@@ -1,9 +1,12 @@
 // x_errors.cpp -- the lesson's X error handler, reached through SDL's window information.
 #include "backends/window/x_errors.hpp"
 
+#include "classroom/messages.hpp"
+
 #include <SDL_syswm.h>
 
 #include <cstdlib>
+#include <string_view>
 #include <unistd.h>
 
 #if defined(PL_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
@@ -38,8 +41,9 @@ int handleError(Display* display, XErrorEvent* error) {
 
 // Xlib ends the program after this returns; it says why, once.
 int handleLostDisplay(Display*) {
-    static char const line[] = "projectile-lesson: the connection to the X display was lost\n";
-    [[maybe_unused]] auto const written = ::write(2, line, sizeof line - 1);
+    std::string_view const words = tr("the connection to the X display was lost");
+    for (std::string_view const part : {std::string_view("projectile-lesson: "), words, std::string_view("\n")})
+        [[maybe_unused]] auto const written = ::write(2, part.data(), part.size());
     std::_Exit(1);
 }
 #endif

@@ -213,6 +213,7 @@ TEST_F(Print, TheHighContrastColoursReadOnEveryPage) {
         {"miss", "space down enter 1 6 5 enter @s", 3},
         {"flight", "space down enter 1 6 5 enter @s+2", 3},
     };
+    auto const printed = [](TextPage::Cell const& cell) { return cell.character != U' ' && !cell.drawn; };
     std::printf("%-16s %10s %10s\n", "page", "text", "shapes");
     for (Page const& page : pages) {
         SCOPED_TRACE(page.name);
@@ -230,7 +231,7 @@ TEST_F(Print, TheHighContrastColoursReadOnEveryPage) {
             twin = b.p.machine().text();
             for (int row = 1; row <= kTextRows; ++row)
                 for (int column = 1; column <= kTextColumns; ++column)
-                    if (twin.cell({row, column}).character != U' ') text.insert(twin.cell({row, column}).colour);
+                    if (printed(twin.cell({row, column}))) text.insert(twin.cell({row, column}).colour);
         });
         EXPECT_THROW(runProgram(b.p), ProgramStop);
         ASSERT_EQ(shown.pixels.size(), indices.pixels.size());
@@ -244,11 +245,12 @@ TEST_F(Print, TheHighContrastColoursReadOnEveryPage) {
         }
         if (page.ground >= 0) {
             // The colours of the pixels beside the ground, but for the glyphs
-            // of printed cells, which are text.
+            // of printed cells, which are text (the hand-drawn marks are
+            // shapes here: their strokes stand on the ground too).
             std::set<int> touching;
             auto const add = [&](int x, int y) {
                 if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
-                if (twin.cell({y / 16 + 1, x / 8 + 1}).character != U' ') return;
+                if (printed(twin.cell({y / 16 + 1, x / 8 + 1}))) return;
                 touching.insert(indices.at(x, y));
             };
             for (int y = 0; y < kScreenHeight; ++y)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <sys/wait.h>
@@ -148,11 +149,86 @@ TEST_F(ReplayTest, WritesThePagesTextAtEachSnapshotAndAtTheEnd) {
     EXPECT_NE(r.out.find("wrote " + path("t.txt")), std::string::npos);
     EXPECT_EQ(contents(path("t.txt")),
               "[@title]\nДля продолжения нажмите клавишу ПРОБЕЛ\n"
-              "[@typed]\nКРАТКОЕ УСЛОВИЕ\nH = 1000 м\n= 60\n= ?\nВведите скорость (м/с): 2\n(три знака)\n"
-              "[end]\n= 200\nУPA ПОПАЛ!!!\nДля выхода в меню нажмите Esc\n");
+              "[@typed]\nКРАТКОЕ УСЛОВИЕ\nH = 1000 м\nα = 60°\nv = ?\nВведите скорость (м/с): 2\n(три знака)\n"
+              "[end]\nv = 200\nУPA ПОПАЛ!!!\nДля выхода в меню нажмите Esc\n");
     // Without snapshots the last page's lines stand alone.
     ASSERT_EQ(replay({"--keys", "space", "--text", path("menu.txt")}).status, 0);
     EXPECT_EQ(contents(path("menu.txt")), "МЕНЮ\n* ПОЛНОЕ УСЛОВИЕ\nКРАТКОЕ УСЛОВИЕ\nМАТЕМАТИЧЕСКAЯ МОДЕЛЬ\nДЕМОНСТPАЦИЯ\nВЫХОД\n");
+}
+
+// The symbols the lesson draws by hand (the alpha, the v, the index 0, the
+// exponent 2, the degree ring) read in the page's text as the characters they
+// stand for, in the order the page shows them, on every page that draws them.
+// A page marked whole holds these lines and no others.
+TEST_F(ReplayTest, ThePagesTextReadsTheHandDrawnSymbols) {
+    struct Page {
+        char const* snapshot;
+        bool whole;
+        std::vector<std::string> lines;
+    };
+    struct Run {
+        std::vector<std::string> args;
+        std::vector<Page> pages;
+    };
+    std::string const prompt = "Для выхода в меню нажмите Esc";
+    Run const runs[] = {
+        {{"--keys", "space enter @full esc down enter @short 2 0 0 enter @flight esc down down enter @model"},
+         {{"full", true,
+           {"ПОЛНОЕ УСЛОВИЕ", "Самоубийца угнал самолет и летит над по-", "лигоном. Там стреляет пушка и снаряд вылетает",
+            "под углом α = 60° со скоростью 400 м/с. C", "какой скоростью должен лететь самоубийца,",
+            "чтобы его мечта сбылась?", "Y v", "H", "α", "O X", prompt}},
+          {"short", true, {"КРАТКОЕ УСЛОВИЕ", "H = 1000 м", "α = 60°", "v = ?", "Введите скорость (м/с):", "(три знака)"}},
+          {"flight", true, {"v = 200", "УPA ПОПАЛ!!!", prompt}},
+          // The exponent 2 of the first v0 stands over the top of row 6 and reads there.
+          {"model", true,
+           {"МАТЕМАТИЧЕСКАЯ МОДЕЛЬ", "v", "2 * v₀² * sin α * cos α S =", "S = t", "g 2 * v₀ * sin α", "t =", "g",
+            "2 * v₀ * sin α * cos α", "v = = v₀ * cos α = 400 * 0.5 = 200 (м/c)", "2 * v₀ * sin α",
+            "Ответ: 200 м/с", prompt}}}},
+        {{"--variant", "1", "--model", "corrected", "--lab", "--keys",
+          "space down enter @short 1 5 0 enter esc down down enter @model esc down down down down enter @lab enter "
+          "space @graphs"},
+         {{"short", true,
+           {"КРАТКОЕ УСЛОВИЕ", "H = 1500 м", "α = 60°", "v₀ = 300 м/с", "v = ?", "Введите скорость (м/с):", "(три знака)"}},
+          // v = S/t, and the third block's exponent beside the index of the same v.
+          {"model", true,
+           {"МАТЕМАТИЧЕСКАЯ МОДЕЛЬ", "S", "2 * v₀² * sin α * cos α v =", "S = t", "g 2 * v₀ * sin α", "t =", "g",
+            "2 * v₀² * sin α * cos α", "v = = v₀ * cos α = 300 * 0.5 = 150 (м/c)", "2 * v₀ * sin α",
+            "Ответ: 150 м/с", prompt}},
+          {"lab", false,
+           {"ОПЫТ сетка через 500 м темп: обычно g = 9,81 м/с², воздуха нет",
+            "v0 = 300 м/с α = 60° H = 1500 м v = 150 м/с", "№ v0 α H v итог"}},
+          {"graphs", false,
+           {"ГРАФИКИ выстрела 1: v0 = 300 м/с, α = 60°, H = 1500 м, v = 150 м/с",
+            "x, м: снаряд x = v0·cos α ·t = 150·t самолёт x = v·t = 150·t",
+            "y, м: снаряд y = v0·sin α ·t - g·t²/2; самолёт на H = 1500 м"}}}},
+    };
+    for (Run const& run : runs) {
+        std::vector<std::string> args = run.args;
+        args.insert(args.end(), {"--text", path("t.txt"), "--snap-dir", dir.string()});
+        ReplayRun const r = replay(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::map<std::string, std::vector<std::string>> text;
+        std::istringstream in(contents(path("t.txt")));
+        std::string section;
+        for (std::string line; std::getline(in, line);) {
+            if (line == "[end]") section = "end";
+            else if (line.size() > 3 && line.starts_with("[@") && line.ends_with("]")) section = line.substr(2, line.size() - 3);
+            else text[section].push_back(line);
+        }
+        for (Page const& page : run.pages) {
+            SCOPED_TRACE(page.snapshot);
+            std::vector<std::string> const& got = text[page.snapshot];
+            if (page.whole) {
+                EXPECT_EQ(got, page.lines);
+                continue;
+            }
+            auto at = got.begin();
+            for (std::string const& line : page.lines) {
+                at = std::find(at, got.end(), line);
+                EXPECT_NE(at, got.end()) << "no line, in order: " << line;
+            }
+        }
+    }
 }
 
 TEST_F(ReplayTest, APngIsIndexedWithTheSixteenColoursAsItsPalette) {

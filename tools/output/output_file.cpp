@@ -10,16 +10,24 @@
 #include <iterator>
 
 #include "tools/output/output_system.hpp"
+#include "classroom/messages.hpp"
 
 namespace pl {
 
 namespace sys = output_system;
+using output_system::cannotWrite;
 
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
 [[noreturn]] void refuse(std::string const& what, std::string const& why) { throw OutputError(what + ": " + why); }
+
+}  // namespace
+
+std::string output_system::cannotWrite(std::string const& path) { return fill(tr("cannot write {}"), {printable(path)}); }
+
+namespace {
 
 // The temporary files that exist now, for the stop handler: each slot holds
 // the name of one (owned by its OutputFile) or null. Slots are filled and
@@ -49,24 +57,24 @@ OutputFile::OutputFile(std::string const& path) : m_target(checkOutput(path)) {
     int error = 0;
     if (!replacesFile()) {
         m_fd = sys::openThrough(m_target, m_seekable, error);
-        if (m_fd < 0) refuse("cannot write " + printable(path), sys::reason(error));
+        if (m_fd < 0) refuse(cannotWrite(path), sys::reason(error));
         if (sys::writtenAtOnce(m_target)) return;
         m_through = m_fd;
         m_fd = sys::openHoldingFile(m_holdingPlace, error);
         if (m_fd < 0)
-            refuse("cannot write " + printable(path),
-                   "no room in " + printable(m_holdingPlace) + " to hold it until the run is over: " + sys::reason(error));
+            refuse(cannotWrite(path), fill(tr("no room in {} to hold it until the run is over: {}"),
+                                           {printable(m_holdingPlace), sys::reason(error)}));
         return;
     }
     TemporariesHeld const held;
     auto* const slot = std::find_if(std::begin(g_temporaries), std::end(g_temporaries),
                                     [](auto const& s) { return s.load(std::memory_order_relaxed) == nullptr; });
     if (slot == std::end(g_temporaries))
-        refuse("cannot write " + printable(path), "more than " + std::to_string(kMostTemporaryFiles) + " files at once");
+        refuse(cannotWrite(path), fill(tr("more than {} files at once"), {std::to_string(kMostTemporaryFiles)}));
     m_fd = sys::createTemporary(m_target.resolved, m_temporary, error);
     if (m_fd < 0) {
         m_temporary.clear();
-        refuse("cannot create a temporary file in " + printable(sys::folderOf(m_target.resolved)), sys::reason(error));
+        refuse(fill(tr("cannot create a temporary file in {}"), {printable(sys::folderOf(m_target.resolved))}), sys::reason(error));
     }
     m_slot = slot;
     slot->store(m_temporary.c_str(), std::memory_order_release);
@@ -98,7 +106,7 @@ void OutputFile::fail(std::string const& what, int error) {
 }
 
 void OutputFile::write(void const* data, std::size_t size) {
-    if (m_fd < 0 || m_finished) throw OutputError("cannot write " + printable(path()) + ": already closed");
+    if (m_fd < 0 || m_finished) throw OutputError(cannotWrite(path()) + ": " + std::string(tr("already closed")));
     auto const* bytes = static_cast<char const*>(data);
     while (size > 0) {
         std::size_t const room = kBufferSize - m_buffer.size();
@@ -118,12 +126,11 @@ void OutputFile::flush() {
         long long const n = sys::writeSome(m_fd, m_buffer.data() + done, m_buffer.size() - done, error);
         if (n < 0) {
             if (!m_temporary.empty())
-                fail("cannot write " + printable(m_temporary) + " (the temporary file for " + printable(path()) + ")", error);
+                fail(fill(tr("cannot write {} (the temporary file for {})"), {printable(m_temporary), printable(path())}), error);
             if (m_through >= 0)
-                fail("cannot write " + printable(path()) + ": no room in " + printable(m_holdingPlace) +
-                         " to hold it until the run is over",
+                fail(cannotWrite(path()) + ": " + fill(tr("no room in {} to hold it until the run is over"), {printable(m_holdingPlace)}),
                      error);
-            fail("cannot write " + printable(path()), error);
+            fail(cannotWrite(path()), error);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -131,14 +138,14 @@ void OutputFile::flush() {
 }
 
 void OutputFile::writeAt(std::uint64_t offset, void const* data, std::size_t size) {
-    if (!m_seekable) throw OutputError("cannot write " + printable(path()) + " over again: it is not a file");
+    if (!m_seekable) throw OutputError(fill(tr("cannot write {} over again: it is not a file"), {printable(path())}));
     flush();
     if (int error = 0; !sys::writeAt(m_fd, offset, data, size, error))
-        fail("cannot write " + printable(m_temporary.empty() ? path() : m_temporary), error);
+        fail(cannotWrite(m_temporary.empty() ? path() : m_temporary), error);
 }
 
 void OutputFile::finish() {
-    if (m_fd < 0 || m_finished) throw OutputError("cannot write " + printable(path()) + ": already closed");
+    if (m_fd < 0 || m_finished) throw OutputError(cannotWrite(path()) + ": " + std::string(tr("already closed")));
     flush();
     std::vector<char>().swap(m_buffer);  // a finished file waiting for the others holds no buffer
     int error = 0;
@@ -147,29 +154,29 @@ void OutputFile::finish() {
         if (m_through < 0) {
             int const fd = m_fd;
             m_fd = -1;
-            if (!sys::close(fd, error)) throw OutputError("cannot write " + printable(path()) + ": " + sys::reason(error));
+            if (!sys::close(fd, error)) throw OutputError(cannotWrite(path()) + ": " + sys::reason(error));
         }
         m_finished = true;
         return;
     }
     std::string const temporary = printable(m_temporary);
-    if (!sys::sync(m_fd, error)) fail("cannot write " + temporary, error);
+    if (!sys::sync(m_fd, error)) fail(cannotWrite(m_temporary), error);
     std::uint64_t size = 0;
-    if (!sys::sizeOf(m_fd, size, error)) fail("cannot check " + temporary, error);
+    if (!sys::sizeOf(m_fd, size, error)) fail(fill(tr("cannot check {}"), {temporary}), error);
     if (size != m_written) {
         discard();
-        throw OutputError("cannot write " + temporary + " (the temporary file for " + printable(path()) + "): it holds " +
-                          std::to_string(size) + " bytes of " + std::to_string(m_written));
+        throw OutputError(fill(tr("cannot write {} (the temporary file for {}): it holds {} bytes of {}"),
+                               {temporary, printable(path()), std::to_string(size), std::to_string(m_written)}));
     }
-    if (!sys::setMode(m_fd, m_target.mode, error)) fail("cannot set the mode of " + temporary, error);
+    if (!sys::setMode(m_fd, m_target.mode, error)) fail(fill(tr("cannot set the mode of {}"), {temporary}), error);
     int const fd = m_fd;
     m_fd = -1;
-    if (!sys::close(fd, error)) fail("cannot write " + temporary, error);
+    if (!sys::close(fd, error)) fail(cannotWrite(m_temporary), error);
     m_finished = true;
 }
 
 void OutputFile::install() {
-    if (!m_finished) throw OutputError("cannot put " + printable(path()) + " in place: it is not finished");
+    if (!m_finished) throw OutputError(fill(tr("cannot put {} in place: it is not finished"), {printable(path())}));
     int error = 0;
     if (m_through >= 0) {
         // The held bytes go to the target in order, from where it stands.
@@ -177,21 +184,21 @@ void OutputFile::install() {
         for (std::uint64_t at = 0; at < m_written;) {
             long long const got = sys::readAt(m_fd, at, chunk.data(),
                                               static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), m_written - at)), error);
-            if (got < 0) fail("cannot read back what was held for " + printable(path()), error);
+            if (got < 0) fail(fill(tr("cannot read back what was held for {}"), {printable(path())}), error);
             if (got == 0) {
                 discard();
-                throw OutputError("cannot write " + printable(path()) + ": what was held for it is cut short");
+                throw OutputError(cannotWrite(path()) + ": " + std::string(tr("what was held for it is cut short")));
             }
             for (long long done = 0; done < got;) {
                 long long const n = sys::writeSome(m_through, chunk.data() + done, static_cast<std::size_t>(got - done), error);
-                if (n < 0) fail("cannot write " + printable(path()), error);
+                if (n < 0) fail(cannotWrite(path()), error);
                 done += n;
             }
             at += static_cast<std::uint64_t>(got);
         }
         int const fd = m_through;
         m_through = -1;
-        if (!sys::close(fd, error)) fail("cannot write " + printable(path()), error);
+        if (!sys::close(fd, error)) fail(cannotWrite(path()), error);
         discard();
         return;
     }
@@ -202,7 +209,7 @@ void OutputFile::install() {
         moved = sys::renameOnto(m_temporary, m_target.resolved, error);
         if (moved) forget();
     }
-    if (!moved) fail("cannot rename " + printable(m_temporary) + " to " + printable(m_target.resolved), error);
+    if (!moved) fail(fill(tr("cannot rename {} to {}"), {printable(m_temporary), printable(m_target.resolved)}), error);
 }
 
 void OutputFile::commit() {

@@ -4,6 +4,7 @@
 // sync, and signals that remove the temporary files.
 #include "tools/output/output_file.hpp"
 #include "tools/output/output_system.hpp"
+#include "classroom/messages.hpp"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -22,6 +23,7 @@
 
 namespace pl {
 
+using output_system::cannotWrite;
 using output_system::folderOf;
 using output_system::nameOf;
 
@@ -31,8 +33,8 @@ constexpr int kMostLinks = 40;  // symbolic links followed before giving up, as 
 
 using output_system::reason;
 
-[[noreturn]] void refuse(std::string const& what, std::string const& why) {
-    throw OutputError(what + ": " + why);
+[[noreturn]] void refuse(std::string const& what, std::string_view why) {
+    throw OutputError(what + ": " + std::string(why));
 }
 
 std::string identityOf(struct stat const& st) {
@@ -66,12 +68,12 @@ void checkFolder(std::string const& path, std::string const& folder) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) {
         int const error = errno;
-        if (error == ENOENT) refuse("cannot write " + printable(path), "the folder " + printable(folder) + " does not exist");
-        refuse("cannot write " + printable(path), printable(folder) + ": " + reason(error));
+        if (error == ENOENT) refuse(cannotWrite(path), fill(tr("the folder {} does not exist"), {printable(folder)}));
+        refuse(cannotWrite(path), printable(folder) + ": " + reason(error));
     }
-    if (!S_ISDIR(st.st_mode)) refuse("cannot write " + printable(path), printable(folder) + " is not a folder");
+    if (!S_ISDIR(st.st_mode)) refuse(cannotWrite(path), fill(tr("{} is not a folder"), {printable(folder)}));
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        refuse("cannot create a file in " + printable(folder), reason(errno));
+        refuse(fill(tr("cannot create a file in {}"), {printable(folder)}), reason(errno));
 }
 
 int const kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -108,13 +110,13 @@ OutputTarget checkOutput(std::string const& path) {
     OutputTarget target;
     target.path = path;
     std::string const shown = printable(path);
-    if (path.empty()) refuse("cannot write ''", "an empty file name");
+    if (path.empty()) refuse(fill(tr("cannot write {}"), {"''"}), tr("an empty file name"));
 
     if (int const fd = ownDescriptor(path); fd >= 0) {
         struct stat st {};
-        if (::fstat(fd, &st) != 0) refuse("cannot write " + shown, reason(errno));
+        if (::fstat(fd, &st) != 0) refuse(cannotWrite(path), reason(errno));
         int const flags = ::fcntl(fd, F_GETFL);
-        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) refuse("cannot write " + shown, reason(EBADF));
+        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) refuse(cannotWrite(path), reason(EBADF));
         target.kind = OutputTarget::Kind::ownDescriptor;
         target.descriptor = fd;
         target.resolved = path;
@@ -124,8 +126,8 @@ OutputTarget checkOutput(std::string const& path) {
 
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) refuse("cannot write " + shown, "it is a folder");
-        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) refuse("cannot write " + shown, reason(errno));
+        if (S_ISDIR(st.st_mode)) refuse(cannotWrite(path), tr("it is a folder"));
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) refuse(cannotWrite(path), reason(errno));
         target.kind = OutputTarget::Kind::straightThrough;
         target.resolved = path;
         // A device keeps no content that one output could spoil for another.
@@ -137,31 +139,31 @@ OutputTarget checkOutput(std::string const& path) {
     // file does not exist yet, which writing creates, as a shell's > does).
     std::string resolved = path;
     for (int hops = 0;; ++hops) {
-        if (hops > kMostLinks) refuse("cannot write " + shown, reason(ELOOP));
+        if (hops > kMostLinks) refuse(cannotWrite(path), reason(ELOOP));
         struct stat link {};
         if (::lstat(resolved.c_str(), &link) != 0) {
             int const error = errno;
-            if (error != ENOENT) refuse("cannot write " + printable(resolved), reason(error));
+            if (error != ENOENT) refuse(cannotWrite(resolved), reason(error));
             break;
         }
         if (!S_ISLNK(link.st_mode)) break;
         std::vector<char> buffer(PATH_MAX + 1);
         ssize_t const n = ::readlink(resolved.c_str(), buffer.data(), buffer.size() - 1);
-        if (n < 0) refuse("cannot write " + printable(resolved), reason(errno));
+        if (n < 0) refuse(cannotWrite(resolved), reason(errno));
         std::string const to(buffer.data(), static_cast<std::size_t>(n));
         resolved = to.front() == '/' ? to : folderOf(resolved) + "/" + to;
     }
     target.resolved = resolved;
     std::string const name = nameOf(resolved);
-    if (name.empty() || name == "." || name == "..") refuse("cannot write " + shown, "not a file name");
-    if (name.size() > NAME_MAX) refuse("cannot write " + shown, reason(ENAMETOOLONG));
+    if (name.empty() || name == "." || name == "..") refuse(cannotWrite(path), tr("not a file name"));
+    if (name.size() > NAME_MAX) refuse(cannotWrite(path), reason(ENAMETOOLONG));
     std::string const folder = folderOf(resolved);
     checkFolder(path, folder);
 
     if (::stat(resolved.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) refuse("cannot write " + shown, "it is a folder");
+        if (S_ISDIR(st.st_mode)) refuse(cannotWrite(path), tr("it is a folder"));
         if (::faccessat(AT_FDCWD, resolved.c_str(), W_OK, AT_EACCESS) != 0)
-            refuse("cannot write " + printable(resolved), reason(errno) + " (the file is read-only)");
+            refuse(cannotWrite(resolved), reason(errno) + " " + std::string(tr("(the file is read-only)")));
         target.kind = OutputTarget::Kind::replaceFile;
         target.mode = st.st_mode & 07777;
         target.replacedInode = identityOf(st);
@@ -194,7 +196,7 @@ std::string inputIdentity(std::string const& path) {
 
 namespace output_system {
 
-std::string reason(int error) { return std::strerror(error); }
+std::string reason(int error) { return systemReason(error); }
 
 std::string folderOf(std::string const& path) {
     std::size_t const slash = path.rfind('/');

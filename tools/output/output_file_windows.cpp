@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "classroom/messages.hpp"
 #include "platform/windows_text.hpp"
 
 namespace pl {
@@ -35,6 +36,7 @@ namespace pl {
 namespace {
 
 using windows::utf8;
+using output_system::cannotWrite;
 using output_system::folderOf;
 using output_system::nameOf;
 
@@ -48,15 +50,15 @@ std::string reasonFor(DWORD error) {
     if (text != nullptr) ::LocalFree(text);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
         out.pop_back();
-    if (out.empty()) out = "error " + std::to_string(error);
+    if (out.empty()) out = fill(tr("error {}"), {std::to_string(error)});
     return out;
 }
 
-[[noreturn]] void refuse(std::string const& what, std::string const& why) { throw OutputError(what + ": " + why); }
+[[noreturn]] void refuse(std::string const& what, std::string_view why) { throw OutputError(what + ": " + std::string(why)); }
 
 std::wstring wide(std::string const& path) {
     std::wstring out;
-    if (!windows::toWide(path, out)) refuse("cannot write " + printable(path), "the name is not UTF-8 text");
+    if (!windows::toWide(path, out)) refuse(cannotWrite(path), tr("the name is not UTF-8 text"));
     return out;
 }
 
@@ -171,17 +173,17 @@ void checkFolder(std::string const& path, std::string const& folder) {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         DWORD const error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            refuse("cannot write " + printable(path), "the folder " + printable(folder) + " does not exist");
-        refuse("cannot write " + printable(path), printable(folder) + ": " + reasonFor(error));
+            refuse(cannotWrite(path), fill(tr("the folder {} does not exist"), {printable(folder)}));
+        refuse(cannotWrite(path), printable(folder) + ": " + reasonFor(error));
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-        refuse("cannot write " + printable(path), printable(folder) + " is not a folder");
+        refuse(cannotWrite(path), fill(tr("{} is not a folder"), {printable(folder)}));
     std::wstring const probe = wideFolder + L"\\.projectile-lesson-probe." + std::to_wstring(::GetCurrentProcessId()) +
                                L"." + std::to_wstring(::GetTickCount64());
     Handle const file(::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     if (!file.valid() && ::GetLastError() != ERROR_FILE_EXISTS)
-        refuse("cannot create a file in " + printable(folder), reasonFor(::GetLastError()));
+        refuse(fill(tr("cannot create a file in {}"), {printable(folder)}), reasonFor(::GetLastError()));
 }
 
 }  // namespace
@@ -192,12 +194,12 @@ OutputTarget checkOutput(std::string const& path) {
     OutputTarget target;
     target.path = path;
     std::string const shown = printable(path);
-    if (path.empty()) refuse("cannot write ''", "an empty file name");
+    if (path.empty()) refuse(fill(tr("cannot write {}"), {"''"}), tr("an empty file name"));
 
     if (path == "/dev/stdout" || path == "/dev/stderr") {
         int const fd = path == "/dev/stdout" ? 1 : 2;
         HANDLE const handle = standardHandle(fd);
-        if (handle == nullptr) refuse("cannot write " + shown, "the program has no such output");
+        if (handle == nullptr) refuse(cannotWrite(path), tr("the program has no such output"));
         target.kind = OutputTarget::Kind::ownDescriptor;
         target.descriptor = fd;
         target.resolved = path;
@@ -218,24 +220,24 @@ OutputTarget checkOutput(std::string const& path) {
     }
 
     std::wstring const widePath = wide(path);
-    if (name.empty() || name == "." || name == "..") refuse("cannot write " + shown, "not a file name");
+    if (name.empty() || name == "." || name == "..") refuse(cannotWrite(path), tr("not a file name"));
     DWORD const attributes = ::GetFileAttributesW(widePath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         DWORD const error = ::GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) refuse("cannot write " + shown, reasonFor(error));
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) refuse(cannotWrite(path), reasonFor(error));
         checkFolder(path, folderOf(path));
         target.kind = OutputTarget::Kind::newFile;
         target.resolved = path;
         target.identity = pathIdentity(widePath);
         return target;
     }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) refuse("cannot write " + shown, "it is a folder");
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) refuse("cannot write " + shown, "the file is read-only");
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) refuse(cannotWrite(path), tr("it is a folder"));
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) refuse(cannotWrite(path), tr("the file is read-only"));
     // Opening it for writing tells whether the user may (its access list);
     // nothing is changed by that.
     Handle const file(::CreateFileW(widePath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) refuse("cannot write " + shown, reasonFor(::GetLastError()));
+    if (!file.valid()) refuse(cannotWrite(path), reasonFor(::GetLastError()));
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
         target.kind = OutputTarget::Kind::straightThrough;
         target.resolved = path;

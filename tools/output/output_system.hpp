@@ -17,6 +17,9 @@
 
 namespace pl::output_system {
 
+// "cannot write PATH", in the user's language: how a failure to write begins.
+std::string cannotWrite(std::string const& path);
+
 // The system's words for `error`, on one line.
 std::string reason(int error);
 

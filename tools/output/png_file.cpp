@@ -10,6 +10,7 @@
 #include <new>
 #include <utility>
 
+#include "classroom/messages.hpp"
 #include "tools/output/output_file.hpp"
 
 namespace pl {
@@ -23,7 +24,7 @@ std::vector<std::uint8_t> encode(png_image& image, void const* pixels, void cons
     if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, colormap)) {
         std::string const message = image.message;
         png_image_free(&image);
-        throw OutputError("cannot encode a PNG: " + message);
+        throw OutputError(fill(tr("cannot encode a PNG: {}"), {message}));
     }
     bytes.resize(size);
     return bytes;
@@ -88,7 +89,7 @@ void writeIndexedRows(OutputFile& file, int width, int height, std::uint8_t cons
     if (setjmp(png_jmpbuf(png))) {
         if (sink.outOfMemory) throw std::bad_alloc();
         if (sink.fileFailed) throw OutputError(sink.error);
-        throw OutputError("cannot encode a PNG: " + std::string(sink.error));
+        throw OutputError(pl::fill(tr("cannot encode a PNG: {}"), {sink.error}));
     }
     png_set_write_fn(png, &sink, writeData, flushData);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth, PNG_COLOR_TYPE_PALETTE,

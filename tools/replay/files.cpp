@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "classroom/messages.hpp"
 #include "tools/output/png_file.hpp"
 
 namespace pl {
@@ -125,11 +126,11 @@ void WavStream::toneQueued(ToneItem const& item) {
 
 void WavStream::renderTo(std::uint64_t sample) {
     if (sample > kWavMostSamples) {
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "the sound would pass the 4 GiB a WAV file can hold (%.0f s of sound; at most %.0f s)",
-                      static_cast<double>(sample) / kSampleRate, static_cast<double>(kWavMostSamples) / kSampleRate);
-        throw std::length_error(line);
+        char sound[32], most[32];
+        std::snprintf(sound, sizeof sound, "%.0f", static_cast<double>(sample) / kSampleRate);
+        std::snprintf(most, sizeof most, "%.0f", static_cast<double>(kWavMostSamples) / kSampleRate);
+        throw std::length_error(
+            fill(tr("the sound would pass the 4 GiB a WAV file can hold ({} s of sound; at most {} s)"), {sound, most}));
     }
     std::int16_t samples[8192];
     std::uint8_t bytes[2 * 8192];

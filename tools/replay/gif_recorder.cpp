@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "classroom/messages.hpp"
+
 namespace pl {
 
 namespace {
@@ -37,7 +39,7 @@ GifRecorder::GifRecorder(std::string const& path, PictureStyle const& style, Ani
     m_encoder->file = &m_file;
     int error = 0;
     m_encoder->gif = EGifOpen(m_encoder.get(), &Encoder::output, &error);
-    if (m_encoder->gif == nullptr) throw OutputError("cannot write " + printable(path) + ": " + GifErrorString(error));
+    if (m_encoder->gif == nullptr) throw OutputError(fill(tr("cannot write {}: {}"), {printable(path), GifErrorString(error)}));
     EGifSetGifVersion(m_encoder->gif, true);
 }
 
@@ -76,7 +78,7 @@ void GifRecorder::check(int result, char const* what) {
     if (result != GIF_ERROR) return;
     std::string why = m_encoder->error;
     if (why.empty())
-        why = "cannot write " + printable(path()) + " (" + what + "): " + GifErrorString(m_encoder->gif->Error);
+        why = fill(tr("cannot write {} ({}): {}"), {printable(path()), what, GifErrorString(m_encoder->gif->Error)});
     throw OutputError(why);
 }
 
@@ -169,7 +171,7 @@ void GifRecorder::finish(ProgramTime now, FrameBuffer const& page) {
     m_encoder->gif = nullptr;
     int error = 0;
     if (EGifCloseFile(gif, &error) == GIF_ERROR) {
-        std::string const why = m_encoder->error.empty() ? "cannot write " + printable(path()) + ": " + GifErrorString(error)
+        std::string const why = m_encoder->error.empty() ? fill(tr("cannot write {}: {}"), {printable(path()), GifErrorString(error)})
                                                          : m_encoder->error;
         throw OutputError(why);
     }

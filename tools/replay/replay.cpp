@@ -186,32 +186,32 @@ Options parseArguments(std::vector<std::string> const& args) {
         if (i + 1 >= args.size()) throw std::invalid_argument(fill(tr("{} needs a value"), {a}));
         *option->second = args[++i];
     }
-    if (o.keys && o.keysFile) throw std::invalid_argument("--keys and --keys-file cannot both be given");
-    if (o.snapDir && o.snapDir->empty()) throw std::invalid_argument("--snap-dir needs a folder's name");
+    if (o.keys && o.keysFile) throw std::invalid_argument(fill(tr("{} and {} cannot both be given"), {"--keys", "--keys-file"}));
+    if (o.snapDir && o.snapDir->empty()) throw std::invalid_argument(fill(tr("{} needs a folder's name"), {"--snap-dir"}));
     for (auto const& [name, given] : {std::pair{"--worksheet", &o.worksheet}, std::pair{"--student-sheet", &o.studentSheet},
                                       std::pair{"--answer-key", &o.answerKey}, std::pair{"--class-set", &o.classSet}})
         if (*given && !worksheetsBuiltIn())
-            throw std::invalid_argument(std::string(name) + ": this projectile-replay was built without cairo, so it writes no worksheets");
-    if (o.pageAddress && !o.classSet) throw std::invalid_argument("--page-address is for --class-set, which is not given");
+            throw std::invalid_argument(std::string(name) + ": " + std::string(tr("this projectile-replay was built without cairo, so it writes no worksheets")));
+    if (o.pageAddress && !o.classSet) throw std::invalid_argument(fill(tr("{} is for {}, which is not given"), {"--page-address", "--class-set"}));
     if (o.pageAddress && (o.pageAddress->empty() || o.pageAddress->size() > 1000 ||
                           o.pageAddress->find_first_of(" \t\r\n") != std::string::npos))
-        throw std::invalid_argument("--page-address takes an address without blanks, at most 1000 characters long");
+        throw std::invalid_argument(fill(tr("{} takes an address without blanks, at most 1000 characters long"), {"--page-address"}));
     for (auto const& [name, given] : {std::pair{"--hold", &o.hold}, std::pair{"--loop", &o.loop}})
-        if (*given && !o.gif) throw std::invalid_argument(std::string(name) + " is for --gif, which is not given");
+        if (*given && !o.gif) throw std::invalid_argument(fill(tr("{} is for {}, which is not given"), {name, "--gif"}));
     return o;
 }
 
 int parseScale(std::optional<std::string> const& text) {
     if (!text) return 1;
     if (text->size() == 1 && (*text)[0] >= '1' && (*text)[0] <= '8') return (*text)[0] - '0';
-    throw std::invalid_argument("--scale takes a whole number from 1 to 8, not '" + printableCut(*text) + "'");
+    throw std::invalid_argument(fill(tr("{} takes {}, not '{}'"), {"--scale", tr("a whole number from 1 to 8"), printableCut(*text)}));
 }
 
 Colours parseColours(std::optional<std::string> const& text) {
     if (!text || *text == "normal") return Colours::screen;
     if (*text == "print") return Colours::print;
     if (*text == "contrast") return Colours::contrast;
-    throw std::invalid_argument("--palette is normal, print or contrast, not '" + printableCut(*text) + "'");
+    throw std::invalid_argument(fill(tr("{} is normal, print or contrast, not '{}'"), {"--palette", printableCut(*text)}));
 }
 
 LessonSettings parseSettings(Options const& o) {
@@ -238,7 +238,7 @@ long long parseHold(std::optional<std::string> const& text) {
         long long const hundredths = std::stoll(whole) * 100 + (fraction.empty() ? 0 : std::stoll(fraction) * (fraction.size() == 1 ? 10 : 1));
         if (hundredths <= 60000) return hundredths;
     }
-    throw std::invalid_argument("--hold takes seconds from 0 to 600, to 1/100 s (as 2.5), not '" + printableCut(t) + "'");
+    throw std::invalid_argument(fill(tr("{} takes {}, not '{}'"), {"--hold", tr("seconds from 0 to 600, to 1/100 s (as 2.5)"), printableCut(t)}));
 }
 
 int parsePlays(std::optional<std::string> const& text) {
@@ -246,7 +246,8 @@ int parsePlays(std::optional<std::string> const& text) {
     std::string const& t = *text;
     if (!t.empty() && t.size() <= 5 && t.find_first_not_of("0123456789") == std::string::npos && std::stoi(t) <= 65536)
         return std::stoi(t);
-    throw std::invalid_argument("--loop takes how many times the GIF plays, 0 (for ever) to 65536, not '" + printableCut(t) + "'");
+    throw std::invalid_argument(
+        fill(tr("{} takes {}, not '{}'"), {"--loop", tr("how many times the GIF plays, 0 (for ever) to 65536"), printableCut(t)}));
 }
 
 std::string readScript(std::string const& path) {
@@ -254,7 +255,7 @@ std::string readScript(std::string const& path) {
     std::ifstream file;
     if (path != "-") {
         file.open(filePath(path), std::ios::binary);
-        if (!file) throw std::invalid_argument("cannot read " + printable(path) + ": " + std::strerror(errno));
+        if (!file) throw std::invalid_argument(fill(tr("cannot read {}: {}"), {printable(path), systemReason(errno)}));
         in = &file;
     }
     std::string script;
@@ -264,9 +265,9 @@ std::string readScript(std::string const& path) {
     while (in->read(buffer, sizeof buffer) || in->gcount() > 0) {
         script.append(buffer, static_cast<std::size_t>(in->gcount()));
         if (script.size() > kLongestScript)
-            throw std::invalid_argument("the script in " + printable(path) + " is longer than 64 MiB");
+            throw std::invalid_argument(fill(tr("the script in {} is longer than 64 MiB"), {printable(path)}));
     }
-    if (in->bad()) throw std::invalid_argument("cannot read " + printable(path));
+    if (in->bad()) throw std::invalid_argument(fill(tr("cannot read {}"), {printable(path)}));
     return script;
 }
 
@@ -277,32 +278,32 @@ void checkScript(KeyScript const& script, Options const& o) {
         if (!script.isTyped(i) && std::holds_alternative<SnapshotToken>(script[i])) ++snapshots;
     // Each snapshot's file waits, finished, until the run has succeeded.
     if (snapshots > kMostSnapshots)
-        throw std::invalid_argument("the script takes " + std::to_string(snapshots) + " snapshots; at most " +
-                                    std::to_string(kMostSnapshots));
+        throw std::invalid_argument(fill(tr("the script takes {} snapshots; at most {}"),
+                                         {std::to_string(snapshots), std::to_string(kMostSnapshots)}));
     if (o.sheet && snapshots > kSheetMostPictures)
-        throw std::invalid_argument("--sheet lays out at most " + std::to_string(kSheetMostPictures) +
-                                    " snapshots; the script takes " + std::to_string(snapshots));
+        throw std::invalid_argument(fill(tr("{} lays out at most {} snapshots; the script takes {}"),
+                                         {"--sheet", std::to_string(kSheetMostPictures), std::to_string(snapshots)}));
     std::set<std::string> names;
     std::optional<bool> recording;
     for (std::size_t i = 0; i < script.size(); ++i) {
         if (script.isTyped(i)) continue;
         ScriptToken const token = script[i];
         if (std::holds_alternative<EndTestToken>(token)) {
-            if (!o.testMode) throw std::invalid_argument("'end-test' ends the test of --test-mode, which is not given");
+            if (!o.testMode) throw std::invalid_argument(fill(tr("'{}' ends the test of {}, which is not given"), {"end-test", "--test-mode"}));
             continue;
         }
-        if (o.typeAhead) throw std::invalid_argument("snapshots, recording and name tokens cannot be used with --type-ahead");
+        if (o.typeAhead) throw std::invalid_argument(fill(tr("snapshots, recording and name tokens cannot be used with {}"), {"--type-ahead"}));
         if (std::holds_alternative<NameToken>(token)) continue;
         if (auto const* s = std::get_if<SnapshotToken>(&token)) {
             if (!names.insert(s->name).second)
-                throw std::invalid_argument("snapshot @" + printableCut(s->name) + " is taken twice (one file each)");
+                throw std::invalid_argument(fill(tr("snapshot @{} is taken twice (one file each)"), {printableCut(s->name)}));
             continue;
         }
         bool const start = std::get<RecordToken>(token).start;
-        if (!o.gif) throw std::invalid_argument("'" + spellToken(token) + "' records for --gif, which is not given");
+        if (!o.gif) throw std::invalid_argument(fill(tr("'{}' records for {}, which is not given"), {spellToken(token), "--gif"}));
         if (!recording) recording = !start;
         if (*recording == start)
-            throw std::invalid_argument("'" + spellToken(token) + (start ? "' while recording" : "' while not recording"));
+            throw std::invalid_argument(fill(start ? tr("'{}' while recording") : tr("'{}' while not recording"), {spellToken(token)}));
         recording = start;
     }
 }
@@ -403,7 +404,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         script = parseKeyScript(options.keysFile ? readScript(*options.keysFile) : options.keys.value_or(""));
         checkScript(script, options);
     } catch (std::bad_alloc const&) {
-        err << "projectile-replay: out of memory\n";
+        err << "projectile-replay: " << tr("out of memory") << "\n";
         return 1;
     } catch (std::exception const& e) {
         err << "projectile-replay: " << fill(tr("{} (see --help)"), {e.what()}) << "\n";
@@ -439,7 +440,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         if (!outputs.empty() && options.snapDir) {
             std::error_code error;
             std::filesystem::create_directories(filePath(*options.snapDir), error);
-            if (error) throw OutputError("cannot make the folder " + printable(*options.snapDir) + ": " + error.message());
+            if (error) throw OutputError(fill(tr("cannot make the folder {}: {}"), {printable(*options.snapDir), systemReason(error)}));
         }
         if (options.png) outputs.emplace_back("--png", *options.png);
         if (options.gif) outputs.emplace_back("--gif", *options.gif);
@@ -458,7 +459,7 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         for (auto const* sheetPath : {&options.worksheet, &options.studentSheet, &options.answerKey, &options.classSet})
             if (*sheetPath)
                 if (std::string const missing = worksheetFontMissing(); !missing.empty())
-                    throw OutputError("cannot write the worksheet " + printable(**sheetPath) + ": " + missing);
+                    throw OutputError(fill(tr("cannot write the worksheet {}: {}"), {printable(**sheetPath), missing}));
         std::vector<OutputTarget> targets;
         for (auto const& [what, path] : outputs) targets.push_back(checkOutput(path));
         for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -469,18 +470,18 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
             if (target.identity.empty()) continue;
             auto const [owner, fresh] = owners.emplace(target.identity, what);
             if (!fresh)
-                throw OutputError(owner->second + " and " + what + " name the same file, " + printable(target.path));
+                throw OutputError(fill(tr("{} and {} name the same file, {}"), {owner->second, what, printable(target.path)}));
         }
         for (std::size_t i = 0; i < targets.size(); ++i)
             if (auto const other = replaced.find(targets[i].identity); other != replaced.end())
-                throw OutputError(other->second + " and " + outputs[i].first + " name the same file, " +
-                                  printable(targets[i].path));
+                throw OutputError(
+                    fill(tr("{} and {} name the same file, {}"), {other->second, outputs[i].first, printable(targets[i].path)}));
         // Nor may an output be the script the run reads.
         if (std::string const input = options.keysFile ? inputIdentity(*options.keysFile) : std::string(); !input.empty())
             for (std::size_t i = 0; i < targets.size(); ++i)
                 if (targets[i].identity == input || targets[i].replacedInode == input)
-                    throw OutputError("--keys-file and " + outputs[i].first + " name the same file, " +
-                                      printable(targets[i].path));
+                    throw OutputError(fill(tr("{} and {} name the same file, {}"),
+                                           {"--keys-file", outputs[i].first, printable(targets[i].path)}));
 
         bool const recordFromStart = recordsFromStart(script);
         // Which recordings start at a wait for a key (and so open the screen the next key brings).
@@ -613,8 +614,9 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
                 writeClassSet(file, std::vector<WorksheetLesson>(versions.begin() + 1, versions.end()), versions, addresses);
             });
         if (auto const unreached = backend.firstUnreachedMark())
-            failures.push_back("'" + spellToken(*unreached) + "' was never reached: the lesson " +
-                               (ended ? "ended" : "stopped") + " before it");
+            failures.push_back(fill(ended ? tr("'{}' was never reached: the lesson ended before it")
+                                          : tr("'{}' was never reached: the lesson stopped before it"),
+                                    {spellToken(*unreached)}));
         // All or nothing: the unfinished and the finished alike are removed
         // with their owners when one failed. What goes to a pipe or a device
         // is sent first, since its reader may have gone; the files are
@@ -634,14 +636,15 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
         }
     } catch (std::bad_alloc const&) {
         // Every temporary file went with its owner on the way here.
-        err << "projectile-replay: out of memory\n";
+        err << "projectile-replay: " << tr("out of memory") << "\n";
         return 1;
     } catch (std::exception const& e) {
         failures.push_back(e.what());
     }
     for (std::string const& failure : failures) err << "projectile-replay: " << failure << "\n";
     if (!failures.empty()) {
-        for (std::string const& path : written) err << "projectile-replay: " << printable(path) << " was replaced all the same\n";
+        for (std::string const& path : written)
+            err << "projectile-replay: " << fill(tr("{} was replaced all the same"), {printable(path)}) << "\n";
         return 2;
     }
 
@@ -659,8 +662,8 @@ int replayMain(std::vector<std::string> const& args, std::ostream& out, std::ost
     results.flush();
     if (!results) {
         int const error = errno;
-        err << "projectile-replay: cannot write to the standard " << (resultsToErr ? "error" : "output")
-            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+        std::string const what(resultsToErr ? tr("cannot write to the standard error") : tr("cannot write to the standard output"));
+        err << "projectile-replay: " << (error != 0 ? what + ": " + systemReason(error) : what) << "\n";
         return 2;
     }
     return 0;

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classroom/messages.hpp"
 #include "platform/printable.hpp"
 #include "tools/replay/palettes.hpp"
 
@@ -241,8 +242,8 @@ public:
         for (int layer = 1; layer < 16 && count[static_cast<std::size_t>(order[static_cast<std::size_t>(layer)])] > 0; ++layer) {
             std::unique_ptr<cairo_surface_t, SurfaceDeleter> mask(cairo_image_surface_create(CAIRO_FORMAT_A1, w, h));
             if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
-                throw OutputError(std::string("cannot make the worksheet's picture: ") +
-                                  cairo_status_to_string(cairo_surface_status(mask.get())));
+                throw OutputError(pl::fill(tr("cannot make the worksheet's picture: {}"),
+                                           {cairo_status_to_string(cairo_surface_status(mask.get()))}));
             cairo_surface_flush(mask.get());
             unsigned char* data = cairo_image_surface_get_data(mask.get());
             int const stride = cairo_image_surface_get_stride(mask.get());
@@ -276,7 +277,7 @@ public:
     // modules as filled squares, with the quiet zone a reader needs around it.
     void qrCode(double x, double y, double side, std::string const& text) {
         std::unique_ptr<QRcode, QrDeleter> code(QRcode_encodeString8bit(text.c_str(), 0, QR_ECLEVEL_M));
-        if (!code) throw OutputError("cannot make the QR code of " + printable(text));
+        if (!code) throw OutputError(pl::fill(tr("cannot make the QR code of {}"), {printable(text)}));
         int const modules = code->width, quiet = 4;
         double const module = side / (modules + 2 * quiet);
         cairo_set_source_rgb(m_cr, 0, 0, 0);
@@ -560,8 +561,8 @@ std::string worksheetFontMissing() {
                            std::none_of(glyphs, glyphs + count, [](cairo_glyph_t const& g) { return g.index == 0; });
         cairo_glyph_free(glyphs);
         if (!whole)
-            return std::string("no font with the worksheet's letters was found (it prints in ") + kFont +
-                   ", from the package fonts-dejavu-core)";
+            return pl::fill(tr("no font with the worksheet's letters was found (it prints in {}, from the package {})"),
+                            {kFont, "fonts-dejavu-core"});
     }
     return {};
 }
@@ -583,7 +584,7 @@ void writeDocument(OutputFile& file, char const* title, Pages pages) {
     auto fail = [&](cairo_status_t status) {
         if (sink.outOfMemory || status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
         if (!sink.error.empty()) throw OutputError(sink.error);
-        throw OutputError("cannot write " + printable(file.path()) + ": " + cairo_status_to_string(status));
+        throw OutputError(pl::fill(tr("cannot write {}: {}"), {printable(file.path()), cairo_status_to_string(status)}));
     };
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) fail(cairo_surface_status(surface.get()));
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title);

@@ -1,6 +1,8 @@
 // worksheet_unavailable.cpp -- a build without cairo writes no worksheets.
 #include "tools/replay/worksheet.hpp"
 
+#include "classroom/messages.hpp"
+
 namespace pl {
 
 bool worksheetsBuiltIn() { return false; }
@@ -8,7 +10,7 @@ bool worksheetsBuiltIn() { return false; }
 std::string worksheetFontMissing() { return {}; }
 
 void writeWorksheet(OutputFile&, WorksheetLesson const&) {
-    throw OutputError("this projectile-replay was built without cairo, so it writes no worksheets");
+    throw OutputError(std::string(tr("this projectile-replay was built without cairo, so it writes no worksheets")));
 }
 
 void writeStudentSheet(OutputFile& file, WorksheetLesson const& lesson) { writeWorksheet(file, lesson); }

@@ -7,7 +7,7 @@
 // the room under the full-width picture. A key or a tap becomes keys in the
 // back end, by the one rule the window and the replay tool use too. The
 // on-screen keys stand from the start on a touch screen and after the first
-// use of a pointer on any other; the "Кнопки" button hides and shows them. At
+// use of a pointer on any other; the "Экранные клавиши" button hides and shows them. At
 // a try's end "Ещё попытка" stands with them.
 
 lessonPage.keys = {

@@ -5,8 +5,9 @@ in headless Chromium.
 A whole try by the keyboard alone, to a hit and to a miss; Tab from the
 picture through every button of the bar and back; each panel opened and
 closed by keys, with the focus inside it and back where it was; the page's
-text region equal, screen by screen, to the text projectile-replay reports
-for the same keys; the live region telling the menu, the hit and the miss;
+text region equal, screen by screen (the two explanation pages with their
+hand-drawn symbols too), to the text projectile-replay reports for the same
+keys; the live region telling the menu, the hit and the miss;
 and axe-core's WCAG 2.2 A and AA rules on the title, the menu, the speed
 entry, a hit and each panel at 1280x800, 1024x768 and 390x844: no
 violations. With PL_SCREENSHOTS=DIR it leaves what it saw there.
@@ -188,6 +189,15 @@ def run(a):
     except AssertionError:
         lesson.check(False, '"Контраст" left the sky %r (before: %r)' % (sky(), before))
     a.screenshot('contrast')
+
+    # The two explanation pages, their hand-drawn symbols read as α, v, ₀, ² and °.
+    lesson.type('esc', 'enter')
+    a.text_matches('the full statement')
+    lesson.check(any('под углом α = 60° со скоростью 400 м/с' in line for line in a.page_text()),
+                 'the full statement\'s text reads the drawn alpha and degree sign')
+    lesson.type('esc', 'down', 'down', 'enter')
+    a.text_matches('the model')
+    lesson.check('2 * v₀² * sin α * cos α S =' in a.page_text(), 'the model\'s text reads v₀² and α')
 
 
 def main():

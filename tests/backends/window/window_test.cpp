@@ -183,13 +183,14 @@ TEST_F(DummyWindow, DescribeWritesThePagesTextWithTheFramesThatShowIt) {
     p.screen.printText("2", LineEnd::stay);
     nextFrame();
     p.screen.clearScreen();
-    p.screen.printText("= 200");
+    p.screen.printText("  = 200");
+    p.screen.nameMark({1, 1}, U'v');  // the hand-drawn v in its blank
     nextFrame();
     std::string written(4096, '\0');
     std::rewind(out);
     written.resize(std::fread(written.data(), 1, written.size(), out));
     std::fclose(out);
-    EXPECT_EQ(written, "Введите скорость (м/с):\n(три знака)\nВведите скорость (м/с): 2\n\n= 200\n");
+    EXPECT_EQ(written, "Введите скорость (м/с):\n(три знака)\nВведите скорость (м/с): 2\n\nv = 200\n");
 }
 
 // --- What the window presents (software renderer, read back) ------------------
