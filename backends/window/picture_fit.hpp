@@ -47,19 +47,24 @@ struct Redraw {
 };
 Redraw redrawFor(PictureFit const& fit, std::vector<RowSpan> const& pageRows);
 
-// Across, the picture is reduced in chunks of whole periods, each on its own
-// from its own enlarged columns, from the picture's left edge on: the last
-// chunk may be narrower. So a chunk comes out the same whichever other chunks
-// are drawn with it, and a change of a few page columns redraws only the
-// chunks their enlarged columns fall in.
-struct ColumnChunks {
-    int picture = 0;   // picture columns of a chunk
-    int enlarged = 0;  // the enlarged columns it is reduced from
-    int count = 0;     // chunks across the picture
+// The linear reduction of the enlarged page, read straight from the page: a
+// picture column (or row) i samples the enlarged page at
+// (i + 0.5) * enlarged / picture - 0.5, between two enlarged columns. Where
+// both lie in one page pixel's block it is that page pixel; where two blocks
+// meet, the two page pixels mixed by how far the point lies towards the
+// second. So each picture pixel is one page pixel, or a mix of two across
+// and two down, and depends on no other: drawing only the pixels that read a
+// change gives exactly the pixels drawing the whole picture would give.
+struct ReductionTap {
+    int first = 0;   // the page column (row) read
+    int weight = 0;  // of the page column (row) after it, in 256ths; 0 where only `first` is read
+    bool operator==(ReductionTap const&) const = default;
 };
-ColumnChunks columnChunks(PictureFit const& fit);
-// The chunks [first, first + count) that page columns [left, right] reach.
-RowSpan chunksFor(PictureFit const& fit, ColumnChunks const& chunks, int left, int right);
+// The taps of the `pictureSize` picture columns (rows) of a page `pageSize`
+// pixels across (down), enlarged `factor` times.
+std::vector<ReductionTap> reductionTaps(int pictureSize, int factor, int pageSize);
+// The picture columns (rows) whose taps read any of page columns (rows) [from, to].
+RowSpan tapsReading(std::vector<ReductionTap> const& taps, int from, int to);
 // The enlarged rows a run of whole periods of picture rows is reduced from.
 RowSpan reducedFrom(PictureFit const& fit, RowSpan pictureRows);
 

@@ -101,23 +101,34 @@ TEST(PictureFit, ARedrawCoversEveryPictureRowTheChangeReachesAndReadsOnlyWithinI
     }
 }
 
-// Across, chunks of whole periods tile the picture, and the chunks a change of
-// page columns reaches are all those holding an enlarged column of it.
-TEST(PictureFit, ColumnChunksTileThePictureAndAChangeRedrawsTheChunksHoldingItsColumns) {
+// Each picture column (and row) reads the page pixels whose blocks lie around
+// the point a linear reduction of the enlarged page samples, mixed by where
+// the point lies; a change of page columns redraws exactly the picture
+// columns that read one of them.
+TEST(PictureFit, TheReductionReadsTheBlocksAroundEachSampledPointAndAChangeRedrawsExactlyItsReaders) {
     for (auto [w, h] : {std::pair{800, 600}, {1280, 800}, {1366, 768}, {1920, 1080}, {3840, 2160}, {1000, 700}}) {
         PictureFit const fit = fitPicture(w, h, ScaleMode::fill);
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        ColumnChunks const chunks = columnChunks(fit);
-        EXPECT_EQ(static_cast<long long>(chunks.enlarged) * fit.width,
-                  static_cast<long long>(chunks.picture) * fit.enlargedWidth());  // the whole's ratio
-        EXPECT_GE(chunks.count * chunks.picture, fit.width);
-        EXPECT_LT((chunks.count - 1) * chunks.picture, fit.width);
-        for (auto [left, right] : {std::pair{0, 0}, {100, 299}, {320, 320}, {639, 639}, {0, 639}}) {
-            RowSpan const across = chunksFor(fit, chunks, left, right);
-            for (int c = 0; c < chunks.count; ++c) {
-                int const from = c * chunks.enlarged, to = (c + 1) * chunks.enlarged;  // its enlarged columns
-                bool const holds = from < (right + 1) * fit.factor && to > left * fit.factor;
-                EXPECT_EQ(c >= across.first && c < across.end(), holds) << "chunk " << c << " for " << left << "-" << right;
+        std::vector<ReductionTap> const taps = reductionTaps(fit.width, fit.factor, kScreenWidth);
+        ASSERT_EQ(taps.size(), static_cast<std::size_t>(fit.width));
+        double const ratio = static_cast<double>(fit.enlargedWidth()) / fit.width;
+        for (int i = 0; i < fit.width; ++i) {
+            double const point = std::max(0.0, (i + 0.5) * ratio - 0.5);
+            int const left = std::min(static_cast<int>(point), fit.enlargedWidth() - 1);
+            int const right = std::min(left + 1, fit.enlargedWidth() - 1);
+            ReductionTap const tap = taps[static_cast<std::size_t>(i)];
+            // The share of the right one, where the two enlarged columns lie in two blocks.
+            double const share = left / fit.factor == right / fit.factor ? 0.0 : point - left;
+            double const read = tap.first + tap.weight / 256.0;
+            EXPECT_NEAR(read, left / fit.factor + share, 0.5 / 256 + 1e-9) << "picture column " << i;
+        }
+        for (auto [from, to] : {std::pair{0, 0}, {100, 299}, {320, 320}, {321, 322}, {639, 639}, {0, 639}}) {
+            RowSpan const span = tapsReading(taps, from, to);
+            for (int i = 0; i < fit.width; ++i) {
+                ReductionTap const tap = taps[static_cast<std::size_t>(i)];
+                bool const reads = (tap.first >= from && tap.first <= to) ||
+                                   (tap.weight > 0 && tap.first + 1 >= from && tap.first + 1 <= to);
+                EXPECT_EQ(i >= span.first && i < span.end(), reads) << "picture column " << i << " for " << from << "-" << to;
             }
         }
     }
