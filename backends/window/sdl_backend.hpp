@@ -117,7 +117,8 @@ private:
     void nameTyped(SDL_Event const& event);
     void nameDone(std::optional<std::string> const& name);
     void showNameEntry();
-    void placeReadouts();
+    void placeReadouts(int width, int height, PictureFit const& fit, std::optional<KeysRoom> const& keys);
+    void offerOwnKeys();
 
     // Declared first: the window and SDL itself outlive the sound device.
     Video m_video;

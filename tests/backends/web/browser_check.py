@@ -544,7 +544,7 @@ def versions(page, replay, work):
     try:
         bad.wait_settled(0)
         message = bad.js("var m = document.getElementById('lesson-error'); return m.hidden ? '' : m.textContent")
-        bad.check("variant: нужно целое число от 1 до 16, а не '99'" in message,
+        bad.check("variant: нужно целое число от 1 до 16, а не «99»" in message,
                   'a bad address is told in the page: ' + message)
         bad.type('space', 'enter')
         bad.compare('bad_address_runs_the_lesson_as_written')
