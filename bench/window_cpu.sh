@@ -5,7 +5,7 @@
 # during the flight with the window unmapped (minimised), on a private Xvfb
 # screen, with peak memory. Run by hand:
 #
-#   bench/window_cpu.sh LESSON [SCREEN] [window|full] [FLOOR]
+#   bench/window_cpu.sh LESSON [SCREEN] [window|full] [FLOOR] [BARE]
 #
 # SCREEN is WIDTHxHEIGHT (1920x1080 by default); "full" presses F11 once the
 # window is up. With FLOOR (build/bench/present_floor) its two floors run the
@@ -13,6 +13,8 @@
 # through a texture, a copy onto black, present) and the least-work way (only
 # the changed rows, scaled straight into the window's memory and sent alone);
 # each phase's cost (lesson plus X server) then reads as a ratio to both.
+# With BARE (build/bench/bare_window, a bare SDL window in C), the lesson's
+# peak memory and its steady memory on the still title read as ratios to its.
 # Environment variables (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION, ...)
 # pass through to the programs. Figures are milliseconds of processor time per
 # second of wall time (10 = 1 % of a core); the lesson's figure includes the
@@ -20,10 +22,11 @@
 # Beside them, each thread's wake-ups per second (its context switches), the
 # lesson's and the X server's.
 set -u
-lesson=${1:?usage: window_cpu.sh LESSON [SCREEN] [window|full] [FLOOR]}
+lesson=${1:?usage: window_cpu.sh LESSON [SCREEN] [window|full] [FLOOR] [BARE]}
 screen=${2:-1920x1080}
 mode=${3:-window}
 floor=${4:-}
+bare=${5:-}
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -125,11 +128,13 @@ stop() {
 run_lesson() {  # the lesson's phases
     start "$lesson"
     measure idle 1 4
+    resident=$(awk '/VmRSS/ {print $2}' "/proc/$app_pid/status")
     xdotool key space; sleep 0.5
     xdotool key Down Down Down Return
     measure flight 0.4 3.2
     measure explosion 0.3 1.2
-    sleep 1
+    # The victory tune, while the lesson waits for a key.
+    measure tune 0.6 3.0
     stop
     local p1=$peak
     start "$lesson"
@@ -138,6 +143,7 @@ run_lesson() {  # the lesson's phases
     measure trace 0.4 2.6
     stop
     local p2=$peak
+    lesson_peak=$(( p1 > p2 ? p1 : p2 ))
     # The flight again with the window unmapped, as a desktop unmaps a
     # minimised window: nothing is shown, the lesson goes on.
     start "$lesson"
@@ -146,7 +152,7 @@ run_lesson() {  # the lesson's phases
     xdotool windowunmap "$window"
     measure hidden 0.4 3.2
     stop
-    echo "peak memory: $(( p1 > p2 ? p1 : p2 )) kB"
+    echo "peak memory: $lesson_peak kB, on the still title $resident kB"
 }
 
 run_floor() {  # WAY: the same phases of the floor program, which replays them
@@ -160,7 +166,7 @@ run_floor() {  # WAY: the same phases of the floor program, which replays them
     echo "peak memory: $highest kB"
 }
 
-echo "screen $screen, $mode; ms of CPU per s: lesson, X server"
+echo "screen $screen, $mode; ms of CPU per s: lesson, X server; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "-- lesson"
 run_lesson
 if [ -n "$floor" ]; then
@@ -173,6 +179,17 @@ if [ -n "$floor" ]; then
     measure idle 1 4 bare-idle
     stop
     echo "peak memory: $peak kB"
+    if [ -n "$bare" ]; then
+        lesson_resident=$resident
+        echo "-- a bare SDL window in C of the same size (painted black once, waiting for events): the memory floor"
+        start "$bare"
+        measure idle 1 4 c-idle
+        resident=$(awk '/VmRSS/ {print $2}' "/proc/$app_pid/status")
+        stop
+        echo "peak memory: $peak kB, waiting $resident kB"
+        awk -v lp="$lesson_peak" -v ls="$lesson_resident" -v bp="$peak" -v bs="$resident" \
+            'BEGIN { printf "memory against it: peak %.2fx, still title %.2fx\n", lp / bp, ls / bs }'
+    fi
     echo "-- lesson + X server against the floors"
     for phase in flight explosion trace; do
         awk -v n="$phase" -v l="${total[$phase]}" -v s="${sound[$phase]}" -v p="${total[plain-$phase]}" \

@@ -8,6 +8,7 @@ namespace pl {
 namespace {
 
 constexpr WallTime kMillisecond = 1'000'000;
+constexpr WallTime kPageMomentSlack = LivePacer::kDeadlineInterval;
 
 // Whole milliseconds, rounded up: a wait that ends a little late costs nothing,
 // one that ends a little early costs another wait.
@@ -63,7 +64,7 @@ void LivePacer::service(Machine& machine) {
         WallTime const taken = m_eventsTaken;
         pace(machine);
         if (m_eventsTaken == taken) takeEvents();  // pace did not wait, which takes them
-        m_host->feedSound(machine.now());
+        feedSound(machine);
         presentIfDue(machine);
     }
     setNextDeadline(machine);
@@ -77,12 +78,9 @@ bool LivePacer::runOn(Machine& machine) {
     if (m_clock.paused()) return false;
     WallTime const wall = m_host->wallNow();
     WallTime const moment = m_clock.wallTimeOf(machine.now());
-    if (moment >= wall + kRunAhead || wall - m_eventsTaken >= kRunAhead) return false;
+    if (moment >= wall + kQuietRunAhead || wall - m_eventsTaken >= kRunAhead) return false;
     if (frameWanted() && m_host->frameDue(std::max(moment, wall)) && !nothingToShow(machine)) return false;
-    if (m_host->sounding() && wall - m_soundFed >= m_timing.soundFeedMs * kMillisecond) {
-        m_host->feedSound(machine.now());
-        m_soundFed = wall;
-    }
+    if (m_host->sounding() && wall - m_soundFed >= m_timing.soundFeedMs * kMillisecond) feedSound(machine);
     return true;
 }
 
@@ -111,11 +109,11 @@ void LivePacer::pace(Machine& machine) {
         // not be shown at its moment is not waited for again.
         bool const frameComing = due != PaceClock::kNever && due > wall && frameWanted() && m_host->frameDue(due);
         if (due != PaceClock::kNever && due < wall + slack && !frameComing) break;
-        int timeout = due == PaceClock::kNever ? LiveHost::kUntilEvent : clampMs(due - wall, kLongestWaitMs);
-        if (m_host->sounding() && !m_clock.paused()) timeout = soonerOf(timeout, m_timing.soundFeedMs);
+        int const timeout = due == PaceClock::kNever ? LiveHost::kUntilEvent : clampMs(due - wall, kLongestWaitMs);
+        // Program time stands while the host waits: the tune queued up to the
+        // program's moment lasts the wait out, which needs no wake to feed it.
+        feedSound(machine);
         waitInHost(machine, timeout);
-        m_host->feedSound(machine.now());
-        m_soundFed = m_host->wallNow();
     }
     m_clock.resyncIfBehind(machine.now(), m_host->wallNow(), kFallBehindLimit);
 }
@@ -131,15 +129,39 @@ void LivePacer::idleWait(Machine& machine) {
     if (m_host->sounding() && !m_clock.paused()) timeout = m_timing.soundFeedMs;
     waitInHost(machine, timeout);
     machine.advanceTo(m_clock.target(m_host->wallNow()));
-    m_host->feedSound(machine.now());
+    feedSound(machine);
     presentIfDue(machine);
     noteIfSettled();
 }
 
+void LivePacer::feedSound(Machine& machine) {
+    m_host->feedSound(machine.now());
+    m_soundFed = m_host->wallNow();
+}
+
+// A frame of a changed page is waited for at its moment: the frame's turn
+// may come sooner, but the page is not shown before the moment it belongs to.
 void LivePacer::waitInHost(Machine& machine, int timeoutMs) {
-    m_host->wait(timeoutMs == LiveHost::kUntilEvent ? timeoutMs : std::max(timeoutMs, 1), frameWanted());
+    WallTime const wall = m_host->wallNow();
+    bool frameTurn = frameWanted();
+    if (frameTurn && pageEarly(machine, wall)) {
+        // Woken at the frame's turn only where the page is no longer early
+        // then, else when it is no longer early.
+        WallTime const moment = m_clock.wallTimeOf(machine.now());
+        frameTurn = !m_host->frameDue(moment - kPageMomentSlack);
+        WallTime const until = frameTurn ? moment : moment - kPageMomentSlack;
+        timeoutMs = soonerOf(timeoutMs, clampMs(until - wall, kLongestWaitMs));
+    }
+    m_host->wait(timeoutMs == LiveHost::kUntilEvent ? timeoutMs : std::max(timeoutMs, 1), frameTurn);
     m_eventsTaken = m_host->wallNow();  // a wait takes the events that came
     presentIfDue(machine);
+}
+
+// The page's moment is still to come (the program has run ahead of real time).
+// It is known to within one look at the page: a page up to a look ahead is
+// the page of a frame due now.
+bool LivePacer::pageEarly(Machine const& machine, WallTime wall) const {
+    return !m_clock.paused() && m_clock.wallTimeOf(machine.now()) > wall + kPageMomentSlack;
 }
 
 bool LivePacer::dirty() const {
@@ -161,6 +183,7 @@ void LivePacer::presentIfDue(Machine& machine) {
         noteIfSettled();
         return;
     }
+    if (pageEarly(machine, wall)) return;
     if (!m_host->present(machine, wall, m_needsRedraw)) return;
     m_shownVersion = machine.pageVersion();
     m_needsRedraw = false;

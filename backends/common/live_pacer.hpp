@@ -7,10 +7,12 @@
 // the page), and at every poll of the keyboard. A look costs no call into the
 // host's desktop: the program runs on, ahead of the wall clock, until the look
 // at which a frame falls due for a page that changed, or until it is
-// kRunAhead ahead. Only there the pacer wakes the host: it takes the host's
-// events, waits until real time has caught up with the program, shows the page
-// and feeds the sound. So the host wakes about once a frame, and the page a
-// frame shows is the program's page at that frame's moment. A program that polls an empty keyboard again and again is taken
+// kQuietRunAhead ahead. Only there the pacer wakes the host: it feeds the
+// sound up to the program's moment, takes the host's events, waits until real
+// time has caught up with the program, and shows the page. So the host wakes
+// about once for each frame of a changed page and not between, and the page a
+// frame shows is the program's page at that frame's moment (never a page of a
+// moment still to come). A program that polls an empty keyboard again and again is taken
 // to wait for a key: the pacer then waits for an event or the next frame, so
 // waiting costs no processor time, and lets program time catch up afterwards
 // as a fast poll in a busy loop would have.
@@ -85,9 +87,15 @@ public:
     // How far ahead of the program the next deadline lies, in real time: the
     // pacer looks at the page this often.
     static constexpr WallTime kDeadlineInterval = kPresentationCheckNs;
-    // How far the program may run ahead of real time between two wakes of the
-    // host, and how long it goes at most without the host's events taken.
+    // How long the program goes at most without the host's events taken while
+    // it works, and how far it may run ahead of real time once a frame has been
+    // shown before it waits for real time to catch up.
     static constexpr WallTime kRunAhead = 20'000'000;
+    // How far the program may run ahead of real time while nothing falls due:
+    // a page that stays as it was needs no wake until it changes, and the tune
+    // is queued up to the program's moment before each wait. A key typed
+    // meanwhile is taken at once and answered at the program's moment.
+    static constexpr WallTime kQuietRunAhead = 100'000'000;
     // While the program polls the keyboard, the host's events are taken at most this often.
     static constexpr WallTime kPollEventsInterval = 1'000'000;
     // The same while nobody can see the picture: no frame is due, only the
@@ -146,6 +154,8 @@ private:
     void pace(Machine& machine);
     void idleWait(Machine& machine);
     void waitInHost(Machine& machine, int timeoutMs);
+    bool pageEarly(Machine const& machine, WallTime wall) const;
+    void feedSound(Machine& machine);
     void setNextDeadline(Machine& machine);
     void hold(bool teacherPaused, bool hidden);
     void presentIfDue(Machine& machine);

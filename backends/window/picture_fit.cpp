@@ -55,23 +55,40 @@ RowSpan reducedFrom(PictureFit const& fit, RowSpan pictureRows) {
     return {pictureRows.first / pictureStep * enlargedStep, pictureRows.count / pictureStep * enlargedStep};
 }
 
-ColumnChunks columnChunks(PictureFit const& fit) {
-    // About this many picture columns a chunk: narrow enough to leave most of
-    // a row alone, wide enough that a whole row takes few reductions.
-    constexpr int kChunkColumns = 96;
-    int const g = std::gcd(fit.width, fit.enlargedWidth());
-    int const pictureStep = fit.width / g;
-    int const enlargedStep = fit.enlargedWidth() / g;
-    int const periods = std::clamp(kChunkColumns / pictureStep, 1, g);
-    return {pictureStep * periods, enlargedStep * periods, ceilDiv(g, periods)};
+std::vector<ReductionTap> reductionTaps(int pictureSize, int factor, int pageSize) {
+    std::vector<ReductionTap> taps(static_cast<std::size_t>(std::max(pictureSize, 0)));
+    if (pictureSize <= 0) return taps;
+    long long const enlarged = static_cast<long long>(factor) * pageSize;
+    long long const twice = 2LL * pictureSize;
+    for (int i = 0; i < pictureSize; ++i) {
+        // The point sampled, in enlarged pixels: (2i + 1) * enlarged / (2 * picture) - 1/2.
+        long long const point = (2LL * i + 1) * enlarged - pictureSize;
+        long long left = point < 0 ? 0 : point / twice;
+        long long fraction = point < 0 ? 0 : point % twice;  // of twice, towards left + 1
+        if (left >= enlarged - 1) {
+            left = enlarged - 1;
+            fraction = 0;
+        }
+        ReductionTap& tap = taps[static_cast<std::size_t>(i)];
+        tap.first = static_cast<int>(left / factor);
+        int const second = static_cast<int>((left + 1) / factor);
+        if (second == tap.first || fraction == 0) continue;
+        int const weight = static_cast<int>((fraction * 256 + pictureSize) / twice);
+        if (weight >= 256) tap.first = second;
+        else tap.weight = weight;
+    }
+    return taps;
 }
 
-RowSpan chunksFor(PictureFit const& fit, ColumnChunks const& chunks, int left, int right) {
-    left = std::clamp(left, 0, kScreenWidth - 1);
-    right = std::clamp(right, left, kScreenWidth - 1);
-    int const first = left * fit.factor / chunks.enlarged;
-    int const end = std::min(ceilDiv((right + 1) * fit.factor, chunks.enlarged), chunks.count);
-    return {first, end - first};
+RowSpan tapsReading(std::vector<ReductionTap> const& taps, int from, int to) {
+    // The page pixel read first never goes back from one tap to the next; a
+    // tap that also reads the next pixel comes last of those reading its first.
+    auto begin = std::lower_bound(taps.begin(), taps.end(), from - 1,
+                                  [](ReductionTap const& tap, int page) { return tap.first < page; });
+    while (begin != taps.end() && begin->first == from - 1 && begin->weight == 0) ++begin;
+    auto const end = std::upper_bound(begin, taps.end(), to,
+                                      [](int page, ReductionTap const& tap) { return page < tap.first; });
+    return {static_cast<int>(begin - taps.begin()), static_cast<int>(end - begin)};
 }
 
 Redraw redrawFor(PictureFit const& fit, std::vector<RowSpan> const& pageRows) {
@@ -106,23 +123,27 @@ constexpr int kCell = 8, kLine = 16, kBoxPadding = 4;
 int ReadoutsRoom::columns() const { return std::max(0, (width / factor - 2 * kBoxPadding) / kCell); }
 int ReadoutsRoom::rows() const { return std::max(0, (height / factor - 2 * kBoxPadding) / kLine); }
 
-ReadoutsRoom readoutsRoom(int outputWidth, int outputHeight, PictureFit const& fit) {
+ReadoutsRoom readoutsRoom(int outputWidth, int outputHeight, PictureFit const& fit, std::optional<KeysRoom> const& keys) {
     int const scale = std::max(1, ceilDiv(fit.height, kScreenHeight));
+    auto const clear = [&](ReadoutsRoom const& room) {
+        return !keys || !keys->overlaps({room.x, room.y, room.width, room.height});
+    };
     ReadoutsRoom const bars[] = {
         {.x = 0, .y = 0, .width = fit.x, .height = outputHeight},
         {.x = 0, .y = 0, .width = outputWidth, .height = fit.y},
     };
     for (ReadoutsRoom bar : bars)
         for (bar.factor = scale; bar.factor >= 1; --bar.factor)
-            if (bar.columns() >= kReadoutsColumns && bar.rows() >= kReadoutsRows) return bar;
-    // No bar has room: a strip at the bottom, as wide as the output and with
-    // cells small enough for its numbers to stand two to a line, so that it
-    // stays low.
-    ReadoutsRoom strip{.x = 0, .y = 0, .width = outputWidth, .height = 0, .factor = scale, .strip = true};
-    while (strip.factor > 1 && (strip.width / strip.factor - 2 * kBoxPadding) / kCell < kReadoutsStripColumns)
-        --strip.factor;
-    strip.height = std::min(outputHeight, (kReadoutsRows * kLine + 2 * kBoxPadding) * strip.factor);
-    strip.y = outputHeight - strip.height;
+            if (bar.columns() >= kReadoutsColumns && bar.rows() >= kReadoutsRows && clear(bar)) return bar;
+    // No bar has room: a strip over the picture's bottom edge, or on top of
+    // the keys' strip there, with cells small enough for its numbers to stand
+    // two to a line, so that it stays low.
+    ReadoutsRoom strip{.x = fit.x, .y = 0, .width = fit.width, .height = 0, .factor = scale, .strip = true};
+    while (strip.factor > 1 && strip.columns() < kReadoutsStripColumns) --strip.factor;
+    int bottom = fit.y + fit.height;
+    if (keys && keys->overlaps({fit.x, 0, fit.width, bottom})) bottom = std::max(0, std::min(bottom, keys->y));
+    strip.height = std::min(bottom, (kReadoutsRows * kLine + 2 * kBoxPadding) * strip.factor);
+    strip.y = bottom - strip.height;
     return strip;
 }
 

@@ -14,6 +14,7 @@
 // only when even the page itself does not fit, and then filled).
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "backends/common/shown_page.hpp"
@@ -47,19 +48,24 @@ struct Redraw {
 };
 Redraw redrawFor(PictureFit const& fit, std::vector<RowSpan> const& pageRows);
 
-// Across, the picture is reduced in chunks of whole periods, each on its own
-// from its own enlarged columns, from the picture's left edge on: the last
-// chunk may be narrower. So a chunk comes out the same whichever other chunks
-// are drawn with it, and a change of a few page columns redraws only the
-// chunks their enlarged columns fall in.
-struct ColumnChunks {
-    int picture = 0;   // picture columns of a chunk
-    int enlarged = 0;  // the enlarged columns it is reduced from
-    int count = 0;     // chunks across the picture
+// The linear reduction of the enlarged page, read straight from the page: a
+// picture column (or row) i samples the enlarged page at
+// (i + 0.5) * enlarged / picture - 0.5, between two enlarged columns. Where
+// both lie in one page pixel's block it is that page pixel; where two blocks
+// meet, the two page pixels mixed by how far the point lies towards the
+// second. So each picture pixel is one page pixel, or a mix of two across
+// and two down, and depends on no other: drawing only the pixels that read a
+// change gives exactly the pixels drawing the whole picture would give.
+struct ReductionTap {
+    int first = 0;   // the page column (row) read
+    int weight = 0;  // of the page column (row) after it, in 256ths; 0 where only `first` is read
+    bool operator==(ReductionTap const&) const = default;
 };
-ColumnChunks columnChunks(PictureFit const& fit);
-// The chunks [first, first + count) that page columns [left, right] reach.
-RowSpan chunksFor(PictureFit const& fit, ColumnChunks const& chunks, int left, int right);
+// The taps of the `pictureSize` picture columns (rows) of a page `pageSize`
+// pixels across (down), enlarged `factor` times.
+std::vector<ReductionTap> reductionTaps(int pictureSize, int factor, int pageSize);
+// The picture columns (rows) whose taps read any of page columns (rows) [from, to].
+RowSpan tapsReading(std::vector<ReductionTap> const& taps, int from, int to);
 // The enlarged rows a run of whole periods of picture rows is reduced from.
 RowSpan reducedFrom(PictureFit const& fit, RowSpan pictureRows);
 
@@ -67,12 +73,15 @@ RowSpan reducedFrom(PictureFit const& fit, RowSpan pictureRows);
 // the picture where a bar has room: the bar left of the picture (the on-screen
 // keys take the one on its right) when it holds kReadoutsColumns cells, else
 // the bar above it (the keys take the one below) when it holds kReadoutsRows
-// lines, else a strip along the output's bottom edge, over the picture. The
-// cells are `factor` output pixels a page pixel: the picture's own whole
-// factor at or above its scale where the room takes it, down to 1.
+// lines, else a strip over the picture's bottom edge, as wide as the picture,
+// so that keys in a bar beside it or below it stay clear. No room the keys
+// stand in (`keys`, when they are shown) is taken: over a strip of keys the
+// readouts stand on top of it. The cells are `factor` output pixels a page
+// pixel: the picture's own whole factor at or above its scale where the room
+// takes it, down to 1; a strip's as large as lets the numbers stand two to a line.
 inline constexpr int kReadoutsColumns = 36;  // the widest line of numbers
 inline constexpr int kReadoutsRows = 10;
-inline constexpr int kReadoutsStripColumns = 96;
+inline constexpr int kReadoutsStripColumns = 2 * kReadoutsColumns + 3;  // two numbers and the blanks between
 struct ReadoutsRoom {
     int x = 0, y = 0, width = 0, height = 0;  // in output pixels
     int factor = 1;
@@ -80,6 +89,7 @@ struct ReadoutsRoom {
     int columns() const;  // text cells across, inside the box's frame
     int rows() const;     // lines of text
 };
-ReadoutsRoom readoutsRoom(int outputWidth, int outputHeight, PictureFit const& fit);
+ReadoutsRoom readoutsRoom(int outputWidth, int outputHeight, PictureFit const& fit,
+                          std::optional<KeysRoom> const& keys = std::nullopt);
 
 }  // namespace pl::sdl

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 namespace pl::sdl {
 namespace {
@@ -35,6 +34,14 @@ void expandRow(PackedPalette const& palette, std::uint8_t const* in, std::uint32
     }
 }
 
+// Two colours mixed, `weight` 256ths of the second, each of the four bytes on its own.
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, int weight) {
+    auto const w = static_cast<std::uint32_t>(weight), v = 256 - w;
+    std::uint32_t const low = ((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8 & 0x00FF00FFu;
+    std::uint32_t const high = ((a >> 8 & 0x00FF00FFu) * v + (b >> 8 & 0x00FF00FFu) * w + 0x00800080u) & 0xFF00FF00u;
+    return low | high;
+}
+
 SDL_Rect overlayArea(PlacedImage const& overlay) {
     return {overlay.x, overlay.y, overlay.image->width * overlay.scale, overlay.image->height * overlay.scale};
 }
@@ -43,7 +50,6 @@ SDL_Rect overlayArea(PlacedImage const& overlay) {
 
 SurfacePicture::~SurfacePicture() {
     if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
-    if (m_strip != nullptr) SDL_FreeSurface(m_strip);
 }
 
 bool SurfacePicture::supports(SDL_Window* window) { return drawable(SDL_GetWindowSurface(window)); }
@@ -93,6 +99,10 @@ bool SurfacePicture::present(FrameBuffer const& page, ScaleMode mode, std::vecto
         m_height = surface->h;
         m_mode = mode;
         m_fit = fitPicture(m_width, m_height, mode);
+        if (!m_fit.exact()) {
+            m_across = reductionTaps(m_fit.width, m_fit.factor, kScreenWidth);
+            m_down = reductionTaps(m_fit.height, m_fit.factor, kScreenHeight);
+        }
         SDL_PixelFormat const& f = *surface->format;
         m_palette = packPalette(*m_colours, {f.Rshift, f.Gshift, f.Bshift, f.Amask});
         m_shown.forget();
@@ -109,11 +119,7 @@ bool SurfacePicture::present(FrameBuffer const& page, ScaleMode mode, std::vecto
     }
     std::vector<SDL_Rect> sent;
     std::vector<PixelBox> const boxes = mergeBoxes(m_shown.showRunBoxes(page), kRunGap);
-    bool drawn = true;
-    if (!boxes.empty()) {
-        drawBoxes(surface, page, boxes, sent);
-        drawn = !sent.empty();
-    }
+    drawBoxes(surface, page, boxes, sent);
     SDL_Rect const everywhere{0, 0, m_width, m_height};
     for (PlacedImage const& overlay : m_overlays) {
         if (whole) {
@@ -122,13 +128,9 @@ bool SurfacePicture::present(FrameBuffer const& page, ScaleMode mode, std::vecto
         }
         for (SDL_Rect const& part : sent) drawOverlay(surface, overlay, part);  // rows drawn under it
     }
-    bool const extraDrawn = drawn && drawExtra(surface, extra);
+    bool const extraDrawn = drawExtra(surface, extra);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     m_extraDrawn = extraDrawn;
-    if (!drawn) {  // the strip could not be had: all again next time
-        m_stale = true;
-        return false;
-    }
 
     int result = 0;
     if (whole || m_resend || extraDrawn) result = SDL_UpdateWindowSurface(m_window);
@@ -143,7 +145,6 @@ void SurfacePicture::fill(SDL_Surface* surface, SDL_Rect const& area, std::uint3
     if (area.w > 0 && area.h > 0) SDL_FillRect(surface, &area, colour);
 }
 
-// Leaves `sent` empty when a strip could not be had.
 void SurfacePicture::drawBoxes(SDL_Surface* surface, FrameBuffer const& page, std::vector<PixelBox> const& boxes,
                                std::vector<SDL_Rect>& sent) {
     for (PixelBox const& box : boxes) m_rowsDrawn += static_cast<std::uint64_t>(box.bottom - box.top + 1);
@@ -156,24 +157,12 @@ void SurfacePicture::drawBoxes(SDL_Surface* surface, FrameBuffer const& page, st
         }
         return;
     }
-    // One period of rows and one chunk of columns at a time: each is then
-    // reduced the same way whichever pixels changed, so a frame's pixels are
-    // exactly those drawing the whole picture would give.
-    ColumnChunks const chunks = columnChunks(m_fit);
-    int const period = m_fit.height / std::gcd(m_fit.height, m_fit.enlargedHeight());
     for (PixelBox const& box : boxes) {
-        RowSpan const across = chunksFor(m_fit, chunks, box.left, box.right);
-        int const left = across.first * chunks.picture;
-        int const right = std::min(across.end() * chunks.picture, m_fit.width);
-        for (RowSpan const span : redrawFor(m_fit, {{box.top, box.bottom - box.top + 1}}).picture) {
-            for (int first = span.first; first < span.end(); first += period) {
-                if (!drawReducedRows(surface, page, {first, period}, chunks, across)) {
-                    sent.clear();
-                    return;
-                }
-            }
-            sent.push_back({m_fit.x + left, m_fit.y + span.first, right - left, span.count});
-        }
+        RowSpan const across = tapsReading(m_across, box.left, box.right);
+        RowSpan const down = tapsReading(m_down, box.top, box.bottom);
+        if (across.count <= 0 || down.count <= 0) continue;
+        drawReducedBox(surface, page, across, down);
+        sent.push_back({m_fit.x + across.first, m_fit.y + down.first, across.count, down.count});
     }
 }
 
@@ -189,43 +178,41 @@ void SurfacePicture::drawExactBox(SDL_Surface* surface, FrameBuffer const& page,
     }
 }
 
-// Picture rows made of whole periods, in the chunks `across`: their enlarged
-// rows and columns into the strip, by nearest neighbour, then each chunk
-// reduced linearly onto the surface.
-bool SurfacePicture::drawReducedRows(SDL_Surface* surface, FrameBuffer const& page, RowSpan pictureRows,
-                                     ColumnChunks const& chunks, RowSpan across) {
-    RowSpan const from = reducedFrom(m_fit, pictureRows);
-    int const width = m_fit.enlargedWidth();
-    if (m_strip != nullptr && (m_strip->w != width || m_strip->h < from.count ||
-                               m_strip->format->format != surface->format->format)) {
-        SDL_FreeSurface(m_strip);
-        m_strip = nullptr;
+// Page row `pageRow` through the palette and mixed across, for the picture
+// columns `across` (indexed from the picture's left edge).
+std::uint32_t const* SurfacePicture::mixedAcross(FrameBuffer const& page, int pageRow, RowSpan across) {
+    for (int i = 0; i < 2; ++i)
+        if (m_mixedRow[i] == pageRow) return m_mixed[i].data();
+    // The older of the two goes: rows are read from the top down.
+    int const slot = m_mixedRow[0] < m_mixedRow[1] ? 0 : 1;
+    m_mixedRow[slot] = pageRow;
+    std::vector<std::uint32_t>& out = m_mixed[slot];
+    out.resize(static_cast<std::size_t>(m_fit.width));
+    std::uint8_t const* in = page.row(pageRow).data();
+    for (int x = across.first; x < across.end(); ++x) {
+        ReductionTap const tap = m_across[static_cast<std::size_t>(x)];
+        std::uint32_t const colour = m_palette[in[tap.first] & 15];
+        out[static_cast<std::size_t>(x)] = tap.weight == 0 ? colour : mix(colour, m_palette[in[tap.first + 1] & 15], tap.weight);
     }
-    if (m_strip == nullptr)
-        m_strip = SDL_CreateRGBSurfaceWithFormat(0, width, from.count, 32, surface->format->format);
-    if (m_strip == nullptr) return false;
-    int const k = m_fit.factor;
-    // The page columns whose enlarged columns the chunks take; the strip holds
-    // the enlarged page at its own columns.
-    int const firstColumn = across.first * chunks.enlarged / k;
-    int const endColumn = std::min((std::min(across.end() * chunks.enlarged, width) + k - 1) / k, kScreenWidth);
-    int const columns = endColumn - firstColumn;
-    auto const bytes = static_cast<std::size_t>(columns) * k * 4;
-    for (int r = 0; r < from.count; ++r) {
-        int const enlarged = from.first + r;
-        std::uint32_t* const out = rowOf(m_strip, r) + firstColumn * k;
-        if (r > 0 && (enlarged - 1) / k == enlarged / k) std::memcpy(out, rowOf(m_strip, r - 1) + firstColumn * k, bytes);
-        else expandRow(m_palette, page.row(enlarged / k).data() + firstColumn, out, columns, k);
+    return out.data();
+}
+
+// The picture pixels `across` x `down`, each from the page pixels its taps read.
+void SurfacePicture::drawReducedBox(SDL_Surface* surface, FrameBuffer const& page, RowSpan across, RowSpan down) {
+    m_mixedRow[0] = m_mixedRow[1] = -1;
+    auto const bytes = static_cast<std::size_t>(across.count) * 4;
+    for (int y = down.first; y < down.end(); ++y) {
+        ReductionTap const tap = m_down[static_cast<std::size_t>(y)];
+        std::uint32_t* const out = rowOf(surface, m_fit.y + y) + m_fit.x + across.first;
+        std::uint32_t const* upper = mixedAcross(page, tap.first, across) + across.first;
+        if (tap.weight == 0) {
+            std::memcpy(out, upper, bytes);
+            continue;
+        }
+        std::uint32_t const* lower = mixedAcross(page, tap.first + 1, across) + across.first;
+        upper = mixedAcross(page, tap.first, across) + across.first;  // still there: the two are kept
+        for (int x = 0; x < across.count; ++x) out[x] = mix(upper[x], lower[x], tap.weight);
     }
-    for (int chunk = across.first; chunk < across.end(); ++chunk) {
-        int const sourceLeft = chunk * chunks.enlarged;
-        int const targetLeft = chunk * chunks.picture;
-        SDL_Rect const source{sourceLeft, 0, std::min(chunks.enlarged, width - sourceLeft), from.count};
-        SDL_Rect target{m_fit.x + targetLeft, m_fit.y + pictureRows.first,
-                        std::min(chunks.picture, m_fit.width - targetLeft), pictureRows.count};
-        if (SDL_SoftStretchLinear(m_strip, &source, surface, &target) != 0) return false;
-    }
-    return true;
 }
 
 bool SurfacePicture::drawExtra(SDL_Surface* surface, Extra const& extra) {

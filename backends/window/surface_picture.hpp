@@ -7,11 +7,11 @@
 //   drawn, and only their part of the window is sent
 //   (SDL_UpdateWindowSurfaceRects);
 // - at a whole factor each page pixel becomes a block of the surface; filling
-//   at another size, the rows are enlarged by the whole factor at or above
-//   the picture's into a strip of one period of the reduction at a time and
-//   reduced from it linearly, a chunk of columns at a time (see
-//   picture_fit.hpp), so no enlarged page is kept, and each period and chunk
-//   comes out the same whichever pixels changed;
+//   at another size, the picture is the linear reduction of the page enlarged
+//   by the whole factor at or above the picture's, read straight from the
+//   page (picture_fit.hpp's taps): no enlarged page is made, each picture
+//   pixel is a page pixel or a mix of its neighbours across and down, and
+//   only the picture pixels that read a changed page pixel are drawn again;
 // - the letterbox bars are drawn black, and everything else drawn again, only
 //   when the layout changes: the window's size, the scaling mode, a new
 //   surface (after a resize or a return from full screen), a changed badge or
@@ -75,8 +75,8 @@ private:
     void drawBoxes(SDL_Surface* surface, FrameBuffer const& page, std::vector<PixelBox> const& boxes,
                    std::vector<SDL_Rect>& sent);
     void drawExactBox(SDL_Surface* surface, FrameBuffer const& page, PixelBox const& box);
-    bool drawReducedRows(SDL_Surface* surface, FrameBuffer const& page, RowSpan pictureRows,
-                         ColumnChunks const& chunks, RowSpan across);
+    void drawReducedBox(SDL_Surface* surface, FrameBuffer const& page, RowSpan across, RowSpan down);
+    std::uint32_t const* mixedAcross(FrameBuffer const& page, int pageRow, RowSpan across);
     void drawOverlay(SDL_Surface* surface, PlacedImage const& overlay, SDL_Rect const& clip);
     bool drawExtra(SDL_Surface* surface, Extra const& extra);
     void fill(SDL_Surface* surface, SDL_Rect const& area, std::uint32_t colour);
@@ -91,7 +91,11 @@ private:
     ShownPage m_shown;
     std::vector<PlacedImage> m_overlays;       // as last drawn
     std::vector<BadgeImage> m_overlayImages;   // their images, as last drawn
-    SDL_Surface* m_strip = nullptr;            // enlarged rows to reduce from
+    std::vector<ReductionTap> m_across, m_down;  // the reduction's taps, filling at no whole factor
+    // Two page rows through the palette and mixed across, for the box being
+    // drawn: each is read by two or three picture rows in turn.
+    std::vector<std::uint32_t> m_mixed[2];
+    int m_mixedRow[2] = {-1, -1};
     SDL_Renderer* m_renderer = nullptr;        // onto m_surface, for the extra drawing
     bool m_extraDrawn = false;                 // at the last frame
     bool m_stale = true;

@@ -16,9 +16,9 @@ constexpr WallTime kMs = 1'000'000;
 constexpr WallTime kSecond = 1000 * kMs;
 constexpr WallTime kFrame = kSecond / 60;
 constexpr ProgramTime kProgramMs = kTimeUnitsPerSecond / 1000;
-constexpr double kRunAheadSeconds = static_cast<double>(LivePacer::kRunAhead) / kSecond;
+constexpr double kRunAheadSeconds = static_cast<double>(LivePacer::kQuietRunAhead) / kSecond;
 
-// Between wakes the program runs ahead of real time, by at most kRunAhead: a
+// Between wakes the program runs ahead of real time, by at most kQuietRunAhead: a
 // stretch of its work that ought to take `expected` seconds of real time ends
 // up to that much sooner, never later.
 void expectKeptTime(double seconds, double expected, char const* what = "") {
@@ -109,6 +109,9 @@ public:
         }
     }
     double wallSeconds() const { return static_cast<double>(wall) / kSecond; }
+    // When the program's present moment is due: a stretch of its work starts
+    // there, not earlier while it is still ahead of real time.
+    WallTime dueNow() const { return std::max(wall, pacer.clock().wallTimeOf(machine.now())); }
     double programSeconds() const { return toSeconds(machine.now()); }
 };
 
@@ -121,12 +124,12 @@ TEST(LivePacer, ProgramTimeFollowsTheWallClockAtTheTeachersPace) {
     // F8 twice: four times real time; F7 three times from there: half of it.
     host.pacer.command(TeacherCommand::faster);
     host.pacer.command(TeacherCommand::faster);
-    WallTime start = host.wall;
+    WallTime start = host.dueNow();
     host.work(kTimeUnitsPerSecond);
     expectKeptTime(static_cast<double>(host.wall - start) / kSecond, 0.25);
     for (int i = 0; i < 3; ++i) host.pacer.command(TeacherCommand::slower);
     EXPECT_EQ(host.pacer.paceShift(), -1);
-    start = host.wall;
+    start = host.dueNow();
     host.work(kTimeUnitsPerSecond);
     expectKeptTime(static_cast<double>(host.wall - start) / kSecond, 2.0);
     host.pacer.command(TeacherCommand::normalPace);
@@ -238,14 +241,38 @@ TEST(LivePacer, AnAnimationWakesTheHostAboutOnceAFrameAndEachFrameShowsThePageOf
         EXPECT_LE(pageMoment, f.wall + 2 * kMs);
     }
 
-    // Nothing drawn: the host is still woken, for its events, about every
-    // kRunAhead (a look at the page falls a little after it).
+    // Nothing drawn: the program runs ahead as far as it may, and the host is
+    // woken only about every kQuietRunAhead (a look falls a little after it).
     int const wakesBefore = host.waits + host.eventsTaken;
     host.work(kTimeUnitsPerSecond);
     int const wakes = host.waits + host.eventsTaken - wakesBefore;
-    int const everyRunAhead = static_cast<int>(kSecond / LivePacer::kRunAhead);
+    int const everyRunAhead = static_cast<int>(kSecond / LivePacer::kQuietRunAhead);
     EXPECT_GE(wakes, everyRunAhead * 3 / 4);
     EXPECT_LE(wakes, everyRunAhead + 2);
+
+    // A page that changes now and then, with still stretches longer than a
+    // frame between (as the explosion's rings): one wake for each change, and
+    // each frame shows its change at the change's own moment, never before.
+    for (ProgramTime gap : {25 * kProgramMs, 40 * kProgramMs, 70 * kProgramMs}) {
+        SCOPED_TRACE(toSeconds(gap));
+        std::size_t const framesBeforeRings = host.frames.size();
+        int const wakesBeforeRings = host.waits + host.eventsTaken;
+        std::vector<ProgramTime> changes;
+        for (int ring = 0; ring < 20; ++ring) {
+            host.work(gap);
+            host.machine.pageChanged();
+            changes.push_back(host.machine.now());
+        }
+        host.work(gap);
+        ASSERT_EQ(host.frames.size() - framesBeforeRings, changes.size());
+        EXPECT_LE(host.waits + host.eventsTaken - wakesBeforeRings, static_cast<int>(changes.size()) + 3);
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            FakeHost::Frame const& f = host.frames[framesBeforeRings + i];
+            WallTime const changed = static_cast<WallTime>(toSeconds(changes[i]) * kSecond);
+            EXPECT_GE(f.wall, changed - LivePacer::kDeadlineInterval) << "the frame came before its change's moment";
+            EXPECT_LE(f.wall, changed + 2 * kMs);
+        }
+    }
 
     // Drawn over with the pixels it had, the page needs no frame: none is
     // shown, and the host is woken no more than when nothing is drawn.
@@ -260,7 +287,7 @@ TEST(LivePacer, AnAnimationWakesTheHostAboutOnceAFrameAndEachFrameShowsThePageOf
     // Frames that cannot be shown hold nothing up: the program goes on at
     // about real time (trying again at every look).
     host.presentFails = true;
-    WallTime const start = host.wall;
+    WallTime const start = host.dueNow();
     host.work(kTimeUnitsPerSecond / 2, true);
     EXPECT_NEAR(static_cast<double>(host.wall - start) / kSecond, 0.5, 0.025);
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "platform/machine.hpp"
+#include "backends/window/picture.hpp"
 #include "backends/window/picture_fit.hpp"
 
 namespace pl::sdl {
@@ -101,23 +103,34 @@ TEST(PictureFit, ARedrawCoversEveryPictureRowTheChangeReachesAndReadsOnlyWithinI
     }
 }
 
-// Across, chunks of whole periods tile the picture, and the chunks a change of
-// page columns reaches are all those holding an enlarged column of it.
-TEST(PictureFit, ColumnChunksTileThePictureAndAChangeRedrawsTheChunksHoldingItsColumns) {
+// Each picture column (and row) reads the page pixels whose blocks lie around
+// the point a linear reduction of the enlarged page samples, mixed by where
+// the point lies; a change of page columns redraws exactly the picture
+// columns that read one of them.
+TEST(PictureFit, TheReductionReadsTheBlocksAroundEachSampledPointAndAChangeRedrawsExactlyItsReaders) {
     for (auto [w, h] : {std::pair{800, 600}, {1280, 800}, {1366, 768}, {1920, 1080}, {3840, 2160}, {1000, 700}}) {
         PictureFit const fit = fitPicture(w, h, ScaleMode::fill);
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        ColumnChunks const chunks = columnChunks(fit);
-        EXPECT_EQ(static_cast<long long>(chunks.enlarged) * fit.width,
-                  static_cast<long long>(chunks.picture) * fit.enlargedWidth());  // the whole's ratio
-        EXPECT_GE(chunks.count * chunks.picture, fit.width);
-        EXPECT_LT((chunks.count - 1) * chunks.picture, fit.width);
-        for (auto [left, right] : {std::pair{0, 0}, {100, 299}, {320, 320}, {639, 639}, {0, 639}}) {
-            RowSpan const across = chunksFor(fit, chunks, left, right);
-            for (int c = 0; c < chunks.count; ++c) {
-                int const from = c * chunks.enlarged, to = (c + 1) * chunks.enlarged;  // its enlarged columns
-                bool const holds = from < (right + 1) * fit.factor && to > left * fit.factor;
-                EXPECT_EQ(c >= across.first && c < across.end(), holds) << "chunk " << c << " for " << left << "-" << right;
+        std::vector<ReductionTap> const taps = reductionTaps(fit.width, fit.factor, kScreenWidth);
+        ASSERT_EQ(taps.size(), static_cast<std::size_t>(fit.width));
+        double const ratio = static_cast<double>(fit.enlargedWidth()) / fit.width;
+        for (int i = 0; i < fit.width; ++i) {
+            double const point = std::max(0.0, (i + 0.5) * ratio - 0.5);
+            int const left = std::min(static_cast<int>(point), fit.enlargedWidth() - 1);
+            int const right = std::min(left + 1, fit.enlargedWidth() - 1);
+            ReductionTap const tap = taps[static_cast<std::size_t>(i)];
+            // The share of the right one, where the two enlarged columns lie in two blocks.
+            double const share = left / fit.factor == right / fit.factor ? 0.0 : point - left;
+            double const read = tap.first + tap.weight / 256.0;
+            EXPECT_NEAR(read, left / fit.factor + share, 0.5 / 256 + 1e-9) << "picture column " << i;
+        }
+        for (auto [from, to] : {std::pair{0, 0}, {100, 299}, {320, 320}, {321, 322}, {639, 639}, {0, 639}}) {
+            RowSpan const span = tapsReading(taps, from, to);
+            for (int i = 0; i < fit.width; ++i) {
+                ReductionTap const tap = taps[static_cast<std::size_t>(i)];
+                bool const reads = (tap.first >= from && tap.first <= to) ||
+                                   (tap.weight > 0 && tap.first + 1 >= from && tap.first + 1 <= to);
+                EXPECT_EQ(i >= span.first && i < span.end(), reads) << "picture column " << i << " for " << from << "-" << to;
             }
         }
     }
@@ -135,32 +148,76 @@ TEST(PictureFit, RunsCloseTogetherAreMerged) {
 // The readouts take the bar left of the picture where it holds 36 cells and
 // 10 lines, else the bar above it, else a strip at the bottom edge; never
 // the picture where a bar has room.
-TEST(PictureFit, TheReadoutsStandInTheLeftBarTheTopBarOrAStripAtTheBottom) {
+// The readouts take a bar beside or above the picture where one holds them,
+// else a strip over the picture's bottom edge; wherever the on-screen keys
+// stand (a bar beside the picture, one below it, a strip over its bottom
+// edge) the readouts and the badge stand clear of them.
+TEST(PictureFit, TheReadoutsStandInTheLeftBarTheTopBarOrAStripClearOfTheKeys) {
+    BadgeImage const badge = drawBadge(U"КОНТРОЛЬНАЯ  без звука");
     struct Case {
         int width, height;
+        std::optional<WaitHint> keys;  // the keys shown for this wait, if any
         bool strip;
         int x, y, factor;
     };
-    // A box is 8x16 cells inside 4 pixels of paper, each pixel `factor` wide.
-    for (Case const c : {// bars of 560 beside a 1440x1080 picture: (560 - 8) / 8 = 69 cells at 1, 34 at 2
-                         Case{2560, 1080, false, 0, 0, 1},
-                         // bars of 240, (240 - 8) / 8 = 29 cells: a strip, 119 cells at 2, 10 lines high
-                         Case{1920, 1080, true, 0, 1080 - 2 * 168, 2},
-                         // a bar of 256 above the picture: 7 lines at 2, 15 at 1
-                         Case{1024, 1280, false, 0, 0, 1},
-                         Case{1024, 768, true, 0, 768 - 168, 1}, Case{640, 480, true, 0, 480 - 168, 1}}) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    WaitHint const menu = WaitHint::menu(1), entry = WaitHint::speedEntry(0);
+    // A box is 8x16 cells inside 4 pixels of paper, each pixel `factor` wide: 10 lines are 168 high.
+    Case const cases[] = {
+        // bars of 560 beside a 1440x1080 picture: (560 - 8) / 8 = 69 cells at 1, 34 at 2
+        {2560, 1080, std::nullopt, false, 0, 0, 1},
+        {2560, 1080, entry, false, 0, 0, 1},
+        // bars of 240, (240 - 8) / 8 = 29 cells: a strip the picture's width, 89 cells at 2, clear of the keys' bar
+        {1920, 1080, std::nullopt, true, 240, 1080 - 2 * 168, 2},
+        {1920, 1080, menu, true, 240, 1080 - 2 * 168, 2},
+        {1000, 480, entry, true, 180, 480 - 168, 1},
+        // a bar of 256 above the picture: 7 lines at 2, 15 at 1
+        {1024, 1280, std::nullopt, false, 0, 0, 1},
+        {1024, 1280, entry, false, 0, 0, 1},
+        // bars of 160 above and below: the keys below, the readouts over the picture's bottom edge
+        {640, 800, menu, true, 0, 640 - 168, 1},
+        // no bar: the keys' strip at the bottom, the readouts on top of it
+        {1024, 768, std::nullopt, true, 0, 768 - 168, 1},
+        {1024, 768, menu, true, 0, 768 - 72 - 168, 1},
+        {640, 480, std::nullopt, true, 0, 480 - 168, 1},
+        {640, 480, menu, true, 0, 480 - 72 - 168, 1},    // one row of keys
+        {640, 480, entry, true, 0, 480 - 136 - 168, 1},  // the pad's two
+        // full screen at 1280x1024: bars of 32 hold neither; 79 cells at 2
+        {1280, 1024, std::nullopt, true, 0, 992 - 2 * 168, 2},
+        {1280, 1024, menu, true, 0, 992 - 72 - 2 * 168, 2},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.keys ? " with keys" : ""));
         PictureFit const fit = fitPicture(c.width, c.height, ScaleMode::fill);
-        ReadoutsRoom const room = readoutsRoom(c.width, c.height, fit);
+        std::optional<KeysRoom> keys;
+        if (c.keys) {
+            KeyOffer const offer = withWindowKeys(offerFor(*c.keys), *c.keys, {ScreenKey::tries, ScreenKey::readouts});
+            keys = layoutKeys(c.width, c.height, fit, offer, 1, true).room;
+        }
+        ReadoutsRoom const room = readoutsRoom(c.width, c.height, fit, keys);
         EXPECT_EQ(room.strip, c.strip);
         EXPECT_EQ(room.x, c.x);
         EXPECT_EQ(room.y, c.y);
         EXPECT_EQ(room.factor, c.factor);
-        EXPECT_GE(room.columns(), kReadoutsColumns);
+        EXPECT_GE(room.columns(), room.strip ? kReadoutsStripColumns : kReadoutsColumns);
         EXPECT_GE(room.rows(), kReadoutsRows);
+        EXPECT_TRUE(room.x >= 0 && room.y >= 0 && room.x + room.width <= c.width && room.y + room.height <= c.height);
+        // The badge at the output's top right corner, or the picture's where the keys stand in the first.
+        std::vector<PlacedImage> const placed = placeOverlays(c.width, c.height, fit, {}, badge, keys);
+        ASSERT_EQ(placed.size(), 1u);
+        KeysRoom const badgeBox{placed[0].x, placed[0].y, badge.width * placed[0].scale, badge.height * placed[0].scale};
+        EXPECT_TRUE(badgeBox.x >= 0 && badgeBox.y >= 0 && badgeBox.x + badgeBox.width <= c.width);
+        EXPECT_TRUE(badgeBox.x + badgeBox.width == c.width - 4 * placed[0].scale ||
+                    badgeBox.x + badgeBox.width == fit.x + fit.width - 4 * placed[0].scale);
+        if (keys) {
+            EXPECT_FALSE(keys->overlaps({room.x, room.y, room.width, room.height})) << "the readouts over the keys";
+            EXPECT_FALSE(keys->overlaps(badgeBox)) << "the badge under the keys";
+        }
         if (!room.strip) {  // wholly off the picture
             bool const beside = room.x + room.width <= fit.x, above = room.y + room.height <= fit.y;
             EXPECT_TRUE(beside || above);
+        } else {  // over the picture alone
+            EXPECT_TRUE(room.x >= fit.x && room.x + room.width <= fit.x + fit.width && room.y >= fit.y &&
+                        room.y + room.height <= fit.y + fit.height);
         }
     }
 }
