@@ -2,8 +2,9 @@
 """The web page at its start and at rest against its floors, in headless Chromium.
 
 Three measures, each round the lesson's page and its floor (bench/web/floor.html
-with the lesson's title and menu inline, shown through two canvases as the page
-shows them) one after the other, each in a browser of its own:
+with the lesson's title and menu inline, or for the first frame the title
+alone, shown through two canvases as the page shows them) one after the other,
+each in a browser of its own:
 - the first frame: from the page's navigation to the end of the rendering
   that shows the first picture put on a canvas (a script the browser runs
   before the page's own watches putImageData and the animation frames);
@@ -136,16 +137,20 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         pictures = subprocess.run([os.path.join(build, 'bench', 'web_floor_frames'), '--still'], check=True,
                                   capture_output=True, text=True).stdout
-        floor = os.path.join(work, 'still.html')
-        with open(os.path.join(here, 'web', 'floor.html')) as template, open(floor, 'w') as out:
-            out.write(template.read().replace('<script src="frames.js"></script>', '<script>\n%s</script>' % pictures))
+        # The floor with the title and the menu inline, and for the first frame with the title alone.
+        title = pictures[:pictures.index('",')] + '"];\n'
+        floor, first_floor = os.path.join(work, 'still.html'), os.path.join(work, 'first.html')
+        template = open(os.path.join(here, 'web', 'floor.html')).read()
+        for path, script in ((floor, pictures), (first_floor, title)):
+            with open(path, 'w') as out:
+                out.write(template.replace('<script src="frames.js"></script>', '<script>\n%s</script>' % script))
         lesson_url = 'file://' + os.path.abspath(page)
         for r in range(rounds):
             load = open('/proc/loadavg').read().split()[:3]
             loads.append(load)
             got = {}
             if 'first' in chosen:
-                got['first frame'] = (first_frame(lesson_url, size), first_frame('file://' + floor, size))
+                got['first frame'] = (first_frame(lesson_url, size), first_frame('file://' + first_floor, size))
             for name, key in [(n, k) for n, k in (('still', False), ('silent', True)) if n in chosen]:
                 woke = wakes.setdefault(name, ([], []))
                 got[name] = (lesson_rest(page, size, key, woke[0]), floor_rest(floor, size, key, woke[1]))
