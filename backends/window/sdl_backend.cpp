@@ -77,7 +77,16 @@ void SdlBackend::attach(Machine& machine) {
     machine.setTryListener(this);
     machine.setReadoutListener(&m_readouts);
     m_pacer.attach(machine);
+    offerOwnKeys();
     if (machine.testRunning()) m_video.setTitle(windowTitle(teacherState()));  // "контрольная" from the start
+}
+
+// The record's and the readouts' keys beside the lesson's, for a pen; not
+// while a test runs, when the record and the readouts would show a student
+// the others' speeds and the one needed (the teacher still has F4 and F3).
+void SdlBackend::offerOwnKeys() {
+    if (m_machine != nullptr && m_machine->testRunning()) m_screenKeys.setOwnKeys({});
+    else m_screenKeys.setOwnKeys({ScreenKey::tries, ScreenKey::readouts});
 }
 
 void SdlBackend::keyboardPolled(Machine& machine) {
@@ -133,7 +142,7 @@ void SdlBackend::soundTended() {
 void SdlBackend::eventsTaken() {
     soundTended();
     stopIfClosed();
-    if (m_screenKeys.needsFrame(m_machine->waitHint(), wallNow())) m_pacer.redrawAll();
+    if (m_screenKeys.needsFrame(m_machine->waitHint())) m_pacer.redrawAll();
 }
 
 void SdlBackend::wait(int timeoutMs, bool frameWanted) {
@@ -144,9 +153,7 @@ void SdlBackend::wait(int timeoutMs, bool frameWanted) {
     };
     WallTime const now = wallNow();
     if (frameWanted) within(m_presentation.nextFrame() - now);
-    // The strip of on-screen keys goes at its time; without the watchdog's
-    // waker a stop signal is looked for now and again.
-    if (std::optional<WallTime> const change = m_screenKeys.nextChange(now)) within(*change - now);
+    // Without the watchdog's waker a stop signal is looked for now and again.
     if (!m_stopWakes) within(LivePacer::kLongestWaitMs * kMillisecond);
     // A device playing out its last samples rests a while after they are played.
     if (std::size_t const left = m_speaker.samplesBeforeRest(); left > 0)
@@ -223,10 +230,10 @@ int SdlBackend::pixelsPerPoint() const {
 void SdlBackend::pointer(Machine& machine, int x, int y) {
     PictureFit const& fit = m_video.fit();
     if (fit.width <= 0) return;  // nothing shown yet
-    std::vector<KeyCode> const keys =
-        m_screenKeys.pressed(x, y, fit, m_video.outputWidth(), m_video.outputHeight(), machine.waitHint(),
-                             pixelsPerPoint(), wallNow(), machine.keys().empty());
-    for (KeyCode const& key : keys) machine.keys().push(key);
+    KeysPress const press = m_screenKeys.pressed(x, y, fit, m_video.outputWidth(), m_video.outputHeight(),
+                                                 machine.waitHint(), pixelsPerPoint(), machine.keys().empty());
+    for (KeyCode const& key : press.keys) machine.keys().push(key);
+    m_pacer.command(press.command);  // the window's own keys: as F4 and F3
     m_pacer.redrawAll();  // the keys may come up or go
 }
 
@@ -279,6 +286,7 @@ void SdlBackend::hostCommand(TeacherCommand command) {
 
 // The badge over the picture and the title tell the teacher's state.
 void SdlBackend::stateChanged() {
+    offerOwnKeys();
     m_speaker.setPaceShift(m_pacer.paceShift());
     m_pacer.redrawAll();
     m_video.setTitle(windowTitle(teacherState()));
@@ -303,15 +311,12 @@ void SdlBackend::showTries(bool shown) {
     m_pacer.redrawAll();
 }
 
-// The readouts stand in a bar beside the picture, or in a strip at the
-// bottom of the window where no bar has room; drawn again when they or the
-// window's layout changed.
-void SdlBackend::placeReadouts() {
+// The readouts stand in a bar beside the picture, or in a strip over its
+// bottom edge where no bar has room, clear of the on-screen keys; drawn again
+// when they or the window's layout changed.
+void SdlBackend::placeReadouts(int width, int height, PictureFit const& fit, std::optional<KeysRoom> const& keys) {
     if (!m_readoutsShown) return;
-    int width = 0, height = 0;
-    PictureFit fit;
-    if (!m_video.layoutNow(width, height, fit)) return;
-    ReadoutsRoom const room = readoutsRoom(width, height, fit);
+    ReadoutsRoom const room = readoutsRoom(width, height, fit, keys);
     bool const moved = room.x != m_readoutsRoom.x || room.y != m_readoutsRoom.y || room.width != m_readoutsRoom.width ||
                        room.height != m_readoutsRoom.height || room.factor != m_readoutsRoom.factor;
     if (!moved && m_readouts.version() == m_readoutsDrawn) return;
@@ -338,14 +343,23 @@ bool SdlBackend::present(Machine const& machine, WallTime wall, bool) {
     int const unit = pixelsPerPoint();
     WaitHint const wait = machine.waitHint();
     auto const keys = [&](SDL_Renderer* renderer, PictureFit const& fit, int width, int height) {
-        return m_screenKeys.draw(renderer, fit, width, height, wait, unit, wall);
+        return m_screenKeys.draw(renderer, fit, width, height, wait, unit);
     };
     // The text goes with the frame that shows it.
     if (m_describe != nullptr) {
         std::string const news = m_textNews.since(machine.text());
         if (!news.empty() && std::fwrite(news.data(), 1, news.size(), m_describe) == news.size()) std::fflush(m_describe);
     }
-    placeReadouts();
+    // The readouts and the badge keep clear of the keys as they will stand.
+    int width = 0, height = 0;
+    PictureFit fit;
+    std::optional<KeysRoom> keysRoom;
+    if (m_video.layoutNow(width, height, fit)) {
+        KeysLayout const shown = m_screenKeys.shownLayout(fit, width, height, wait, unit);
+        if (!shown.boxes.empty()) keysRoom = shown.room;
+        placeReadouts(width, height, fit, keysRoom);
+    }
+    m_video.setKeysRoom(keysRoom);
     if (!m_video.present(machine.page(), teacherState(), keys)) return false;
     m_presentation.shown(wall);
     m_report.frameShown(m_pacer.framesShown() + 1, machine.now());  // the pacer counts it on our return

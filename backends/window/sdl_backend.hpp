@@ -105,7 +105,8 @@ private:
     void eventsTaken();
     void soundTended();
     void showTries(bool shown);
-    void placeReadouts();
+    void placeReadouts(int width, int height, PictureFit const& fit, std::optional<KeysRoom> const& keys);
+    void offerOwnKeys();
 
     // Declared first: the window and SDL itself outlive the sound device.
     Video m_video;

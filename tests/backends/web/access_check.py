@@ -44,11 +44,17 @@ class Access:
         return self.js("var a = document.activeElement; return !a ? '' : a === document.body ? 'body' : "
                        "(a.id || a.textContent || a.tagName)")
 
-    def press(self, key):
-        self.lesson.send_key(key)
+    def press(self, key, held=None):
+        self.lesson.send_key(key, held)
 
     def shown(self, element):
         return self.js("var e = document.getElementById('%s'); return !!e && !e.hidden" % element)
+
+    def dialog(self, element):
+        """Whether the element is a dialog with a name, as a screen reader announces it."""
+        return self.js("var e = document.getElementById('%s'), by = e.getAttribute('aria-labelledby');"
+                       "return e.getAttribute('role') === 'dialog' && !!(e.getAttribute('aria-label') ||"
+                       " (by && document.getElementById(by) && document.getElementById(by).textContent.trim()))" % element)
 
     def screenshot(self, name):
         if self.shots:
@@ -127,6 +133,9 @@ def run(a):
                  'picture: %s%s' % (' '.join(reached), '' if in_page == buttons + ['screen'] else ', not %s' % buttons))
     lesson.page_focus()
     a.press(Keys.TAB)
+    a.press(Keys.TAB, held=Keys.SHIFT)
+    lesson.check(a.focused() == 'screen', 'Shift+Tab from the first button goes back to the picture (%s)' % a.focused())
+    a.press(Keys.TAB)
     a.press(Keys.ESCAPE)
     lesson.check(a.focused() == 'screen', 'Esc on a button gives the keyboard back to the picture (%s)' % a.focused())
 
@@ -139,7 +148,8 @@ def run(a):
     a.press(Keys.ENTER)
     lesson.wait_until(lambda: a.shown('help'), 'the help panel', timeout=5)
     inside = a.js("return document.getElementById('help').contains(document.activeElement)")
-    lesson.check(inside, 'the help panel opened by Enter takes the focus (%s)' % a.focused())
+    lesson.check(inside and a.dialog('help'), 'the help panel opened by Enter is a dialog and takes the focus (%s)'
+                 % a.focused())
     a.screenshot('help-by-keys')
     a.check_axe('the help panel')
     lesson.set_size(320, 640)  # 1280 px at 400 %
@@ -168,8 +178,8 @@ def run(a):
     # The record of tries by F4 from the picture: a dialog with the focus, closed by Esc.
     a.press(Keys.F4)
     lesson.wait_until(lambda: a.shown('tries'), 'the record of tries', timeout=5)
-    lesson.check(a.js("return document.getElementById('tries').contains(document.activeElement)"),
-                 'the record of tries opened by F4 takes the focus (%s)' % a.focused())
+    lesson.check(a.js("return document.getElementById('tries').contains(document.activeElement)") and a.dialog('tries'),
+                 'the record of tries opened by F4 is a dialog and takes the focus (%s)' % a.focused())
     a.check_axe('the record of tries')
     a.press(Keys.ESCAPE)
     lesson.wait_until(lambda: not a.shown('tries'), 'the record of tries to close', timeout=5)

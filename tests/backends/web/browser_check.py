@@ -157,9 +157,13 @@ class Lesson:
             self.typed.append(key)
             self.wait_settled(before)
 
-    def send_key(self, key):
-        """One key pressed where the focus is: a character, or one of selenium's Keys."""
-        ActionChains(self.driver).send_keys(key).perform()
+    def send_key(self, key, held=None):
+        """One key pressed where the focus is: a character, or one of selenium's Keys; with `held`
+        (Keys.SHIFT, say) held down around it."""
+        if held:
+            ActionChains(self.driver).key_down(held).send_keys(key).key_up(held).perform()
+        else:
+            ActionChains(self.driver).send_keys(key).perform()
 
     def set_size(self, width, height):
         self.driver.set_window_size(width, height)
@@ -221,8 +225,8 @@ class FirefoxLesson(Lesson):
     def js(self, script):
         return self.browser.js(script)
 
-    def send_key(self, key):
-        self.browser.press(key)
+    def send_key(self, key, held=None):
+        self.browser.press(key, held)
 
     def set_size(self, width, height):
         self.browser.set_size(width, height)

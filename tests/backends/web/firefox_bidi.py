@@ -113,11 +113,14 @@ class Firefox:
         value = result['result']
         return json.loads(value['value']) if value['type'] == 'string' else None
 
-    def press(self, key):
-        """A key down and up, as WebDriver names it (a character, or selenium's Keys.*)."""
+    def press(self, key, held=None):
+        """A key down and up, as WebDriver names it (a character, or selenium's Keys.*); with
+        `held` (a modifier) held down around it."""
+        around = [held] if held else []
         self.command('input.performActions', context=self.context, actions=[
-            {'type': 'key', 'id': 'keyboard', 'actions': [{'type': 'keyDown', 'value': key},
-                                                          {'type': 'keyUp', 'value': key}]}])
+            {'type': 'key', 'id': 'keyboard',
+             'actions': [{'type': 'keyDown', 'value': k} for k in around + [key]] +
+                        [{'type': 'keyUp', 'value': k} for k in [key] + around]}])
 
     def set_size(self, width, height):
         self.command('browsingContext.setViewport', context=self.context, viewport={'width': width, 'height': height})
