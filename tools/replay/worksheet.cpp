@@ -213,32 +213,36 @@ std::vector<unsigned long> kidsOf(std::string const& element) {
     return kids;
 }
 
-// `pdf` with its catalogue's /Lang set to `language` (and marked as tagged)
-// and each figure of its structure, in the order of the structure, given the
-// words of `alternatives` as its /Alt, which a screen reader says in place of
-// the picture. A file not laid out as cairo lays it out, or with another
-// number of figures, is left as it is.
-std::string withStructure(std::string pdf, std::string const& language, std::vector<std::string> const& alternatives) {
-    PdfUpdate update(pdf);
-    std::string catalogue = update.dictionary(update.root());
-    if (catalogue.empty()) return pdf;
-    // The figures, in the order a reader meets them: the tree from its root, depth first.
-    std::vector<unsigned long> figures, pending = {numberAfter(catalogue, "/StructTreeRoot ")};
-    std::vector<unsigned long> seen;
+// The figures of the structure whose root is object `root`, in the order a
+// reader meets them (the tree depth first); empty where it is not a tree.
+std::vector<unsigned long> figuresOf(PdfUpdate const& file, unsigned long root) {
+    std::vector<unsigned long> figures, pending = {root}, seen;
     while (!pending.empty()) {
         unsigned long const n = pending.back();
         pending.pop_back();
-        if (std::find(seen.begin(), seen.end(), n) != seen.end()) return pdf;  // not a tree
+        std::string const element = file.dictionary(n);
+        if (element.empty() || std::find(seen.begin(), seen.end(), n) != seen.end()) return {};
         seen.push_back(n);
-        std::string const element = update.dictionary(n);
-        if (element.empty()) return pdf;
         if (element.find("/S /Figure\n") != std::string::npos) figures.push_back(n);
         std::vector<unsigned long> const kids = kidsOf(element);
         pending.insert(pending.end(), kids.rbegin(), kids.rend());
     }
-    if (figures.size() != alternatives.size()) return pdf;
-    for (std::size_t i = 0; i < figures.size(); ++i)
-        update.replace(figures[i], update.dictionary(figures[i]) + "   /Alt " + pdfText(alternatives[i]) + "\n");
+    return figures;
+}
+
+// `pdf` with its catalogue's /Lang set to `language` (and marked as tagged)
+// and each figure of its structure, in the order of the structure, given the
+// words of `alternatives` as its /Alt, which a screen reader says in place of
+// the picture. A file not laid out as cairo lays it out is left as it is; one
+// with another number of figures gets its language alone.
+std::string withStructure(std::string pdf, std::string const& language, std::vector<std::string> const& alternatives) {
+    PdfUpdate update(pdf);
+    std::string catalogue = update.dictionary(update.root());
+    if (catalogue.empty()) return pdf;
+    std::vector<unsigned long> const figures = figuresOf(update, numberAfter(catalogue, "/StructTreeRoot "));
+    if (figures.size() == alternatives.size())
+        for (std::size_t i = 0; i < figures.size(); ++i)
+            update.replace(figures[i], update.dictionary(figures[i]) + "   /Alt " + pdfText(alternatives[i]) + "\n");
     catalogue += "   /Lang (" + language + ")\n";
     // A reader takes a file for tagged only where the catalogue says so.
     if (catalogue.find("/MarkInfo") == std::string::npos) catalogue += "   /MarkInfo << /Marked true >>\n";
