@@ -372,27 +372,28 @@ public:
         fill(order[0]);
         cairo_rectangle(m_cr, 0, 0, w, h);
         cairo_fill(m_cr);
-        // The page's rows as each pixel's place, read once for every layer.
-        std::vector<std::uint8_t> places(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height));
+        // Each page row as runs of one colour (its place and where it ends),
+        // found once for every layer.
+        struct Run {
+            int place, end;
+        };
+        std::vector<std::vector<Run>> runs(static_cast<std::size_t>(part.height));
         for (int py = 0; py < part.height; ++py)
-            for (int px = 0; px < part.width; ++px)
-                places[static_cast<std::size_t>(py * part.width + px)] =
-                    static_cast<std::uint8_t>(place[static_cast<std::size_t>(page.at(part.x + px, part.y + py) & 15)]);
+            for (int px = 0; px < part.width; ++px) {
+                int const at = place[static_cast<std::size_t>(page.at(part.x + px, part.y + py) & 15)];
+                std::vector<Run>& row = runs[static_cast<std::size_t>(py)];
+                if (!row.empty() && row.back().place == at) ++row.back().end;
+                else row.push_back({at, px + 1});
+            }
         std::vector<std::uint8_t> row(static_cast<std::size_t>((w + 7) / 8));
         for (int layer = 1; layer < 16 && count[static_cast<std::size_t>(order[static_cast<std::size_t>(layer)])] > 0; ++layer) {
             FaxLayer coded(w, h);
-            for (int py = 0; py < part.height; ++py) {
+            for (std::vector<Run> const& rowRuns : runs) {
                 std::fill(row.begin(), row.end(), std::uint8_t{0});
-                std::uint8_t const* rowPlaces = &places[static_cast<std::size_t>(py * part.width)];
-                for (int px = 0; px < part.width;) {
-                    if (rowPlaces[px] < layer) {
-                        ++px;
-                        continue;
-                    }
-                    int end = px;
-                    while (end < part.width && rowPlaces[end] >= layer) ++end;
-                    setBits(row, px * scale, end * scale);
-                    px = end;
+                int start = 0;
+                for (Run const& run : rowRuns) {
+                    if (run.place >= layer) setBits(row, start * scale, run.end * scale);
+                    start = run.end;
                 }
                 for (int k = 0; k < scale; ++k) coded.row(row.data());
             }
