@@ -343,9 +343,12 @@ public:
     // A page has at most 16 colours, so the picture is embedded as what it is:
     // its most common colour as a filled rectangle, then one 1-bit layer a
     // further colour (a stencil mask painted in that colour), from the most
-    // common to the least. Each layer also covers the colours painted after
-    // it, so where a viewer smooths a layer's edge it blends two neighbouring
-    // colours of the picture, never a colour that is not there.
+    // common to the least. Each layer also covers the pixels of colours
+    // painted after it that stand beside its own (within one pixel), and no
+    // others: where a viewer smooths a layer's edge (Poppler's cairo back end
+    // and MuPDF do, at most sizes) it blends the two colours that meet there,
+    // with no seam of paper between them and no rim of a colour from elsewhere
+    // around a line.
     double picture(double x, double y, double wide, FrameBuffer const& page, PixelRect part) {
         Palette const& colours = paletteFor(Colours::print, page);
         int const scale = std::max(1, static_cast<int>(std::ceil(kWorksheetDpi * wide / 72.0 / part.width)));
@@ -372,19 +375,37 @@ public:
         fill(order[0]);
         cairo_rectangle(m_cr, 0, 0, w, h);
         cairo_fill(m_cr);
-        // Each page row as runs of one colour (its place and where it ends),
-        // found once for every layer.
+        // Each pixel's place, and the places within one pixel of it (a bit a
+        // place: the row's three neighbours, then the three rows').
+        std::size_t const pixels = static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height);
+        std::vector<std::uint16_t> places(pixels), across(pixels), near(pixels);
+        for (int py = 0; py < part.height; ++py)
+            for (int px = 0; px < part.width; ++px)
+                places[static_cast<std::size_t>(py * part.width + px)] =
+                    static_cast<std::uint16_t>(place[static_cast<std::size_t>(page.at(part.x + px, part.y + py) & 15)]);
+        for (std::size_t i = 0; i < pixels; ++i) {
+            int const px = static_cast<int>(i % static_cast<std::size_t>(part.width));
+            across[i] = static_cast<std::uint16_t>((1u << places[i]) | (px > 0 ? 1u << places[i - 1] : 0u) |
+                                                   (px + 1 < part.width ? 1u << places[i + 1] : 0u));
+        }
+        std::size_t const stride = static_cast<std::size_t>(part.width);
+        for (std::size_t i = 0; i < pixels; ++i)
+            near[i] = static_cast<std::uint16_t>(across[i] | (i >= stride ? across[i - stride] : 0) |
+                                                 (i + stride < pixels ? across[i + stride] : 0));
+        // Each page row as runs of pixels alike for every layer: of one place
+        // with the same places near, found once.
         struct Run {
-            int place, end;
+            int place, near, end;
         };
         std::vector<std::vector<Run>> runs(static_cast<std::size_t>(part.height));
-        for (int py = 0; py < part.height; ++py)
+        for (int py = 0; py < part.height; ++py) {
+            std::vector<Run>& row = runs[static_cast<std::size_t>(py)];
             for (int px = 0; px < part.width; ++px) {
-                int const at = place[static_cast<std::size_t>(page.at(part.x + px, part.y + py) & 15)];
-                std::vector<Run>& row = runs[static_cast<std::size_t>(py)];
-                if (!row.empty() && row.back().place == at) ++row.back().end;
-                else row.push_back({at, px + 1});
+                std::size_t const i = static_cast<std::size_t>(py * part.width + px);
+                if (!row.empty() && row.back().place == places[i] && row.back().near == near[i]) ++row.back().end;
+                else row.push_back({places[i], near[i], px + 1});
             }
+        }
         std::vector<std::uint8_t> row(static_cast<std::size_t>((w + 7) / 8));
         for (int layer = 1; layer < 16 && count[static_cast<std::size_t>(order[static_cast<std::size_t>(layer)])] > 0; ++layer) {
             FaxLayer coded(w, h);
@@ -392,7 +413,7 @@ public:
                 std::fill(row.begin(), row.end(), std::uint8_t{0});
                 int start = 0;
                 for (Run const& run : rowRuns) {
-                    if (run.place >= layer) setBits(row, start * scale, run.end * scale);
+                    if (run.place == layer || (run.place > layer && (run.near >> layer & 1))) setBits(row, start * scale, run.end * scale);
                     start = run.end;
                 }
                 for (int k = 0; k < scale; ++k) coded.row(row.data());
