@@ -84,6 +84,8 @@ void SdlBackend::attach(Machine& machine) {
 // The record's and the readouts' keys beside the lesson's, for a pen; not
 // while a test runs, when the record and the readouts would show a student
 // the others' speeds and the one needed (the teacher still has F4 and F3).
+// Asked again after every batch of events and before every press, so that
+// the keys follow the window's state as it stands.
 void SdlBackend::offerOwnKeys() {
     if (m_machine != nullptr && m_machine->testRunning()) m_screenKeys.setOwnKeys({});
     else m_screenKeys.setOwnKeys({ScreenKey::tries, ScreenKey::readouts});
@@ -142,6 +144,7 @@ void SdlBackend::soundTended() {
 void SdlBackend::eventsTaken() {
     soundTended();
     stopIfClosed();
+    offerOwnKeys();
     if (m_screenKeys.needsFrame(m_machine->waitHint())) m_pacer.redrawAll();
 }
 
@@ -230,6 +233,7 @@ int SdlBackend::pixelsPerPoint() const {
 void SdlBackend::pointer(Machine& machine, int x, int y) {
     PictureFit const& fit = m_video.fit();
     if (fit.width <= 0) return;  // nothing shown yet
+    offerOwnKeys();
     KeysPress const press = m_screenKeys.pressed(x, y, fit, m_video.outputWidth(), m_video.outputHeight(),
                                                  machine.waitHint(), pixelsPerPoint(), machine.keys().empty());
     for (KeyCode const& key : press.keys) machine.keys().push(key);
@@ -286,7 +290,6 @@ void SdlBackend::hostCommand(TeacherCommand command) {
 
 // The badge over the picture and the title tell the teacher's state.
 void SdlBackend::stateChanged() {
-    offerOwnKeys();
     m_speaker.setPaceShift(m_pacer.paceShift());
     m_pacer.redrawAll();
     m_video.setTitle(windowTitle(teacherState()));
