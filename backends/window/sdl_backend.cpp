@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "backends/common/high_contrast.hpp"
@@ -29,6 +30,7 @@ SdlBackend::SdlBackend(WindowOptions const& options)
               options.fullScreen),
       m_presentation(m_video.frameInterval()),
       m_variant(options.variant),
+      m_asksName(options.asksName),
       m_describe(options.describe) {
     if (options.highContrast) m_video.setColours(kHighContrastPalette);
     m_speaker.setMuted(options.muted);
@@ -52,7 +54,8 @@ TeacherState SdlBackend::teacherState() const {
                         .variant = m_variant,
                         .unsaved = logFailing(),
                         .test = m_machine != nullptr && m_machine->testRunning(),
-                        .clearAsked = m_clearAskedAt.has_value()};
+                        .clearAsked = m_clearAskedAt.has_value(),
+                        .restorable = m_triesShown && m_classroom.canRestoreCleared()};
 }
 
 SdlBackend::~SdlBackend() {
@@ -210,6 +213,7 @@ void SdlBackend::handle(SDL_Event const& event, Machine& machine) {
         return;
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT: {
+        if (m_nameEntry.shown()) return nameTyped(event);
         KeyTranslation const typed = m_keys.translate(event);
         for (std::size_t i = 0; i < typed.count; ++i) machine.keys().push(typed.keys[i]);
         m_pacer.command(typed.command);
@@ -233,12 +237,77 @@ int SdlBackend::pixelsPerPoint() const {
 void SdlBackend::pointer(Machine& machine, int x, int y) {
     PictureFit const& fit = m_video.fit();
     if (fit.width <= 0) return;  // nothing shown yet
+    // While the name is asked a press takes it as it stands (a pen has no other
+    // way on), and reaches no key of the lesson.
+    if (m_nameEntry.shown()) return nameDone(m_nameEntry.take());
     offerOwnKeys();
-    KeysPress const press = m_screenKeys.pressed(x, y, fit, m_video.outputWidth(), m_video.outputHeight(),
-                                                 machine.waitHint(), pixelsPerPoint(), machine.keys().empty());
-    for (KeyCode const& key : press.keys) machine.keys().push(key);
+    bool const atTryEnd = m_classroom.nextTryAvailable();
+    KeysPress press = m_screenKeys.pressed(x, y, fit, m_video.outputWidth(), m_video.outputHeight(),
+                                           machine.waitHint(), pixelsPerPoint(), machine.keys().empty());
     m_pacer.command(press.command);  // the window's own keys: as F4 and F3
     m_pacer.redrawAll();  // the keys may come up or go
+    // The on-screen "Ещё попытка" took the next try: the name comes first.
+    if (atTryEnd && !m_classroom.nextTryAvailable()) return nextTry(std::move(press.keys));
+    for (KeyCode const& key : press.keys) machine.keys().push(key);
+}
+
+// "Ещё попытка" took its keys: queued now, or once the next student's name is given.
+void SdlBackend::nextTry(std::vector<KeyCode> keys) {
+    if (keys.empty()) return;
+    if (!m_asksName) {
+        for (KeyCode const key : keys) m_machine->keys().push(key);
+        return;
+    }
+    m_nextTryKeys = std::move(keys);
+    m_nameEntry.open(m_classroom.stamp().name);
+    showNameEntry();
+}
+
+void SdlBackend::showNameEntry() {
+    BadgeImage const entry = drawTextBox(m_nameEntry.lines());
+    m_video.setPanel(&entry);
+    m_pacer.redrawAll();
+}
+
+// A key or text while the name is asked: Enter takes it, Esc keeps the name
+// before, Backspace erases; the window's own keys for the screen, its sound
+// and closing still act; nothing reaches the lesson.
+void SdlBackend::nameTyped(SDL_Event const& event) {
+    if (event.type == SDL_TEXTINPUT) {
+        m_nameEntry.type(std::string_view(event.text.text, strnlen(event.text.text, sizeof event.text.text)));
+    } else {
+        SDL_Keycode const sym = event.key.keysym.sym;
+        bool const alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_RETURN2) && !alt) {
+            return nameDone(m_nameEntry.take());
+        } else if (sym == SDLK_ESCAPE) {
+            m_nameEntry.cancel();
+            return nameDone(std::nullopt);
+        } else if (sym == SDLK_BACKSPACE) {
+            m_nameEntry.erase();
+        } else {
+            TeacherCommand const command = m_keys.translate(event).command;
+            if (command == TeacherCommand::close || command == TeacherCommand::toggleFullScreen ||
+                command == TeacherCommand::toggleScaling || command == TeacherCommand::toggleMute)
+                m_pacer.command(command);
+            return;
+        }
+    }
+    showNameEntry();
+}
+
+// The entry closed (or stays, refused): with a name taken, every later try
+// has it; either way the next try's keys go to the lesson.
+void SdlBackend::nameDone(std::optional<std::string> const& name) {
+    if (m_nameEntry.shown()) return showNameEntry();  // refused: the entry says why
+    if (name) {
+        TryStamp stamp = m_classroom.stamp();
+        stamp.name = *name;
+        m_classroom.setStamp(std::move(stamp));
+    }
+    for (KeyCode const key : m_nextTryKeys) m_machine->keys().push(key);
+    m_nextTryKeys.clear();
+    showTries(m_triesShown);  // the record again where it stood, or nothing
 }
 
 void SdlBackend::hostCommand(TeacherCommand command) {
@@ -256,9 +325,7 @@ void SdlBackend::hostCommand(TeacherCommand command) {
         m_speaker.setMuted(!m_speaker.muted());
         stateChanged();
         return;
-    case TeacherCommand::nextTry:
-        for (KeyCode const key : m_classroom.takeNextTry()) m_machine->keys().push(key);
-        return;
+    case TeacherCommand::nextTry: nextTry(m_classroom.takeNextTry()); return;
     case TeacherCommand::toggleTries: showTries(!m_triesShown); return;
     case TeacherCommand::toggleReadouts:
         m_readoutsShown = !m_readoutsShown;
@@ -282,6 +349,12 @@ void SdlBackend::hostCommand(TeacherCommand command) {
             m_classroom.clearRecord();
             showTries(true);
         }
+        stateChanged();
+        return;
+    case TeacherCommand::restoreTries:
+        // The cleared tries come back until the window closes; the panel shows them.
+        if (!m_classroom.restoreCleared()) return;
+        showTries(true);
         stateChanged();
         return;
     default: return;
