@@ -5,10 +5,11 @@
 //   build/bench/tools_bench [ROUNDS]
 //
 // The worksheet: writeWorksheet into /dev/null, against a minimal cairo PDF
-// of the same pages: the same words, each shown once in the same font and
-// size, and each picture at the size it is printed as a single 1-bit layer
-// (the fewest bits a picture of that resolution can take), two A4 pages, to
-// /dev/null. The contact sheet: encodeContactSheet of the demonstration's
+// of the same pages: the same words (read from the worksheet by Poppler),
+// each line shown once in the same font, bold for the headings, and each
+// picture at the size and resolution it is printed as a single 1-bit layer of
+// its drawing (the fewest bits a picture of that resolution can take, made
+// before the timing), two A4 pages, to /dev/null. The contact sheet: encodeContactSheet of the demonstration's
 // three snapshots, against libpng's own writer given the finished sheet as 4-bit
 // palette indices (no layout, no captions). Prints processor time (ms,
 // min/median/max over the rounds, the floor measured in the same round) and
@@ -17,13 +18,19 @@
 #include <cairo.h>
 #include <png.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,31 +78,112 @@ cairo_status_t toNull(void* closure, unsigned char const* data, unsigned int len
     return CAIRO_STATUS_SUCCESS;
 }
 
-// The worksheet's pages at their least: words and one 1-bit layer a picture.
-void minimalPdf(pl::WorksheetLesson const& lesson) {
+// A command's standard output.
+std::string output(std::string const& command) {
+    std::string out;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// The words of the worksheet's pages as Poppler reads them from the
+// worksheet itself: each page's lines, and which lines are headings (set in
+// the bold face), from its structure.
+struct FloorWords {
+    std::vector<std::vector<std::string>> pages;
+    std::set<std::string> bold;
+};
+
+FloorWords floorWords(pl::WorksheetLesson const& lesson) {
+    std::string const path = (std::filesystem::temp_directory_path() / ("tools-bench-" + std::to_string(::getpid()) + ".pdf")).string();
+    {
+        pl::OutputFile file(path);
+        pl::writeWorksheet(file, lesson);
+        file.commit();
+    }
+    FloorWords words;
+    for (int page = 1; page <= 2; ++page) {
+        std::istringstream lines(output("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + path + "' -"));
+        words.pages.emplace_back();
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line != "\f") words.pages.back().push_back(line);
+    }
+    // "  H2 (block)" and then its text in quotes on the next line.
+    std::istringstream tree(output("pdfinfo -struct-text '" + path + "'"));
+    bool heading = false;
+    for (std::string line; std::getline(tree, line);) {
+        std::size_t const at = line.find_first_not_of(' ');
+        if (at == std::string::npos) continue;
+        if (heading && line[at] == '"') words.bold.insert(line.substr(at + 1, line.size() - at - 2));
+        heading = line.compare(at, 2, "H1") == 0 || line.compare(at, 2, "H2") == 0 || line.compare(at, 2, "H3") == 0 ||
+                  line.compare(at, 2, "TH") == 0;
+    }
+    std::filesystem::remove(path);
+    if (words.pages[0].empty() || words.pages[1].empty() || words.bold.empty()) {
+        std::fprintf(stderr, "tools_bench: Poppler's pdftotext and pdfinfo read no words from the worksheet\n");
+        std::exit(1);
+    }
+    return words;
+}
+
+// A picture of the floor: the drawing of `part` of a page (every pixel not in
+// colour 0) as cairo's A1 rows, each page pixel a square of whole pixels so
+// that it has 300 dpi `wide` points across, as the worksheet prints it.
+struct FloorPicture {
+    int width, height;
+    double wide;
+    std::vector<unsigned char> rows;
+};
+
+FloorPicture floorPicture(pl::FrameBuffer const& page, int left, int top, int width, int height, double wide) {
+    int const scale = static_cast<int>(std::ceil(300 * wide / 72.0 / width));
+    FloorPicture picture{width * scale, height * scale, wide, {}};
+    int const stride = cairo_format_stride_for_width(CAIRO_FORMAT_A1, picture.width);
+    picture.rows.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(picture.height), 0);
+    for (int py = 0; py < picture.height; ++py)
+        for (int px = 0; px < picture.width; ++px)
+            if (page.at(left + px / scale, top + py / scale) != 0) {
+                std::uint32_t const bit = std::endian::native == std::endian::little ? 1u << (px % 32) : 0x80000000u >> (px % 32);
+                std::uint32_t word;
+                unsigned char* at = &picture.rows[static_cast<std::size_t>(py * stride + px / 32 * 4)];
+                std::memcpy(&word, at, 4);
+                word |= bit;
+                std::memcpy(at, &word, 4);
+            }
+    return picture;
+}
+
+// The worksheet's pages at their least: the same two A4 pages with the same
+// words, each line shown once, in DejaVu Sans, bold where it is a heading;
+// and the same two pictures, each where the worksheet prints it as one 1-bit
+// layer of its drawing (every pixel not in colour 0) at the worksheet's
+// resolution, the fewest bits a picture of that resolution can take.
+void minimalPdf(FloorWords const& words, std::vector<FloorPicture> const& pictures) {
     std::FILE* out = std::fopen("/dev/null", "wb");
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(toNull, out, 595.2756, 841.8898);
     cairo_t* cr = cairo_create(surface);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 10.5);
-    auto words = [&](std::string const& text, double y) {
-        cairo_move_to(cr, 48, y);
-        cairo_show_text(cr, text.c_str());
+    auto page = [&](std::vector<std::string> const& lines) {
+        double y = 40;
+        for (std::string const& line : lines) {
+            bool const bold = words.bold.count(line) > 0;
+            cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+            cairo_set_font_size(cr, bold ? 12 : 10.5);
+            cairo_move_to(cr, 48, y += 14);
+            cairo_show_text(cr, line.c_str());
+        }
     };
-    // The pictures as the worksheet prints them: 440x420 page pixels over 300
-    // points, 576x336 over the text's width, each a square of whole pixels.
-    auto picture = [&](int width, int height, double wide, double y) {
-        int const scale = static_cast<int>(std::ceil(300 * wide / 72.0 / width));
-        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, width * scale, height * scale);
+    // Each layer's rows, made before the timing, copied into a new surface.
+    auto picture = [&](FloorPicture const& layer, double y) {
+        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, layer.width, layer.height);
         cairo_surface_flush(mask);
-        unsigned char* data = cairo_image_surface_get_data(mask);
-        int const stride = cairo_image_surface_get_stride(mask);
-        for (int py = 0; py < height * scale; ++py)  // a stripe a page row, to give zlib some work
-            std::fill(data + py * stride, data + (py + 1) * stride, (py / scale) % 2 ? 0xff : 0x00);
+        std::copy(layer.rows.begin(), layer.rows.end(), cairo_image_surface_get_data(mask));
         cairo_surface_mark_dirty(mask);
         cairo_save(cr);
         cairo_translate(cr, 48, y);
-        cairo_scale(cr, wide / (width * scale), wide / (width * scale));
+        cairo_scale(cr, layer.wide / layer.width, layer.wide / layer.width);
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask);
         cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
         cairo_mask(cr, pattern);
@@ -103,17 +191,11 @@ void minimalPdf(pl::WorksheetLesson const& lesson) {
         cairo_restore(cr);
         cairo_surface_destroy(mask);
     };
-    words(lesson.statement, 100);
-    double y = 120;
-    for (std::string const& given : lesson.givens) words(given, y += 14);
-    words(lesson.wanted, y += 14);
-    picture(440, 420, 300, 300);
+    page(words.pages[0]);
+    picture(pictures[0], 300);
     cairo_show_page(cr);
-    picture(576, 336, 499.2756, 80);
-    y = 500;
-    for (std::string const& step : lesson.solution) words(step, y += 14);
-    words(lesson.answer, y += 14);
-    words(lesson.hits, y += 14);
+    page(words.pages[1]);
+    picture(pictures[1], 80);
     cairo_show_page(cr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
@@ -172,6 +254,9 @@ int main(int argc, char** argv) {
     if (getloadavg(load, 3) == 3) std::printf("load average: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
 
     pl::WorksheetLesson const lesson = pl::worksheetLesson({});
+    FloorWords const words = floorWords(lesson);
+    std::vector<FloorPicture> const pictures = {floorPicture(lesson.statementPage, 80, 0, 440, 420, 300),
+                                                floorPicture(lesson.modelPage, 0, 0, 576, 336, 499.2756)};
     std::vector<pl::SheetPicture> sheet;
     for (char const* keys : {"space down down down enter", "space enter", "space down down enter"})
         sheet.push_back({keys, pageAfter(keys)});
@@ -193,7 +278,7 @@ int main(int argc, char** argv) {
             pl::writeWorksheet(file, lesson);
             file.commit();
         }));
-        pdfFloor.push_back(measure([&] { minimalPdf(lesson); }));
+        pdfFloor.push_back(measure([&] { minimalPdf(words, pictures); }));
         contact.push_back(measure([&] {
             pl::OutputFile file("/dev/null");
             pl::writeContactSheet(file, sheet, style);

@@ -15,6 +15,21 @@ void Classroom::tryMade(TryReport const& report) {
     m_nextTry.tryMade();
 }
 
+void Classroom::clearRecord() {
+    m_cleared.insert(m_cleared.end(), m_record.entries().begin(), m_record.entries().end());
+    m_record.clear();
+}
+
+bool Classroom::restoreCleared() {
+    if (m_cleared.empty()) return false;
+    std::vector<TryEntry> all = std::move(m_cleared);
+    m_cleared.clear();
+    all.insert(all.end(), m_record.entries().begin(), m_record.entries().end());
+    m_record.clear();
+    for (TryEntry const& entry : all) m_record.add(entry.report, entry.time, entry.stamp);
+    return true;
+}
+
 std::vector<std::u32string> Classroom::panel(std::size_t rows) const { return triesPanel(m_record, rows); }
 
 std::vector<KeyCode> Classroom::takeNextTry() {

@@ -64,8 +64,15 @@ public:
     // date clock's (none: empty).
     void setStamp(TryStamp stamp) { m_stamp = std::move(stamp); }
     TryStamp const& stamp() const { return m_stamp; }
-    // Forgets every try; the next is number 1 again.
-    void clearRecord() { m_record.clear(); }
+    // Forgets every try; the next is number 1 again. The tries cleared are
+    // kept aside, so that restoreCleared() can bring them back.
+    void clearRecord();
+    // Whether cleared tries are kept aside to be brought back.
+    bool canRestoreCleared() const { return !m_cleared.empty(); }
+    // Brings back every try cleared since the last restoring, before those made
+    // since, the whole record numbered from 1 again as it stands; false when
+    // there are none. The recorder hears nothing: its file kept every try.
+    bool restoreCleared();
     // The whole record as a CSV file's text: the header, then one line a try;
     // with `experimentColumns` the experiment's columns too (tries_record.hpp).
     std::string csv(bool experimentColumns = false) const { return triesCsv(m_record, experimentColumns); }
@@ -99,6 +106,7 @@ private:
     Clock m_date;
     TryStamp m_stamp;
     TriesRecord m_record;
+    std::vector<TryEntry> m_cleared;  // tries cleared and not yet brought back, oldest first
     TryRecorder* m_recorder = nullptr;
     NextTry m_nextTry;
 };

@@ -77,6 +77,20 @@ KeyOffer offerFor(WaitHint wait) {
     return offer;
 }
 
+KeyOffer withWindowKeys(KeyOffer offer, WaitHint wait, std::vector<ScreenKey> const& own) {
+    if (wait.kind != WaitKind::menu && wait.kind != WaitKind::screenEnd) return offer;
+    for (ScreenKey const key : own) offer.keys.push_back({key, true});
+    return offer;
+}
+
+TeacherCommand screenKeyCommand(ScreenKey key) {
+    switch (key) {
+    case ScreenKey::tries: return TeacherCommand::toggleTries;
+    case ScreenKey::readouts: return TeacherCommand::toggleReadouts;
+    default: return TeacherCommand::none;
+    }
+}
+
 std::vector<KeyBox> layoutKeysIn(KeysRoom const& room, KeyOffer const& offer, int unit, int extra) {
     unit = std::max(1, unit);
     std::vector<std::optional<OfferedKey>> const keys = withExtra(offer, extra);
@@ -98,20 +112,25 @@ KeysLayout layoutKeys(int width, int height, PictureBox const& fit, KeyOffer con
         {0, 0, width, fit.y},
         {0, 0, fit.x, height},
     };
+    int const extra = hideBox ? 1 : 0;
     for (Rect const& bar : bars) {
-        layout.boxes = layoutKeysIn(bar, offer, unit, hideBox ? 1 : 0);
+        layout.boxes = layoutKeysIn(bar, offer, unit, extra);
+        layout.room = bar;
         if (!layout.boxes.empty()) return layout;
     }
-    // No bar has room: a strip over the picture's bottom edge, as low as the keys allow.
+    // No bar has room: a strip over the picture's bottom edge, as low as the
+    // keys allow, its rows as even as they go.
     layout.strip = true;
     int const least = kScreenKeyLeast * unit, gap = kScreenKeyGap * unit, inset = kScreenKeyMargin * unit;
-    int const n = static_cast<int>(offer.keys.size());
-    int const columns = std::clamp((fit.width - 2 * inset + gap) / (least + gap), 1, n);
-    int const rows = (n + columns - 1) / columns;
+    std::vector<std::optional<OfferedKey>> const keys = withExtra(offer, extra);
+    int const n = static_cast<int>(keys.size());
+    int const most = std::clamp((fit.width - 2 * inset + gap) / (least + gap), 1, n);
+    int const rows = (n + most - 1) / most;
+    int const columns = (n + rows - 1) / rows;
     int const stripHeight = rows * least + (rows - 1) * gap + 2 * inset;
-    Rect const strip{fit.x, fit.y + fit.height - stripHeight, fit.width, stripHeight};
+    layout.room = {fit.x, fit.y + fit.height - stripHeight, fit.width, stripHeight};
     Grid grid{columns, rows, (fit.width - 2 * inset - (columns - 1) * gap) / columns, least};
-    place(layout.boxes, strip, grid, unit, withExtra(offer, 0));
+    place(layout.boxes, layout.room, grid, unit, keys);
     return layout;
 }
 

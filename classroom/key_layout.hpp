@@ -9,15 +9,17 @@
 // gives the largest keys, the speed pad three across as a calculator's where
 // that fits (layoutKeysIn). The window puts them in a black bar the picture
 // leaves (beside it, else below, above, to its left), else in a strip over the
-// picture's bottom edge (layoutKeys); the web page keeps its own rule for the
-// room (beside the picture on a wide stage, a band below it otherwise) and
-// lays the keys out in it by layoutKeysIn.
+// picture's bottom edge (layoutKeys), with its own keys for the teacher's
+// commands after the lesson's (withWindowKeys); the web page keeps its own
+// rule for the room (beside the picture on a wide stage, a band below it
+// otherwise) and lays the keys out in it by layoutKeysIn.
 #pragma once
 
 #include <optional>
 #include <vector>
 
 #include "classroom/tap_rule.hpp"
+#include "classroom/teacher_command.hpp"
 #include "platform/key_code.hpp"
 
 namespace pl {
@@ -45,6 +47,16 @@ struct KeyOffer {
 // The keys of the wait alone, by the tap rule (Classroom::offer adds the next try's).
 KeyOffer offerFor(WaitHint wait);
 
+// The window's own keys (ScreenKey::tries, ScreenKey::readouts, ...), in the
+// order given, after the offered ones where the lesson waits in the menu or at
+// a screen's end: where a student has done a try, or is about to choose the
+// next. Not during the speed entry, whose pad takes the room, nor on the title
+// or in the experiment.
+KeyOffer withWindowKeys(KeyOffer offer, WaitHint wait, std::vector<ScreenKey> const& own);
+// The teacher's command a window's own key gives; none for the lesson's keys
+// and the next try's (whose keys the classroom gives).
+TeacherCommand screenKeyCommand(ScreenKey key);
+
 // The picture's place in the output: its top left corner and its size in
 // output pixels.
 struct PictureBox {
@@ -59,25 +71,31 @@ struct KeyBox {
     bool contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
 };
 
+// Room in the output for the keys: a bar beside the picture, or the band a
+// page leaves below it.
+struct KeysRoom {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool overlaps(KeysRoom const& other) const {
+        return x < other.x + other.width && other.x < x + width && y < other.y + other.height && other.y < y + height;
+    }
+};
+
 struct KeysLayout {
     std::vector<KeyBox> boxes;
     bool strip = false;  // over the picture's bottom edge: no bar had room
+    KeysRoom room;       // the bar or the strip the keys stand in, their margins too
 };
 
 // The window: the boxes of the offered keys in an output of `width` x `height`
 // pixels with the picture at `fit`; `unit` is output pixels per desktop pixel
 // (HiDPI). Every box is at least 48 desktop pixels across and high; in a bar
-// none touches the picture. `hideBox` adds the window's box that hides the keys.
+// none touches the picture. `hideBox` adds the window's box that hides the
+// keys, last, in a bar or in the strip alike.
 KeysLayout layoutKeys(int width, int height, PictureBox const& fit, KeyOffer const& offer, int unit, bool hideBox);
 inline KeysLayout layoutKeys(int width, int height, PictureBox const& fit, WaitHint wait, int unit, bool hideBox) {
     return layoutKeys(width, height, fit, offerFor(wait), unit, hideBox);
 }
 
-// Room in the output for the keys: a bar beside the picture, or the band a
-// page leaves below it.
-struct KeysRoom {
-    int x = 0, y = 0, width = 0, height = 0;
-};
 // The offered keys and `extra` boxes of no key after them in `room`, in the
 // grid that gives the largest keys, centred; none when the keys cannot all be
 // at least kScreenKeyLeast there. layoutKeys lays out its bars so.

@@ -44,7 +44,7 @@ void ReadoutsPanel::flightEnded(FlightOutcome const& outcome) {
 }
 
 void ReadoutsPanel::waitChanged(WaitHint wait) {
-    if (wait.kind != WaitKind::speedEntry || m_phase == Phase::idle) return;
+    if (wait.kind == WaitKind::busy || wait.kind == WaitKind::screenEnd || m_phase == Phase::idle) return;
     m_phase = Phase::idle;
     ++m_version;
 }

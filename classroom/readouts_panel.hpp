@@ -7,9 +7,10 @@
 // the web page shows them at its side.
 // Never part of the lesson's page.
 //
-// The panel hears the flight screens through the machine (platform/readouts.hpp);
-// a speed entry puts the last try's numbers away, so that the next student
-// starts from a clean panel.
+// The panel hears the flight screens through the machine (platform/readouts.hpp).
+// The numbers stand through the flight and its end; any other wait (the menu,
+// the next speed entry) puts them away, so that nobody reads the last try's
+// numbers as their own.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,7 @@ public:
     void flightStarted(bool demonstration, float speed) override;
     void flightFrame(FlightReadout const& readout) override;
     void flightEnded(FlightOutcome const& outcome) override;
-    // What the program waits for now: a speed entry puts the last try away.
+    // What the program waits for now: a wait other than a screen's end puts the last flight away.
     void waitChanged(WaitHint wait);
 
     // The panel's words as they stand, UTF-8: a heading, the numbers of the

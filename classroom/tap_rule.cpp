@@ -36,7 +36,7 @@ constexpr std::array<KeyText, kScreenKeyCount> kTexts = {{
     {".", "."}, {"Дальше", "enter"},
     {"◄", "left"}, {"►", "right"}, {"Стереть", "erase"}, {"Пуск", "fire"}, {"Графики", "graphs"},
     {"Очистить", "clear"}, {"К опыту", "back"}, {"Темп", "pace"},
-    {"Ещё попытка", "next-try"},
+    {"Ещё попытка", "next-try"}, {"Попытки", "tries"}, {"В метрах", "readouts"},
 }};
 
 bool onPage(PageTap tap) { return tap.x >= 0 && tap.x < kScreenWidth && tap.y >= 0 && tap.y < kScreenHeight; }
@@ -180,7 +180,7 @@ std::string_view screenKeyName(ScreenKey key) { return kTexts[static_cast<std::s
 
 std::optional<ScreenKey> screenKeyNamed(std::string_view name) {
     for (int i = 0; i < kScreenKeyCount; ++i)
-        if (kTexts[static_cast<std::size_t>(i)].name == name && static_cast<ScreenKey>(i) != ScreenKey::nextTry)
+        if (kTexts[static_cast<std::size_t>(i)].name == name && lessonsScreenKey(static_cast<ScreenKey>(i)))
             return static_cast<ScreenKey>(i);
     return std::nullopt;
 }

@@ -37,8 +37,14 @@ enum class ScreenKey : std::uint8_t {
     backToLab,       // "К опыту": the space bar, from the graphs
     pace,            // "Темп": the next pace, slow, normal, fast and round again
     nextTry,         // "Ещё попытка" at a try's end: the classroom's (classroom.hpp), no tap of its own
+    // The window's own, for the teacher's commands (key_layout.hpp: screenKeyCommand).
+    tries,     // "Попытки": the record of tries shown and hidden, as F4
+    readouts,  // "В метрах": the readouts in metres shown and hidden, as F3
 };
-inline constexpr int kScreenKeyCount = static_cast<int>(ScreenKey::nextTry) + 1;
+inline constexpr int kScreenKeyCount = static_cast<int>(ScreenKey::readouts) + 1;
+// The keys past the lesson's own, from "Ещё попытка" on: the classroom's and
+// the window's, which give the lesson no key of their own.
+constexpr bool lessonsScreenKey(ScreenKey key) { return key < ScreenKey::nextTry; }
 
 // A tap on the page, in page pixels (0-639 across, 0-479 down); anything
 // outside the page is no tap on it.
@@ -67,8 +73,8 @@ std::optional<int> experimentFieldAt(PageTap tap);
 // The key's label, UTF-8 ("Дальше", "↑", "7").
 std::string_view screenKeyLabel(ScreenKey key);
 // The key's name ("next", "up", "7", ".", "next-try"), and back for a key
-// script, which names no next try (a key script drives the lesson, not the
-// classroom).
+// script, which names only the lesson's keys (a key script drives the lesson,
+// not the classroom or the window).
 std::string_view screenKeyName(ScreenKey key);
 std::optional<ScreenKey> screenKeyNamed(std::string_view name);
 

@@ -27,6 +27,7 @@ enum class TeacherCommand {
     clearTries,        // Shift+F4 (the window): the record of tries emptied, while shown
     endTest,           // Ctrl+F3 (the window): the test is over, the menu offers every item again
     toggleReadouts,    // F3: the flight's numbers in metres beside the picture, shown and hidden
+    restoreTries,      // Ctrl+Z (the window): the tries Shift+F4 cleared brought back
 };
 
 struct TeacherCommandInfo {
@@ -53,6 +54,7 @@ inline constexpr std::array kTeacherCommands{
     TeacherCommandInfo{TeacherCommand::clearTries, "clear-tries", false},
     TeacherCommandInfo{TeacherCommand::endTest, "end-test", false},
     TeacherCommandInfo{TeacherCommand::toggleReadouts, "readouts", false},
+    TeacherCommandInfo{TeacherCommand::restoreTries, "restore-tries", false},
 };
 
 static_assert([] {

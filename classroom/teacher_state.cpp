@@ -46,6 +46,7 @@ std::u32string badgeText(TeacherState const& state) {
     else if (state.soundWaiting) add(U"Звук: нажмите любую клавишу");
     if (state.unsaved) add(U"попытки не сохранены");
     if (state.clearAsked) add(U"Shift+F4 ещё раз: очистить попытки");
+    else if (state.restorable) add(U"Ctrl+Z: вернуть очищенные попытки");
     return text;
 }
 

@@ -19,9 +19,10 @@ struct TeacherState {
                                 // window's --log); it is kept in memory until it is
     bool test = false;          // a test runs: the menu offers only the statements until it is ended
     bool clearAsked = false;    // the window: Shift+F4 was pressed once, and again clears the record
+    bool restorable = false;    // the window: the record is shown, and tries cleared from it can come back
     bool normal() const {
         return !paused && paceShift == 0 && !muted && !noDevice && variant == 0 && !soundWaiting && !unsaved &&
-               !test && !clearAsked;
+               !test && !clearAsked && !restorable;
     }
     bool operator==(TeacherState const&) const = default;
 };
@@ -32,7 +33,8 @@ std::string windowTitle(TeacherState const& state);
 
 // The badge's words: "КОНТРОЛЬНАЯ  вариант 7  ПАУЗА  ×1/4  без звука" (or "нет звука", or
 // "Звук: нажмите любую клавишу"), then "попытки не сохранены" while so, and
-// "Shift+F4 ещё раз: очистить попытки" while a clearing waits for its second press;
+// "Shift+F4 ещё раз: очистить попытки" while a clearing waits for its second press,
+// "Ctrl+Z: вернуть очищенные попытки" while cleared tries can come back;
 // empty at normal pace with sound in the lesson's own numbers.
 std::u32string badgeText(TeacherState const& state);
 

@@ -127,8 +127,7 @@ std::string parseTriesTable(std::string_view text, TriesTable& table) {
         table.byteOrderMark = true;
         text.remove_prefix(kByteOrderMark.size());
     }
-    std::string_view const firstLine = text.substr(0, text.find('\n'));
-    table.separator = firstLine.find(';') != std::string_view::npos && firstLine.find(',') == std::string_view::npos ? ';' : ',';
+    table.separator = isSpreadsheetForm(text) ? ';' : ',';
     std::vector<std::size_t> lines;
     std::string reason;
     std::vector<std::vector<std::string>> records = splitFields(text, table.separator, lines, reason);
@@ -203,14 +202,23 @@ std::string writeTriesTable(TriesTable const& table) {
     for (std::size_t i = 0; i < table.columns.size(); ++i)
         out += (i > 0 ? std::string(1, table.separator) : std::string()) + headerName(table.columns[i], table.separator);
     out += "\r\n";
-    bool const sheet = table.separator == ';';
-    for (std::vector<std::string> const& row : table.rows) {
-        for (std::size_t i = 0; i < row.size(); ++i)
-            out += (i > 0 ? std::string(1, table.separator) : std::string()) +
-                   (sheet ? sheetCell(row[i], table.columns[i] == "введено") : csvField(row[i]));
-        out += "\r\n";
-    }
+    for (std::vector<std::string> const& row : table.rows) out += writeTriesRow(table.columns, row, table.separator);
     return out;
+}
+
+std::string writeTriesRow(std::vector<std::string> const& columns, std::vector<std::string> const& row, char separator) {
+    std::string out;
+    bool const sheet = separator == ';';
+    for (std::size_t i = 0; i < row.size(); ++i)
+        out += (i > 0 ? std::string(1, separator) : std::string()) +
+               (sheet ? sheetCell(row[i], i < columns.size() && columns[i] == "введено") : csvField(row[i]));
+    return out + "\r\n";
+}
+
+bool isSpreadsheetForm(std::string_view headerLine) {
+    if (headerLine.starts_with(kByteOrderMark)) headerLine.remove_prefix(kByteOrderMark.size());
+    headerLine = headerLine.substr(0, headerLine.find('\n'));
+    return headerLine.find(';') != std::string_view::npos && headerLine.find(',') == std::string_view::npos;
 }
 
 TriesTable inSpreadsheetForm(TriesTable table) {

@@ -45,6 +45,12 @@ TriesTable mergeTriesTables(std::vector<TriesTable> const& tables);
 // the plain form's values.
 std::string writeTriesTable(TriesTable const& table);
 
+// One line of a record in the form `separator` gives (';' the spreadsheet
+// form), ended by CR LF: the lines writeTriesTable writes after the header.
+std::string writeTriesRow(std::vector<std::string> const& columns, std::vector<std::string> const& row, char separator);
+// Whether a record's first line (its header) is in the spreadsheet form.
+bool isSpreadsheetForm(std::string_view headerLine);
+
 // The same record in the spreadsheet form, or in the plain form (RFC 4180, for tools).
 TriesTable inSpreadsheetForm(TriesTable table);
 TriesTable inPlainForm(TriesTable table);

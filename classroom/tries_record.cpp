@@ -128,15 +128,18 @@ std::vector<std::string> headerColumns(std::string_view line) {
     return columns;
 }
 
-std::string csvLineIn(TryEntry const& entry, std::vector<std::string> const& columns) {
+std::vector<std::string> tryValues(TryEntry const& entry, std::vector<std::string> const& columns) {
     auto const fields = tryFields(entry);
-    std::string line;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        std::string_view value;
+    std::vector<std::string> values(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i)
         for (auto const& [name, field] : fields)
-            if (name == columns[i]) value = field;
-        line += (i == 0 ? "" : ",") + csvField(value);
-    }
+            if (name == columns[i]) values[i] = field;
+    return values;
+}
+
+std::string csvLineIn(TryEntry const& entry, std::vector<std::string> const& columns) {
+    std::string line;
+    for (std::string const& value : tryValues(entry, columns)) line += (line.empty() ? "" : ",") + csvField(value);
     return line + "\r\n";
 }
 

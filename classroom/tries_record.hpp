@@ -97,6 +97,9 @@ std::string csvLine(TryEntry const& entry, bool experimentColumns = false);
 // earlier version, or with or without the experiment): each column by its
 // name, a column the try has no field for left empty.
 std::string csvLineIn(TryEntry const& entry, std::vector<std::string> const& columns);
+// One try's values in the columns named, as plain text (unquoted): the
+// fields csvLineIn writes.
+std::vector<std::string> tryValues(TryEntry const& entry, std::vector<std::string> const& columns);
 // A header line's column names (a byte-order mark, quotes and CR LF taken off).
 std::vector<std::string> headerColumns(std::string_view headerLine);
 

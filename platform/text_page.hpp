@@ -43,7 +43,7 @@ public:
     // the next one to the right if that is blank (a mark drawn just after a
     // printed letter or another mark), else it is left out. A mark never
     // replaces a printed character; a print over its cell replaces it, as the
-    // print repaints the mark's pixels there.
+    // print repaints the mark's pixels there. Callers keep to the grid.
     void mark(TextCell at, char32_t symbol, std::uint8_t colour);
     // Every row one up, the last one blank: the page's text scrolled.
     void scrollUp();

@@ -46,6 +46,20 @@ LessonOptions parseLessonOptions(std::vector<std::string> const& arguments) {
         } else if (argument == "--log-to-documents") {
             if (options.error.empty() && options.logToDocuments) options.error = seeHelp(fill(tr("{} is given twice"), {"--log-to-documents"}));
             options.logToDocuments = true;
+        } else if (argument == "--log-for-spreadsheet") {
+            options.logForSpreadsheet = true;
+        } else if (argument == "--ask-name" || argument.starts_with("--ask-name=")) {
+            bool const joined = argument.size() > 10;
+            if (!joined && i + 1 >= arguments.size()) {
+                if (options.error.empty()) options.error = seeHelp(fill(tr("{} needs a value"), {"--ask-name"}));
+                continue;
+            }
+            std::string const when = joined ? argument.substr(11) : arguments[++i];
+            if (when == "always") options.askName = LessonOptions::AskName::always;
+            else if (when == "never") options.askName = LessonOptions::AskName::never;
+            else if (when == "class") options.askName = LessonOptions::AskName::withClass;
+            else if (options.error.empty())
+                options.error = seeHelp(fill(tr("{} takes always, class or never, not '{}'"), {"--ask-name", printableCut(when)}));
         } else if (argument == "--describe") {
             options.describe = true;
         } else if (argument == "--lab") {
@@ -171,6 +185,16 @@ std::string lessonHelp() {
            "\n"
            "exit status: 0 when the lesson ends or its window is closed; 1 when no window\n"
            "can be opened; 2 for a bad command line.\n")) +
+           std::string(tr("\n"
+              "the class's record:\n"
+              "  --log-for-spreadsheet  a new log in the spreadsheet form a Russian spreadsheet\n"
+              "                   opens by a double-click (UTF-8 with a byte-order mark, ';',\n"
+              "                   decimal commas, the typed characters kept as text); without\n"
+              "                   it plain CSV for tools; a log that holds tries keeps its form\n"
+              "  --ask-name WHEN  when F2 (\"Ещё попытка\") asks the next student's name:\n"
+              "                   class (the default: when --class or --student is given),\n"
+              "                   always or never; Enter takes the name, Esc keeps the last\n"
+              "  Ctrl+Z           the window's own key: bring back the tries Shift+F4 cleared\n")) +
            std::string(tr("\n"
               "a test (\"контрольная\"):\n"
               "  --test-mode      the menu offers only the two statements and \"ВЫХОД\" (no\n"

@@ -21,6 +21,15 @@ struct LessonOptions {
     bool logToDocuments = false;  // --log-to-documents: the day's file in the user's Documents
     std::string student;      // --student NAME: the name in the record's lines
     std::string group;        // --class LABEL: the class in the record's lines
+    bool logForSpreadsheet = false;  // --log-for-spreadsheet: a new log in the spreadsheet form
+    // --ask-name WHEN: when "Ещё попытка" first asks the next student's name.
+    enum class AskName { withClass, always, never };
+    AskName askName = AskName::withClass;
+    // Whether "Ещё попытка" asks the name: always, never, or when the class or
+    // a student's name was given (the teacher is naming the tries).
+    bool asksName() const {
+        return askName == AskName::always || (askName == AskName::withClass && (!group.empty() || !student.empty()));
+    }
     LessonSettings lesson;    // --variant N, --story NAME, --model NAME
     std::string error;        // not empty: the one line to print (status 2)
     std::set<std::string> given;  // the options the arguments name, "--story" for "--story=neutral"

@@ -59,9 +59,10 @@ SettingsFile readSettingsFile(std::string_view text, std::string const& name) {
         }
         std::string const key = trimmed(std::string_view(line).substr(0, equals));
         std::string const value = trimmed(std::string_view(line).substr(equals + 1));
-        if (key == "story" || key == "model") {
+        if (key == "story" || key == "model" || key == "ask-name") {
             file.arguments.push_back("--" + key + "=" + value);
-        } else if (key == "lab" || key == "test-mode" || key == "fullscreen" || key == "mute" || key == "contrast" || key == "log-to-documents") {
+        } else if (key == "lab" || key == "test-mode" || key == "fullscreen" || key == "mute" || key == "contrast" || key == "log-to-documents" ||
+                   key == "log-for-spreadsheet") {
             int const on = yesOrNo(value);
             if (on < 0) warn(fill(tr("{} takes yes or no, not '{}'"), {key, printableCut(value)}));
             else if (on == 1) file.arguments.push_back("--" + key);
@@ -112,6 +113,8 @@ LessonOptions withSettingsFiles(std::vector<std::string> const& paths, std::vect
     if (!given("--mute")) options.muted = base.muted;
     if (!given("--contrast")) options.highContrast = base.highContrast;
     if (!given("--log-to-documents") && !given("--log")) options.logToDocuments = base.logToDocuments;
+    if (!given("--log-for-spreadsheet")) options.logForSpreadsheet = base.logForSpreadsheet;
+    if (!given("--ask-name")) options.askName = base.askName;
     return options;
 }
 

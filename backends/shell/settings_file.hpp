@@ -11,9 +11,9 @@
 //     model = corrected
 //     lab = yes
 //
-// The names: story (lesson, neutral), model (lesson, corrected), lab,
-// fullscreen, mute, contrast, log-to-documents (yes or no; on, off, true,
-// false, 1, 0, да, нет).
+// The names: story (lesson, neutral), model (lesson, corrected), ask-name
+// (class, always, never), lab, fullscreen, mute, contrast, log-to-documents,
+// log-for-spreadsheet (yes or no; on, off, true, false, 1, 0, да, нет).
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 
 #include "backends/shell/tries_log_system.hpp"
 #include "classroom/messages.hpp"
+#include "classroom/tries_merge.hpp"
 #include "platform/printable.hpp"
 
 namespace pl::shell {
@@ -28,8 +29,11 @@ private:
 
 }  // namespace
 
-TriesLog::TriesLog(std::string const& logPath, bool experimentColumns)
-    : m_path(logPath), m_experimentColumns(experimentColumns) {
+TriesLog::TriesLog(std::string const& logPath, bool experimentColumns, bool forSpreadsheet)
+    : m_path(logPath),
+      m_experimentColumns(experimentColumns),
+      m_askedSpreadsheet(forSpreadsheet),
+      m_spreadsheet(forSpreadsheet) {
     if (logPath.empty()) return;
     m_file = std::make_unique<LogFile>(logPath);
     if (!m_file->isFile()) return;
@@ -38,7 +42,7 @@ TriesLog::TriesLog(std::string const& logPath, bool experimentColumns)
     LockHeld const held(*m_file);
     std::uint64_t size = 0;
     std::string why;
-    if (!m_file->size(size, why) || (size == 0 && !m_file->append(triesCsvHeader(m_experimentColumns), why))) {
+    if (!m_file->size(size, why) || (size == 0 && !m_file->append(header(), why))) {
         if (size == 0) m_file->cutBack(0);
         throw TriesLogError(fill(tr("cannot write the log {}: {}"), {printable(logPath), why}));
     }
@@ -54,10 +58,29 @@ TriesLog::TriesLog(std::string const& logPath, bool experimentColumns)
         bool const record = std::find(columns.begin(), columns.end(), "номер") != columns.end();
         if (end != std::string_view::npos && record && columns != headerColumns(triesCsvHeader(m_experimentColumns)))
             m_columns = std::move(columns);
+        // A file of tries keeps its own form: one file never holds both.
+        if (end != std::string_view::npos && record && isSpreadsheetForm(head) != m_spreadsheet) {
+            m_spreadsheet = !m_spreadsheet;
+            m_formNotice = fill(m_spreadsheet ? tr("the log {} is in the spreadsheet form, and its tries go on in it")
+                                              : tr("the log {} is in the plain CSV form, and its tries go on in it"),
+                                {printable(logPath)});
+        }
     }
 }
 
+std::string TriesLog::header() const {
+    std::string_view const plain = triesCsvHeader(m_experimentColumns);
+    if (!m_spreadsheet) return std::string(plain);
+    TriesTable table;
+    table.columns = headerColumns(plain);
+    return writeTriesTable(inSpreadsheetForm(std::move(table)));
+}
+
 std::string TriesLog::lineOf(TryEntry const& entry) const {
+    if (m_spreadsheet) {
+        std::vector<std::string> const columns = m_columns.empty() ? headerColumns(triesCsvHeader(m_experimentColumns)) : m_columns;
+        return writeTriesRow(columns, tryValues(entry, columns), ';');
+    }
     return m_columns.empty() ? csvLine(entry, m_experimentColumns) : csvLineIn(entry, m_columns);
 }
 
@@ -114,8 +137,9 @@ bool TriesLog::append(TryEntry const& entry) {
     std::string line;
     std::uint64_t lines = m_lines;
     if (size == 0) {
-        line = triesCsvHeader(m_experimentColumns);  // emptied since it was opened
-        m_columns.clear();
+        m_columns.clear();  // emptied since it was opened: begun afresh in the form asked
+        m_spreadsheet = m_askedSpreadsheet;
+        line = header();
         lines = 1;
     } else if (m_lastByte != '\n') {
         line = "\r\n";  // a line left cut is ended, and keeps its number

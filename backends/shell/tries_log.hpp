@@ -24,6 +24,12 @@
 // read-only file). A pipe or FIFO is written without blocking, so a reader
 // that stops reading, or goes, fails the write instead of stopping the lesson.
 //
+// The log is written in one of the record's two forms: the plain CSV, for
+// tools, or the spreadsheet form a Russian spreadsheet opens by a
+// double-click (a byte-order mark, ';', decimal commas, the typed characters
+// kept as text; tries_merge.hpp). A file that already holds tries goes on in
+// its own form whichever was asked, so that one file never holds both.
+//
 // tries_log.cpp holds these rules once; each system's calls are its own file
 // (tries_log_posix.cpp, tries_log_windows.cpp, behind tries_log_system.hpp).
 #pragma once
@@ -50,14 +56,21 @@ public:
     // Without a path nothing is written. With one, the file is opened (made
     // when missing, given the header when new or empty) or TriesLogError names
     // the path and why not. With `experimentColumns` its lines have the
-    // experiment's columns too.
-    explicit TriesLog(std::string const& logPath = {}, bool experimentColumns = false);
+    // experiment's columns too; with `forSpreadsheet` a new file is in the
+    // spreadsheet form.
+    explicit TriesLog(std::string const& logPath = {}, bool experimentColumns = false, bool forSpreadsheet = false);
     ~TriesLog() override;
     TriesLog(TriesLog const&) = delete;
     TriesLog& operator=(TriesLog const&) = delete;
 
     // The try's line goes to the file (or waits, when it cannot).
     void recorded(TryEntry const& entry) override;
+
+    // Whether the lines are in the spreadsheet form (the file's own, when it had one).
+    bool forSpreadsheet() const { return m_spreadsheet; }
+    // One line for the teacher when the file was begun in the other form than
+    // the one asked, which it keeps; empty when it was not.
+    std::string const& formNotice() const { return m_formNotice; }
 
     // Whether tries wait to be written to the log (their write failed).
     bool logFailing() const { return !m_waiting.empty(); }
@@ -68,10 +81,14 @@ public:
 private:
     bool writeWaiting();
     bool append(TryEntry const& entry);
+    std::string header() const;
     std::string lineOf(TryEntry const& entry) const;
 
     std::string m_path;
     bool m_experimentColumns = false;
+    bool m_askedSpreadsheet = false;  // the form asked for a new file
+    bool m_spreadsheet = false;       // the form the lines are written in
+    std::string m_formNotice;
     std::vector<std::string> m_columns;  // a log begun with other columns: its own; else empty
     std::unique_ptr<LogFile> m_file;
     std::deque<TryEntry> m_waiting;  // tries not yet in the log, oldest first

@@ -93,9 +93,7 @@ EMSCRIPTEN_KEEPALIVE void pl_web_tap(int x, int y) {
     if (g_backend != nullptr) g_backend->tapPage(x, y);
 }
 EMSCRIPTEN_KEEPALIVE void pl_web_screen_key(int key) {
-    if (g_backend == nullptr) return;
-    if (key == pl::web::kNextTryScreenKey) g_backend->command(pl::TeacherCommand::nextTry);
-    else g_backend->tapScreenKey(key);
+    if (g_backend != nullptr) g_backend->tapScreenKey(key);  // "Ещё попытка" among them
 }
 
 EMSCRIPTEN_KEEPALIVE void pl_web_visibility(int hidden) {

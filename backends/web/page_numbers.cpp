@@ -65,7 +65,7 @@ std::string pageNumbers() {
     JsonObject all;
     all.add("waitKinds", waits);
     all.add("screenKeys", keys);
-    all.add("nextTryKey", kNextTryScreenKey);
+    all.add("nextTryKey", static_cast<int>(ScreenKey::nextTry));
     all.add("padKeys", static_cast<int>(screenKeysFor(WaitHint::speedEntry(0)).size()));
     JsonObject sizes;
     sizes.add("least", kScreenKeyLeast);

@@ -19,11 +19,9 @@ inline constexpr int kKeyRepeat = 32;
 inline constexpr int kKeyPreventDefault = 1;
 inline constexpr int kKeyTeacher = 2;
 
-// The on-screen "Ещё попытка" has a number of its own, past the lesson's keys.
-inline constexpr int kNextTryScreenKey = 100;
-
 // The shared numbers as one JSON object: waitKinds (name: number), screenKeys
-// (key-script name: number), nextTryKey, padKeys (how many keys the speed
+// (key-script name: number), nextTryKey (the classroom's ScreenKey::nextTry,
+// which the program takes as the teacher's "Ещё попытка"), padKeys (how many keys the speed
 // pad has, the most a wait offers), keySizes (the on-screen keys' least size,
 // gap and margin, CSS px), commands (a button's name: number), keyFlags and
 // keyOutcome.

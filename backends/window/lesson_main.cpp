@@ -56,14 +56,16 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<pl::shell::TriesLog> log;
     try {
-        log = std::make_unique<pl::shell::TriesLog>(logPath, options.lesson.experiment);
+        log = std::make_unique<pl::shell::TriesLog>(logPath, options.lesson.experiment, options.logForSpreadsheet);
+        if (!log->formNotice().empty()) pl::shell::reportError("projectile-lesson: " + log->formNotice());
     } catch (pl::shell::TriesLogError const& error) {
         pl::shell::reportError(std::string("projectile-lesson: ") + error.what());
         return 2;
     }
     try {
         pl::sdl::SdlBackend backend(pl::sdl::WindowOptions{options.fullScreen, options.muted, options.lesson.variant,
-                                                          options.describe ? stdout : nullptr, options.highContrast});
+                                                          options.describe ? stdout : nullptr, options.highContrast,
+                                                          options.asksName()});
         if (pl::shell::stopRequested()) return 0;
         pl::Platform p(backend, options.lesson);
         backend.attach(p.machine());

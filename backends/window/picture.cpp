@@ -6,7 +6,7 @@
 namespace pl::sdl {
 
 std::vector<PlacedImage> placeOverlays(int width, int height, PictureFit const& fit, BadgeImage const& panel,
-                                       BadgeImage const& badge) {
+                                       BadgeImage const& badge, std::optional<KeysRoom> const& keys) {
     int const scale = std::max(1, (fit.height + kScreenHeight - 1) / kScreenHeight);
     std::vector<PlacedImage> placed;
     if (panel.width > 0) {
@@ -15,7 +15,10 @@ std::vector<PlacedImage> placeOverlays(int width, int height, PictureFit const& 
     }
     if (badge.width > 0) {
         int const margin = 4 * scale;  // from the output's top right corner
-        placed.push_back({&badge, width - badge.width * scale - margin, margin, scale});
+        PlacedImage at{&badge, width - badge.width * scale - margin, margin, scale};
+        if (keys && keys->overlaps({at.x, at.y, badge.width * scale, badge.height * scale}))
+            at = {&badge, fit.x + fit.width - badge.width * scale - margin, fit.y + margin, scale};
+        placed.push_back(at);
     }
     return placed;
 }

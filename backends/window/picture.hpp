@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "backends/window/badge.hpp"
@@ -29,12 +30,13 @@ struct PlacedImage {
 
 // Where the overlays stand in an output of `width` x `height` with the
 // picture at `fit`: the panel (the record of tries) in the middle, then the
-// badge in the top right corner, each at the whole factor at or above the
-// picture's scale, so that their letters are never smaller than the lesson's
-// own text, and as crisp (the panel smaller where the output cannot hold it).
-// An empty image is left out.
+// badge in the output's top right corner (the picture's, where the on-screen
+// keys stand in that corner: `keys`, the room they take), each at the whole
+// factor at or above the picture's scale, so that their letters are never
+// smaller than the lesson's own text, and as crisp (the panel smaller where
+// the output cannot hold it). An empty image is left out.
 std::vector<PlacedImage> placeOverlays(int width, int height, PictureFit const& fit, BadgeImage const& panel,
-                                       BadgeImage const& badge);
+                                       BadgeImage const& badge, std::optional<KeysRoom> const& keys = std::nullopt);
 
 class Picture {
 public:

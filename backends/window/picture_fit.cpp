@@ -123,23 +123,27 @@ constexpr int kCell = 8, kLine = 16, kBoxPadding = 4;
 int ReadoutsRoom::columns() const { return std::max(0, (width / factor - 2 * kBoxPadding) / kCell); }
 int ReadoutsRoom::rows() const { return std::max(0, (height / factor - 2 * kBoxPadding) / kLine); }
 
-ReadoutsRoom readoutsRoom(int outputWidth, int outputHeight, PictureFit const& fit) {
+ReadoutsRoom readoutsRoom(int outputWidth, int outputHeight, PictureFit const& fit, std::optional<KeysRoom> const& keys) {
     int const scale = std::max(1, ceilDiv(fit.height, kScreenHeight));
+    auto const clear = [&](ReadoutsRoom const& room) {
+        return !keys || !keys->overlaps({room.x, room.y, room.width, room.height});
+    };
     ReadoutsRoom const bars[] = {
         {.x = 0, .y = 0, .width = fit.x, .height = outputHeight},
         {.x = 0, .y = 0, .width = outputWidth, .height = fit.y},
     };
     for (ReadoutsRoom bar : bars)
         for (bar.factor = scale; bar.factor >= 1; --bar.factor)
-            if (bar.columns() >= kReadoutsColumns && bar.rows() >= kReadoutsRows) return bar;
-    // No bar has room: a strip at the bottom, as wide as the output and with
-    // cells small enough for its numbers to stand two to a line, so that it
-    // stays low.
-    ReadoutsRoom strip{.x = 0, .y = 0, .width = outputWidth, .height = 0, .factor = scale, .strip = true};
-    while (strip.factor > 1 && (strip.width / strip.factor - 2 * kBoxPadding) / kCell < kReadoutsStripColumns)
-        --strip.factor;
-    strip.height = std::min(outputHeight, (kReadoutsRows * kLine + 2 * kBoxPadding) * strip.factor);
-    strip.y = outputHeight - strip.height;
+            if (bar.columns() >= kReadoutsColumns && bar.rows() >= kReadoutsRows && clear(bar)) return bar;
+    // No bar has room: a strip over the picture's bottom edge, or on top of
+    // the keys' strip there, with cells small enough for its numbers to stand
+    // two to a line, so that it stays low.
+    ReadoutsRoom strip{.x = fit.x, .y = 0, .width = fit.width, .height = 0, .factor = scale, .strip = true};
+    while (strip.factor > 1 && strip.columns() < kReadoutsStripColumns) --strip.factor;
+    int bottom = fit.y + fit.height;
+    if (keys && keys->overlaps({fit.x, 0, fit.width, bottom})) bottom = std::max(0, std::min(bottom, keys->y));
+    strip.height = std::min(bottom, (kReadoutsRows * kLine + 2 * kBoxPadding) * strip.factor);
+    strip.y = bottom - strip.height;
     return strip;
 }
 

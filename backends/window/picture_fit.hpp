@@ -14,6 +14,7 @@
 // only when even the page itself does not fit, and then filled).
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "backends/common/shown_page.hpp"
@@ -72,12 +73,15 @@ RowSpan reducedFrom(PictureFit const& fit, RowSpan pictureRows);
 // the picture where a bar has room: the bar left of the picture (the on-screen
 // keys take the one on its right) when it holds kReadoutsColumns cells, else
 // the bar above it (the keys take the one below) when it holds kReadoutsRows
-// lines, else a strip along the output's bottom edge, over the picture. The
-// cells are `factor` output pixels a page pixel: the picture's own whole
-// factor at or above its scale where the room takes it, down to 1.
+// lines, else a strip over the picture's bottom edge, as wide as the picture,
+// so that keys in a bar beside it or below it stay clear. No room the keys
+// stand in (`keys`, when they are shown) is taken: over a strip of keys the
+// readouts stand on top of it. The cells are `factor` output pixels a page
+// pixel: the picture's own whole factor at or above its scale where the room
+// takes it, down to 1; a strip's as large as lets the numbers stand two to a line.
 inline constexpr int kReadoutsColumns = 36;  // the widest line of numbers
 inline constexpr int kReadoutsRows = 10;
-inline constexpr int kReadoutsStripColumns = 96;
+inline constexpr int kReadoutsStripColumns = 2 * kReadoutsColumns + 3;  // two numbers and the blanks between
 struct ReadoutsRoom {
     int x = 0, y = 0, width = 0, height = 0;  // in output pixels
     int factor = 1;
@@ -85,6 +89,7 @@ struct ReadoutsRoom {
     int columns() const;  // text cells across, inside the box's frame
     int rows() const;     // lines of text
 };
-ReadoutsRoom readoutsRoom(int outputWidth, int outputHeight, PictureFit const& fit);
+ReadoutsRoom readoutsRoom(int outputWidth, int outputHeight, PictureFit const& fit,
+                          std::optional<KeysRoom> const& keys = std::nullopt);
 
 }  // namespace pl::sdl

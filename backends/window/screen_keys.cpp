@@ -17,6 +17,7 @@ constexpr std::uint8_t kKeyInk = 15;      // white
 constexpr std::uint8_t kIdlePaper = 0;    // a key that does nothing now
 constexpr std::uint8_t kIdleFrame = 8;
 constexpr std::uint8_t kIdleInk = 8;
+constexpr std::uint8_t kStripBand = 0;    // behind the keys of a strip over the picture
 
 std::u32string decoded(std::string_view utf8) {
     std::u32string text;
@@ -30,46 +31,56 @@ std::u32string decoded(std::string_view utf8) {
 
 }  // namespace
 
-bool ScreenKeys::shown(KeysLayout const& layout, WallTime now) const {
-    return m_used && !m_hidden && !layout.boxes.empty() && (!layout.strip || stripUp(now));
+KeyOffer ScreenKeys::offer(WaitHint wait) const {
+    return withWindowKeys(m_classroom != nullptr ? m_classroom->offer(wait) : offerFor(wait), wait, m_own);
 }
 
-std::vector<KeyCode> ScreenKeys::keysOf(PointerHit const& hit, WaitHint wait) {
+KeysPress ScreenKeys::pressOf(PointerHit const& hit, WaitHint wait) {
     switch (hit.kind) {
     case PointerHit::Kind::key:
-        return m_classroom != nullptr ? m_classroom->pressScreenKey(wait, hit.key) : keysForScreenKey(wait, hit.key);
-    case PointerHit::Kind::page: return keysForTap(wait, hit.tap);
+        if (TeacherCommand const command = screenKeyCommand(hit.key); command != TeacherCommand::none)
+            return {.keys = {}, .command = command};
+        return {.keys = m_classroom != nullptr ? m_classroom->pressScreenKey(wait, hit.key)
+                                               : keysForScreenKey(wait, hit.key)};
+    case PointerHit::Kind::page: return {.keys = keysForTap(wait, hit.tap)};
     case PointerHit::Kind::nothing:
     case PointerHit::Kind::hide: return {};
     }
     return {};
 }
 
-std::vector<KeyCode> ScreenKeys::pressed(int x, int y, PictureFit const& fit, int width, int height, WaitHint wait,
-                                         int unit, WallTime now, bool pageTaps) {
+KeysPress ScreenKeys::pressed(int x, int y, PictureFit const& fit, int width, int height, WaitHint wait, int unit,
+                              bool pageTaps) {
     KeysLayout const layout = layoutKeys(width, height, fit, offer(wait), unit, true);
-    bool const wasShown = shown(layout, now);
-    // Once the strip has been seen, a press where one of its keys stands is
-    // that key's even after the strip went: the student aimed at the key (a
-    // digit of the speed), not at the picture under it.
-    bool const keysHit = wasShown || (m_used && !m_hidden && layout.strip);
+    // Once the keys have been seen, a press where one of the strip's keys
+    // stands is that key's even while "Скрыть" has taken the strip away: the
+    // student aimed at the key (a digit of the speed), not at the picture
+    // under it. The strip comes back with the press.
+    bool const keysHit = shown(layout) || (m_used && layout.strip);
     bool const onPicture = x >= fit.x && y >= fit.y && x < fit.x + fit.width && y < fit.y + fit.height;
+    bool const wasHidden = m_hidden;
     m_used = true;
-    m_lastUse = now;
-    if (m_hidden && !onPicture) {  // a tap in the bars brings hidden keys back
+    if (m_hidden && !layout.strip && !onPicture) {  // a tap in the bars brings hidden keys back
         m_hidden = false;
         return {};
     }
+    if (layout.strip) m_hidden = false;
     PointerHit const hit = pointerHit(layout, keysHit, fit, x, y);
-    if (hit.kind == PointerHit::Kind::hide) m_hidden = true;
+    if (hit.kind == PointerHit::Kind::hide) m_hidden = !wasHidden;  // where "Скрыть" stood, hidden keys come back
     if (hit.kind == PointerHit::Kind::page && !pageTaps) return {};
-    return keysOf(hit, wait);
+    return pressOf(hit, wait);
 }
 
-bool ScreenKeys::needsFrame(WaitHint wait, WallTime now) const {
+bool ScreenKeys::needsFrame(WaitHint wait) const {
     KeyOffer const offered = offer(wait);
-    bool const nowShown = m_used && !m_hidden && !offered.keys.empty() && (!m_drawnStrip || stripUp(now));
+    bool const nowShown = m_used && !m_hidden && !offered.keys.empty();
     return nowShown != m_drawnShown || (nowShown && (!(wait == m_drawnWait) || !(offered == m_drawnOffer)));
+}
+
+KeysLayout ScreenKeys::shownLayout(PictureFit const& fit, int width, int height, WaitHint wait, int unit) const {
+    KeysLayout layout = layoutKeys(width, height, fit, offer(wait), unit, true);
+    if (!shown(layout)) return {};
+    return layout;
 }
 
 SDL_Texture* ScreenKeys::label(SDL_Renderer* renderer, std::optional<ScreenKey> key, bool active) {
@@ -97,16 +108,20 @@ SDL_Texture* ScreenKeys::label(SDL_Renderer* renderer, std::optional<ScreenKey> 
     return texture;
 }
 
-bool ScreenKeys::draw(SDL_Renderer* renderer, PictureFit const& fit, int width, int height, WaitHint wait, int unit,
-                      WallTime now) {
+bool ScreenKeys::draw(SDL_Renderer* renderer, PictureFit const& fit, int width, int height, WaitHint wait, int unit) {
     if (renderer != m_labelsRenderer) m_labels.clear();
     m_labelsRenderer = renderer;
     m_drawnOffer = offer(wait);
     KeysLayout const layout = layoutKeys(width, height, fit, m_drawnOffer, unit, true);
     m_drawnWait = wait;
-    m_drawnStrip = layout.strip;
-    m_drawnShown = shown(layout, now);
+    m_drawnShown = shown(layout);
     if (!m_drawnShown) return false;
+    if (layout.strip) {  // the strip on a band of its own: no piece of the page shows between its keys
+        Rgb const band = kPalette[kStripBand];
+        SDL_Rect const r{layout.room.x, layout.room.y, layout.room.width, layout.room.height};
+        SDL_SetRenderDrawColor(renderer, band.r, band.g, band.b, 255);
+        SDL_RenderFillRect(renderer, &r);
+    }
     for (KeyBox const& box : layout.boxes) {
         Rgb const paper = kPalette[box.active ? kKeyPaper : kIdlePaper];
         Rgb const frame = kPalette[box.active ? kKeyFrame : kIdleFrame];

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "backends/common/high_contrast.hpp"
@@ -29,6 +30,7 @@ SdlBackend::SdlBackend(WindowOptions const& options)
               options.fullScreen),
       m_presentation(m_video.frameInterval()),
       m_variant(options.variant),
+      m_asksName(options.asksName),
       m_describe(options.describe) {
     if (options.highContrast) m_video.setColours(kHighContrastPalette);
     m_speaker.setMuted(options.muted);
@@ -52,7 +54,8 @@ TeacherState SdlBackend::teacherState() const {
                         .variant = m_variant,
                         .unsaved = logFailing(),
                         .test = m_machine != nullptr && m_machine->testRunning(),
-                        .clearAsked = m_clearAskedAt.has_value()};
+                        .clearAsked = m_clearAskedAt.has_value(),
+                        .restorable = m_triesShown && m_classroom.canRestoreCleared()};
 }
 
 SdlBackend::~SdlBackend() {
@@ -77,7 +80,16 @@ void SdlBackend::attach(Machine& machine) {
     machine.setTryListener(this);
     machine.setReadoutListener(&m_readouts);
     m_pacer.attach(machine);
+    offerOwnKeys();
     if (machine.testRunning()) m_video.setTitle(windowTitle(teacherState()));  // "контрольная" from the start
+}
+
+// The record's and the readouts' keys beside the lesson's, for a pen; not
+// while a test runs, when the record and the readouts would show a student
+// the others' speeds and the one needed (the teacher still has F4 and F3).
+void SdlBackend::offerOwnKeys() {
+    if (m_machine != nullptr && m_machine->testRunning()) m_screenKeys.setOwnKeys({});
+    else m_screenKeys.setOwnKeys({ScreenKey::tries, ScreenKey::readouts});
 }
 
 void SdlBackend::keyboardPolled(Machine& machine) {
@@ -133,7 +145,7 @@ void SdlBackend::soundTended() {
 void SdlBackend::eventsTaken() {
     soundTended();
     stopIfClosed();
-    if (m_screenKeys.needsFrame(m_machine->waitHint(), wallNow())) m_pacer.redrawAll();
+    if (m_screenKeys.needsFrame(m_machine->waitHint())) m_pacer.redrawAll();
 }
 
 void SdlBackend::wait(int timeoutMs, bool frameWanted) {
@@ -144,9 +156,7 @@ void SdlBackend::wait(int timeoutMs, bool frameWanted) {
     };
     WallTime const now = wallNow();
     if (frameWanted) within(m_presentation.nextFrame() - now);
-    // The strip of on-screen keys goes at its time; without the watchdog's
-    // waker a stop signal is looked for now and again.
-    if (std::optional<WallTime> const change = m_screenKeys.nextChange(now)) within(*change - now);
+    // Without the watchdog's waker a stop signal is looked for now and again.
     if (!m_stopWakes) within(LivePacer::kLongestWaitMs * kMillisecond);
     // A device playing out its last samples rests a while after they are played.
     if (std::size_t const left = m_speaker.samplesBeforeRest(); left > 0)
@@ -200,6 +210,7 @@ void SdlBackend::handle(SDL_Event const& event, Machine& machine) {
         return;
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT: {
+        if (m_nameEntry.shown()) return nameTyped(event);
         KeyTranslation const typed = m_keys.translate(event);
         for (std::size_t i = 0; i < typed.count; ++i) machine.keys().push(typed.keys[i]);
         m_pacer.command(typed.command);
@@ -223,11 +234,76 @@ int SdlBackend::pixelsPerPoint() const {
 void SdlBackend::pointer(Machine& machine, int x, int y) {
     PictureFit const& fit = m_video.fit();
     if (fit.width <= 0) return;  // nothing shown yet
-    std::vector<KeyCode> const keys =
-        m_screenKeys.pressed(x, y, fit, m_video.outputWidth(), m_video.outputHeight(), machine.waitHint(),
-                             pixelsPerPoint(), wallNow(), machine.keys().empty());
-    for (KeyCode const& key : keys) machine.keys().push(key);
+    // While the name is asked a press takes it as it stands (a pen has no other
+    // way on), and reaches no key of the lesson.
+    if (m_nameEntry.shown()) return nameDone(m_nameEntry.take());
+    bool const atTryEnd = m_classroom.nextTryAvailable();
+    KeysPress press = m_screenKeys.pressed(x, y, fit, m_video.outputWidth(), m_video.outputHeight(),
+                                           machine.waitHint(), pixelsPerPoint(), machine.keys().empty());
+    m_pacer.command(press.command);  // the window's own keys: as F4 and F3
     m_pacer.redrawAll();  // the keys may come up or go
+    // The on-screen "Ещё попытка" took the next try: the name comes first.
+    if (atTryEnd && !m_classroom.nextTryAvailable()) return nextTry(std::move(press.keys));
+    for (KeyCode const& key : press.keys) machine.keys().push(key);
+}
+
+// "Ещё попытка" took its keys: queued now, or once the next student's name is given.
+void SdlBackend::nextTry(std::vector<KeyCode> keys) {
+    if (keys.empty()) return;
+    if (!m_asksName) {
+        for (KeyCode const key : keys) m_machine->keys().push(key);
+        return;
+    }
+    m_nextTryKeys = std::move(keys);
+    m_nameEntry.open(m_classroom.stamp().name);
+    showNameEntry();
+}
+
+void SdlBackend::showNameEntry() {
+    BadgeImage const entry = drawTextBox(m_nameEntry.lines());
+    m_video.setPanel(&entry);
+    m_pacer.redrawAll();
+}
+
+// A key or text while the name is asked: Enter takes it, Esc keeps the name
+// before, Backspace erases; the window's own keys for the screen, its sound
+// and closing still act; nothing reaches the lesson.
+void SdlBackend::nameTyped(SDL_Event const& event) {
+    if (event.type == SDL_TEXTINPUT) {
+        m_nameEntry.type(std::string_view(event.text.text, strnlen(event.text.text, sizeof event.text.text)));
+    } else {
+        SDL_Keycode const sym = event.key.keysym.sym;
+        bool const alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_RETURN2) && !alt) {
+            return nameDone(m_nameEntry.take());
+        } else if (sym == SDLK_ESCAPE) {
+            m_nameEntry.cancel();
+            return nameDone(std::nullopt);
+        } else if (sym == SDLK_BACKSPACE) {
+            m_nameEntry.erase();
+        } else {
+            TeacherCommand const command = m_keys.translate(event).command;
+            if (command == TeacherCommand::close || command == TeacherCommand::toggleFullScreen ||
+                command == TeacherCommand::toggleScaling || command == TeacherCommand::toggleMute)
+                m_pacer.command(command);
+            return;
+        }
+    }
+    showNameEntry();
+}
+
+// The entry closed (or stays, refused): with a name taken, every later try
+// has it; either way the next try's keys go to the lesson.
+void SdlBackend::nameDone(std::optional<std::string> const& name) {
+    if (m_nameEntry.shown()) return showNameEntry();  // refused: the entry says why
+    if (name) {
+        TryStamp stamp = m_classroom.stamp();
+        stamp.name = *name;
+        m_classroom.setStamp(std::move(stamp));
+    }
+    for (KeyCode const key : m_nextTryKeys) m_machine->keys().push(key);
+    m_nextTryKeys.clear();
+    showTries(m_triesShown);  // the record again where it stood, or nothing
 }
 
 void SdlBackend::hostCommand(TeacherCommand command) {
@@ -245,9 +321,7 @@ void SdlBackend::hostCommand(TeacherCommand command) {
         m_speaker.setMuted(!m_speaker.muted());
         stateChanged();
         return;
-    case TeacherCommand::nextTry:
-        for (KeyCode const key : m_classroom.takeNextTry()) m_machine->keys().push(key);
-        return;
+    case TeacherCommand::nextTry: nextTry(m_classroom.takeNextTry()); return;
     case TeacherCommand::toggleTries: showTries(!m_triesShown); return;
     case TeacherCommand::toggleReadouts:
         m_readoutsShown = !m_readoutsShown;
@@ -273,12 +347,19 @@ void SdlBackend::hostCommand(TeacherCommand command) {
         }
         stateChanged();
         return;
+    case TeacherCommand::restoreTries:
+        // The cleared tries come back until the window closes; the panel shows them.
+        if (!m_classroom.restoreCleared()) return;
+        showTries(true);
+        stateChanged();
+        return;
     default: return;
     }
 }
 
 // The badge over the picture and the title tell the teacher's state.
 void SdlBackend::stateChanged() {
+    offerOwnKeys();
     m_speaker.setPaceShift(m_pacer.paceShift());
     m_pacer.redrawAll();
     m_video.setTitle(windowTitle(teacherState()));
@@ -303,15 +384,12 @@ void SdlBackend::showTries(bool shown) {
     m_pacer.redrawAll();
 }
 
-// The readouts stand in a bar beside the picture, or in a strip at the
-// bottom of the window where no bar has room; drawn again when they or the
-// window's layout changed.
-void SdlBackend::placeReadouts() {
+// The readouts stand in a bar beside the picture, or in a strip over its
+// bottom edge where no bar has room, clear of the on-screen keys; drawn again
+// when they or the window's layout changed.
+void SdlBackend::placeReadouts(int width, int height, PictureFit const& fit, std::optional<KeysRoom> const& keys) {
     if (!m_readoutsShown) return;
-    int width = 0, height = 0;
-    PictureFit fit;
-    if (!m_video.layoutNow(width, height, fit)) return;
-    ReadoutsRoom const room = readoutsRoom(width, height, fit);
+    ReadoutsRoom const room = readoutsRoom(width, height, fit, keys);
     bool const moved = room.x != m_readoutsRoom.x || room.y != m_readoutsRoom.y || room.width != m_readoutsRoom.width ||
                        room.height != m_readoutsRoom.height || room.factor != m_readoutsRoom.factor;
     if (!moved && m_readouts.version() == m_readoutsDrawn) return;
@@ -338,14 +416,23 @@ bool SdlBackend::present(Machine const& machine, WallTime wall, bool) {
     int const unit = pixelsPerPoint();
     WaitHint const wait = machine.waitHint();
     auto const keys = [&](SDL_Renderer* renderer, PictureFit const& fit, int width, int height) {
-        return m_screenKeys.draw(renderer, fit, width, height, wait, unit, wall);
+        return m_screenKeys.draw(renderer, fit, width, height, wait, unit);
     };
     // The text goes with the frame that shows it.
     if (m_describe != nullptr) {
         std::string const news = m_textNews.since(machine.text());
         if (!news.empty() && std::fwrite(news.data(), 1, news.size(), m_describe) == news.size()) std::fflush(m_describe);
     }
-    placeReadouts();
+    // The readouts and the badge keep clear of the keys as they will stand.
+    int width = 0, height = 0;
+    PictureFit fit;
+    std::optional<KeysRoom> keysRoom;
+    if (m_video.layoutNow(width, height, fit)) {
+        KeysLayout const shown = m_screenKeys.shownLayout(fit, width, height, wait, unit);
+        if (!shown.boxes.empty()) keysRoom = shown.room;
+        placeReadouts(width, height, fit, keysRoom);
+    }
+    m_video.setKeysRoom(keysRoom);
     if (!m_video.present(machine.page(), teacherState(), keys)) return false;
     m_presentation.shown(wall);
     m_report.frameShown(m_pacer.framesShown() + 1, machine.now());  // the pacer counts it on our return

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "backends/common/live_pacer.hpp"
 #include "classroom/readouts_panel.hpp"
@@ -26,6 +28,7 @@
 #include "backends/window/speaker.hpp"
 #include "backends/window/video.hpp"
 #include "classroom/classroom.hpp"
+#include "classroom/name_entry.hpp"
 #include "platform/machine.hpp"
 
 namespace pl::sdl {
@@ -38,6 +41,9 @@ struct WindowOptions {
     // --describe: the page's text is written here as it changes (see text_news.hpp).
     std::FILE* describe = nullptr;
     bool highContrast = false;  // --contrast: the page in the high-contrast colours
+    // "Ещё попытка" asks the next student's name first, in an entry over the
+    // picture (classroom/name_entry.hpp).
+    bool asksName = false;
 };
 
 class SdlBackend : public Backend, public TryListener, private LiveHost {
@@ -68,6 +74,8 @@ public:
     // try's line from now on.
     void setStamp(TryStamp stamp) { m_classroom.setStamp(std::move(stamp)); }
     bool triesShown() const { return m_triesShown; }
+    // Whether the next student's name is being asked (every key goes to the entry).
+    bool nameAsked() const { return m_nameEntry.shown(); }
     // The readouts in metres beside the picture: off until the teacher asks (F3).
     bool readoutsShown() const { return m_readoutsShown; }
 
@@ -105,7 +113,12 @@ private:
     void eventsTaken();
     void soundTended();
     void showTries(bool shown);
-    void placeReadouts();
+    void nextTry(std::vector<KeyCode> keys);
+    void nameTyped(SDL_Event const& event);
+    void nameDone(std::optional<std::string> const& name);
+    void showNameEntry();
+    void placeReadouts(int width, int height, PictureFit const& fit, std::optional<KeysRoom> const& keys);
+    void offerOwnKeys();
 
     // Declared first: the window and SDL itself outlive the sound device.
     Video m_video;
@@ -132,6 +145,11 @@ private:
     shell::TriesLog* m_log = nullptr;
     bool logFailing() const { return m_log != nullptr && m_log->logFailing(); }
     bool m_triesShown = false;
+    bool m_asksName;
+    // While the next student's name is asked: the entry, over the picture in
+    // the record's place, and the next try's keys, queued once it closes.
+    NameEntry m_nameEntry;
+    std::vector<KeyCode> m_nextTryKeys;
     ReadoutsPanel m_readouts;
     bool m_readoutsShown = false;
     std::uint64_t m_readoutsDrawn = 0;  // the panel's version last drawn, with the place below

@@ -65,6 +65,9 @@ TeacherCommand boundCommand(SDL_Keysym const& key) {
     if (alt && isEnter(key.sym)) return TeacherCommand::toggleFullScreen;
     if (alt && key.sym == SDLK_F4) return TeacherCommand::close;
     bool const shift = (key.mod & KMOD_SHIFT) != 0;
+    // Ctrl+Z by the key's place too, so that a Russian layout's "Я" key undoes as well.
+    if ((key.mod & KMOD_CTRL) != 0 && (key.sym == SDLK_z || key.scancode == SDL_SCANCODE_Z))
+        return TeacherCommand::restoreTries;
     switch (key.sym) {
     case SDLK_F2: return TeacherCommand::nextTry;
     case SDLK_F3:

@@ -307,7 +307,7 @@ bool Video::present(FrameBuffer const& page, TeacherState const& state, Overlay 
         m_badgeImage = drawBadge(badgeText(state));
     }
     std::vector<PlacedImage> overlays =
-        placeOverlays(width, height, fitPicture(width, height, m_mode), m_panelImage, m_badgeImage);
+        placeOverlays(width, height, fitPicture(width, height, m_mode), m_panelImage, m_badgeImage, m_keysRoom);
     // The readouts first: in a bar they touch nothing else; in the strip the record stands over them.
     if (m_readoutsImage.width > 0) overlays.insert(overlays.begin(), m_readouts);
     bool const shown = m_picture->present(page, m_mode, overlays, [&](SDL_Renderer* renderer, PictureFit const& fit) {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -88,6 +89,9 @@ public:
     // The readouts in metres from the next frame on, their top left corner at
     // output pixel (x, y), each image pixel `factor` output pixels; or none.
     void setReadouts(BadgeImage const* readouts, int x = 0, int y = 0, int factor = 1);
+    // The room the on-screen keys take from the next frame on, for the badge
+    // to keep clear of; none while they are not shown.
+    void setKeysRoom(std::optional<KeysRoom> const& keys) { m_keysRoom = keys; }
     // The output's size now and where the picture stands in it; false when
     // there is nothing to draw into.
     bool layoutNow(int& width, int& height, PictureFit& fit);
@@ -134,6 +138,7 @@ private:
     BadgeImage m_panelImage;
     BadgeImage m_readoutsImage;
     PlacedImage m_readouts;  // where m_readoutsImage stands
+    std::optional<KeysRoom> m_keysRoom;
 };
 
 // Whether an OpenGL renderer's name is one of Mesa's renderers that run on the processor.

@@ -53,6 +53,33 @@ TEST(Classroom, RecordsEachTryStampedByItsClockAndTellsTheRecorder) {
     EXPECT_EQ(classroom.record().entries().back().number, 1u);
 }
 
+// Cleared tries are kept aside: brought back before the tries made since,
+// each with its own time and name, the record numbered 1, 2, ... again; a
+// second clearing keeps both clearings' tries; the recorder hears nothing of it.
+TEST(Classroom, ClearedTriesComeBackBeforeThoseMadeSince) {
+    int ticks = 0;
+    Classroom classroom([&] { return "t" + std::to_string(++ticks); });
+    Heard heard;
+    classroom.setRecorder(&heard);
+    EXPECT_FALSE(classroom.restoreCleared()) << "nothing was cleared";
+    classroom.setStamp({"Аня", "", "", ""});
+    classroom.tryMade({"200", 200.0f, true});
+    classroom.clearRecord();
+    classroom.setStamp({"Борис", "", "", ""});
+    classroom.tryMade({"165", 165.0f, false});
+    classroom.clearRecord();
+    classroom.tryMade({"1.5", 1.5f, false});
+    ASSERT_TRUE(classroom.canRestoreCleared());
+    ASSERT_TRUE(classroom.restoreCleared());
+    EXPECT_FALSE(classroom.canRestoreCleared());
+    EXPECT_FALSE(classroom.restoreCleared()) << "brought back twice";
+    std::vector<std::string> got;
+    for (TryEntry const& e : classroom.record().entries())
+        got.push_back(std::to_string(e.number) + " " + e.report.typed + " " + e.time + " " + e.stamp.name);
+    EXPECT_EQ(got, (std::vector<std::string>{"1 200 t1 Аня", "2 165 t2 Борис", "3 1.5 t3 Борис"}));
+    EXPECT_EQ(heard.lines.size(), 3u) << "the recorder heard the restoring";
+}
+
 // "Ещё попытка" stands among the keys only at a try's end, and acts once.
 TEST(Classroom, TheNextTryIsAKeyAtATrysEndOnly) {
     Classroom classroom;

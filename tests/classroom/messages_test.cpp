@@ -33,7 +33,7 @@ TEST(Messages, RussianComesFromTheEmbeddedCatalogueAndEnglishStaysAsWritten) {
     LessonSettings settings;
     useLanguage("ru_RU.UTF-8");
     EXPECT_TRUE(speaksRussian());
-    EXPECT_EQ(chooseSetting(settings, "variant", "17", "--variant"), "--variant: нужно целое число от 1 до 16, а не '17'");
+    EXPECT_EQ(chooseSetting(settings, "variant", "17", "--variant"), "--variant: нужно целое число от 1 до 16, а не «17»");
     EXPECT_EQ(tr("a text nobody translated"), "a text nobody translated");
     useLanguage("en");
     EXPECT_EQ(chooseSetting(settings, "variant", "17", "--variant"), "--variant takes a whole number from 1 to 16, not '17'");

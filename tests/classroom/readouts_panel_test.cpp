@@ -17,7 +17,7 @@ std::u32string joined(std::vector<std::u32string> const& lines) {
     return all;
 }
 
-TEST(ReadoutsPanel, TellsTheFrameThenTheOutcomeAndClearsForTheNextSpeedEntry) {
+TEST(ReadoutsPanel, TellsTheFrameThenTheOutcomeAndClearsOnceTheFlightsEndIsLeft) {
     ReadoutsPanel panel;
     EXPECT_TRUE(panel.text().numbers.empty());
     auto const before = panel.version();
@@ -36,8 +36,18 @@ TEST(ReadoutsPanel, TellsTheFrameThenTheOutcomeAndClearsForTheNextSpeedEntry) {
     EXPECT_EQ(panel.text().numbers.size(), 4u) << "the last frame's numbers stay with the outcome";
     panel.waitChanged(WaitHint::screenEnd());
     EXPECT_EQ(panel.text().numbers.size(), 4u);
-    panel.waitChanged(WaitHint::speedEntry(0));
-    EXPECT_TRUE(panel.text().numbers.empty()) << "the next student starts from a clean panel";
+    auto const told = panel.version();
+    panel.waitChanged(WaitHint::menu(2));
+    EXPECT_TRUE(panel.text().numbers.empty()) << "back in the menu, the last try's numbers are put away";
+    EXPECT_TRUE(panel.text().outcome.front().starts_with("Во время выстрела")) << "as before any flight";
+    EXPECT_GT(panel.version(), told);
+    // And so at every wait but a flight's end.
+    for (WaitHint const wait : {WaitHint::title(), WaitHint::speedEntry(0), WaitHint::experiment(0)}) {
+        panel.flightStarted(false, 150.0f);
+        panel.flightEnded({.hit = false, .speed = 150.0f, .meeting = "Снаряд поднялся ...", .mistakes = {}});
+        panel.waitChanged(wait);
+        EXPECT_TRUE(panel.text().numbers.empty()) << static_cast<int>(wait.kind);
+    }
 
     panel.flightStarted(true, 200.0f);
     panel.flightFrame({.time = 1, .x = 200, .y = 337, .vx = 200, .vy = 337, .planeX = 200});

@@ -150,11 +150,12 @@ TEST(TapRule, KeysOfferedAndTheirNames) {
     EXPECT_EQ(screenKeyLabel(ScreenKey::toMenu), "В меню");
     for (int k = 0; k < kScreenKeyCount; ++k) {
         auto const key = static_cast<ScreenKey>(k);
-        if (key == ScreenKey::nextTry) continue;  // the classroom's, not a key script's
+        if (!lessonsScreenKey(key)) continue;  // the classroom's and the window's, not a key script's
         EXPECT_EQ(screenKeyNamed(screenKeyName(key)), key) << screenKeyName(key);
     }
     EXPECT_EQ(screenKeyNamed("Next"), std::nullopt);
     EXPECT_EQ(screenKeyNamed("next-try"), std::nullopt);
+    EXPECT_EQ(screenKeyNamed("tries"), std::nullopt);
 }
 
 // The wait the lesson reports when it runs out of keys at each of its waits.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pdf_figures.hpp"
 #include "support/replay_run.hpp"
 #include "support/temp_folder.hpp"
 #include "tools/replay/worksheet.hpp"
@@ -61,6 +62,20 @@ TEST_F(Handouts, AClassSetOfEveryVariantWithItsAddressAsAQrCode) {
         capture("pdftoppm -r 150 -png -singlefile -f " + std::to_string(variant) + " -l " + std::to_string(variant) + " '" +
                 set + "' '" + png + "'");
         EXPECT_EQ(capture("zbarimg -q --raw '" + png + ".png' 2>/dev/null"), address + "?variant=" + std::to_string(variant) + "\n");
+    }
+    // Each student's page has two figures, its QR code and its statement's page,
+    // each with the words a screen reader says for it: the address, the variant's numbers.
+    std::vector<std::string> const figures = testing::figureWords(set);
+    ASSERT_EQ(figures.size(), 2u * 16);
+    struct Figures {
+        int variant;
+        char const* statement;
+    };
+    for (Figures const f : {Figures{1, "под углом α = 60° со скоростью 300 м/с"}, Figures{7, "под углом α = 45° со скоростью 240 м/с"},
+                            Figures{16, "под углом α = 45° со скоростью 460 м/с"}}) {
+        std::size_t const at = 2 * static_cast<std::size_t>(f.variant - 1);
+        EXPECT_EQ(figures[at], "QR-код адреса урока этого варианта: " + address + "?variant=" + std::to_string(f.variant));
+        EXPECT_NE(figures[at + 1].find(f.statement), std::string::npos) << figures[at + 1];
     }
     // The class's tries: 30 numbered lines for the teacher's pen.
     std::string const tries = pageText(set, 17);

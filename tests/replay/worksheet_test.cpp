@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/files.hpp"
+#include "support/pdf_figures.hpp"
 #include "tools/replay/palettes.hpp"
 #include "tools/replay/replay.hpp"
 #include "tools/replay/worksheet.hpp"
@@ -96,7 +97,7 @@ TEST_F(Worksheet, IsAValidA4PdfOfTwoPagesWhoseWordsAreText) {
 // A reader that follows the structure reads the sheet in order: it is
 // tagged, in Russian, with its headings, the givens as a list, the tries as a
 // table of a header row and seven rows of three cells, each picture a figure
-// with its caption.
+// with words that say what it shows (read back by qpdf), then its caption.
 TEST_F(Worksheet, IsTaggedInRussianWithHeadingsATableAndCaptionedFigures) {
     std::string const pdf = write({});
     EXPECT_NE(run("pdfinfo '" + pdf + "'").find("Tagged:          yes\n"), std::string::npos);
@@ -115,10 +116,22 @@ TEST_F(Worksheet, IsTaggedInRussianWithHeadingsATableAndCaptionedFigures) {
     EXPECT_EQ(count("  TR"), 8u);   // the header and seven tries
     EXPECT_EQ(count("TD"), 21u);
     EXPECT_EQ(count("Figure"), 2u);
-    // The language comes in an update that leaves cairo's file whole before it,
-    // and the structure has the one root a tagged file has.
+    // What each picture shows, for a reader who cannot see it: the plane, the
+    // shell's parabola and the numbers the statement's page prints; the model's
+    // formulas with its numbers and answer.
+    std::vector<std::string> const figures = testing::figureWords(pdf);
+    ASSERT_EQ(figures.size(), 2u);
+    for (char const* words : {"«ПОЛНОЕ УСЛОВИЕ»", "под углом α = 60° со скоростью 400 м/с", "пушка", "парабола",
+                              "траектория снаряда", "самолёт", "на высоте H", "оси X"})
+        EXPECT_NE(figures[0].find(words), std::string::npos) << words << ": " << figures[0];
+    for (char const* words : {"«МАТЕМАТИЧЕСКАЯ МОДЕЛЬ»", "S = 2 · v₀² · sin α · cos α / g", "t = 2 · v₀ · sin α / g",
+                              "= v₀ · cos α = 400 · 0.5 = 200 (м/с)", "«Ответ: 200 м/с»"})
+        EXPECT_NE(figures[1].find(words), std::string::npos) << words << ": " << figures[1];
+    // The language and the words come in an update that leaves cairo's file
+    // whole before it, and the structure has the one root a tagged file has.
     EXPECT_EQ(run("pdfinfo '" + pdf + "' 2>&1 >/dev/null"), "") << "Poppler complains";
     EXPECT_EQ(run("pdfinfo -struct '" + pdf + "' 2>&1 >/dev/null"), "") << "Poppler complains of the structure";
+    EXPECT_NE(run("qpdf --check '" + pdf + "'").find("No syntax or stream encoding errors found"), std::string::npos);
 }
 
 // The pictures hold at least 300 image pixels an inch of paper and are
@@ -221,6 +234,7 @@ TEST_F(Worksheet, FollowsTheLessonsVersion) {
         std::vector<std::string> options;
         std::vector<char const*> words;
         bool kilometresPerHour;  // whether the answer in km/h is among the mistakes
+        std::vector<char const*> pictures = {};  // in the words of the figures, the statement's and the model's
     };
     Case const cases[] = {
         // 300 m/s at 45 degrees, H = 1200 m: cos 45 to three places, and an answer to a whole m/s.
@@ -228,7 +242,8 @@ TEST_F(Worksheet, FollowsTheLessonsVersion) {
          {"Вариант 3", "под углом α = 45° со скоростью 300 м/с", "H = 1200 м", "v₀ = 300 м/с",
           "v₀ · cos α = 300 · 0,707 ≈ 212 м/с", "Ответ: 212 м/с", "больше 175 и меньше 249 м/с",
           "самолёта 1200 м через t ≈ 6,7 с, в x ≈ 1420 м", "106 м/с", "424 м/с", "764 м/с"},
-         true},
+         true,
+         {"под углом α = 45° со скоростью 300 м/с", "S = v / t", "= v₀ · cos α = 300 · 0.707 = 212 (м/с)", "«Ответ: 212 м/с»"}},
         // 480 m/s at 30 degrees: v0 itself lies inside the band of 343 to 489 and is no mistake here;
         // 416 m/s is 1497 km/h, which three typed characters cannot give.
         {{"--variant", "2"},
@@ -240,11 +255,22 @@ TEST_F(Worksheet, FollowsTheLessonsVersion) {
         {{"--story", "neutral"},
          {"Самолет летит горизонтально над полигоном", "под углом α = 60° со скоростью 400 м/с",
           "чтобы снаряд встретился с ним?", "H = 1000 м", "400 · 0,5 = 200 м/с", "Ответ: 200 м/с"},
-         true},
+         true,
+         {"под углом α = 60° со скоростью 400 м/с", "парабола"}},
+        // The corrected model: v = S/t, and v0 squared in the third block.
+        {{"--model", "corrected"},
+         {"Ответ: 200 м/с"},
+         true,
+         {"v = S / t", "v = 2 · v₀² · sin α · cos α / (2 · v₀ · sin α) = v₀ · cos α = 400 · 0.5 = 200 (м/с)"}},
     };
     for (Case const& c : cases) {
-        std::string const text = run("pdftotext '" + write(c.options) + "' -");
+        std::string const pdf = write(c.options);
+        std::string const text = run("pdftotext '" + pdf + "' -");
         for (char const* words : c.words) EXPECT_NE(text.find(words), std::string::npos) << words << ":\n" << text;
+        std::vector<std::string> const figures = testing::figureWords(pdf);
+        ASSERT_EQ(figures.size(), 2u) << c.options[0];
+        for (char const* words : c.pictures)
+            EXPECT_NE((figures[0] + "\n" + figures[1]).find(words), std::string::npos) << words << ":\n" << figures[0] << "\n" << figures[1];
         EXPECT_EQ(c.options[0] == "--story", text.find("Самоубийца") == std::string::npos);
         EXPECT_EQ(c.kilometresPerHour, text.find("км/ч") != std::string::npos) << c.options[1];
     }

@@ -22,8 +22,8 @@ using testing::contents;
 // the --log file as the recorder that hears each try.
 class WindowTries {
 public:
-    explicit WindowTries(std::string const& path, bool experimentColumns = false)
-        : m_classroom(shell::timeOfDay), m_log(path, experimentColumns) {
+    explicit WindowTries(std::string const& path, bool experimentColumns = false, bool forSpreadsheet = false)
+        : m_classroom(shell::timeOfDay), m_log(path, experimentColumns, forSpreadsheet) {
         m_classroom.setRecorder(&m_log);
     }
     void tryMade(TryReport const& report) { m_classroom.tryMade(report); }
@@ -31,6 +31,7 @@ public:
     void clearRecord() { m_classroom.clearRecord(); }
     bool logFailing() const { return m_log.logFailing(); }
     std::string finish() { return m_log.finish(); }
+    shell::TriesLog const& log() const { return m_log; }
 
 private:
     Classroom m_classroom;

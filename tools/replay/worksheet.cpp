@@ -1,13 +1,14 @@
 // worksheet.cpp -- the worksheet's two A4 pages, laid out and written with
 // cairo's PDF surface, which embeds the font's glyphs as text and the
-// pictures as 1-bit stencil masks, one a colour.
+// pictures as 1-bit stencil masks, one a colour, whose rows are coded as fax
+// images (fax_layer.hpp) before cairo sees them.
 //
 // The PDF is tagged, so that a screen reader and a reflowing viewer read it
 // in order: headings, paragraphs, the givens as a list, the class's tries as
-// a table (a header row, then a row a try), each picture a figure whose
-// caption says what it shows. Its language, Russian, is set in its catalogue
-// by an incremental update after cairo has written it (cairo has no call for
-// it).
+// a table (a header row, then a row a try), each picture a figure with words
+// that say what it shows, followed by its caption. Its language, Russian, and
+// the figures' words are set by an incremental update after cairo has written
+// it (cairo has no call for either).
 #include "tools/replay/worksheet.hpp"
 
 #include <cairo-pdf.h>
@@ -16,18 +17,19 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "classroom/messages.hpp"
 #include "platform/printable.hpp"
+#include "tools/replay/fax_layer.hpp"
 #include "tools/replay/palettes.hpp"
 
 namespace pl {
@@ -45,13 +47,6 @@ constexpr char kFont[] = "DejaVu Sans";
 // model's page, 2304 x 1344 pixels at 4 bytes) several times over, as it is
 // copied and compressed.
 constexpr std::size_t kWorksheetHeadroom = 32u << 20;
-// The bit of the A1 pixel `k` of a row in its 32-bit word: cairo keeps the
-// leftmost pixel in a word's lowest bit on a little-endian machine, in its
-// highest otherwise.
-constexpr std::uint32_t a1Bit(int k) {
-    return std::endian::native == std::endian::little ? 1u << (k % 32) : 0x80000000u >> (k % 32);
-}
-
 // A part of a page, in its pixels.
 struct PixelRect {
     int x, y, width, height;
@@ -66,6 +61,13 @@ struct ContextDeleter {
 struct QrDeleter {
     void operator()(QRcode* q) const { QRcode_free(q); }
 };
+
+// Sets the bits [from, to) of a row whose leftmost pixel is the highest bit of its first byte.
+void setBits(std::vector<std::uint8_t>& row, int from, int to) {
+    for (; from < to && from % 8 != 0; ++from) row[static_cast<std::size_t>(from / 8)] |= static_cast<std::uint8_t>(0x80u >> (from % 8));
+    for (; from + 8 <= to; from += 8) row[static_cast<std::size_t>(from / 8)] = 0xff;
+    for (; from < to; ++from) row[static_cast<std::size_t>(from / 8)] |= static_cast<std::uint8_t>(0x80u >> (from % 8));
+}
 
 // Where cairo's PDF bytes go: kept whole, to be given their language and
 // written out once cairo has finished.
@@ -95,40 +97,153 @@ unsigned long numberAfter(std::string const& text, std::string const& key, std::
     return std::strtoul(text.c_str() + at + key.size(), nullptr, 10);
 }
 
-// `pdf` with its catalogue's /Lang set to `language` (and marked as tagged), by an incremental
-// update: the catalogue written again after the file, a cross-reference
-// section of that one object and a trailer that points back to cairo's.
-// A file not laid out as cairo lays it out is left as it is.
-std::string withLanguage(std::string pdf, std::string const& language) {
-    std::size_t const trailer = pdf.rfind("trailer");
-    if (trailer == std::string::npos) return pdf;
-    unsigned long const root = numberAfter(pdf, "/Root ");
-    unsigned long const size = numberAfter(pdf, "/Size ");
-    unsigned long const info = numberAfter(pdf, "/Info ");
-    unsigned long const previous = numberAfter(pdf, "startxref");
-    std::string const opening = "\n" + std::to_string(root) + " 0 obj";
-    std::size_t const start = pdf.find(opening);
-    if (root == 0 || size == 0 || previous == 0 || start == std::string::npos) return pdf;
-    std::size_t const dictionary = pdf.find("<<", start);
-    std::size_t const close = pdf.find("endobj", start);
-    std::size_t const last = pdf.rfind(">>", close);
-    if (dictionary == std::string::npos || close == std::string::npos || last == std::string::npos || last < dictionary)
+// A PDF text string that holds any letter: UTF-16BE after its byte-order
+// mark, written in hexadecimal. `utf8` is the program's own words.
+std::string pdfText(std::string const& utf8) {
+    static char const digits[] = "0123456789ABCDEF";
+    std::string out = "<FEFF";
+    auto unit = [&](unsigned u) {
+        for (int shift = 12; shift >= 0; shift -= 4) out += digits[(u >> shift) & 15];
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        unsigned const lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t const extra = lead < 0xC0 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        unsigned code = extra == 0 ? lead : lead & (0x3Fu >> extra);
+        for (std::size_t k = 1; k <= extra && i + k < utf8.size(); ++k) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        i += extra + 1;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            unit(0xD800 + (code >> 10));
+            unit(0xDC00 + (code & 0x3FF));
+        } else {
+            unit(code);
+        }
+    }
+    return out + ">";
+}
+
+// What cairo leaves unsaid, said by an incremental update: objects written
+// again after cairo's file, a cross-reference section of those objects and a
+// trailer that points back to cairo's, so that cairo's file stays whole
+// before it. cairo's objects are found through its cross-reference table.
+class PdfUpdate {
+public:
+    explicit PdfUpdate(std::string const& pdf) : m_pdf(pdf) {
+        std::size_t const trailer = pdf.rfind("trailer");
+        if (trailer == std::string::npos) return;
+        m_root = numberAfter(pdf, "/Root ");
+        m_size = numberAfter(pdf, "/Size ");
+        m_info = numberAfter(pdf, "/Info ");
+        m_previous = numberAfter(pdf, "startxref");
+        // cairo's table: "xref", "0 SIZE", then an entry of 20 bytes an object.
+        std::string const heading = "xref\n0 " + std::to_string(m_size) + "\n";
+        if (m_root == 0 || m_size == 0 || pdf.compare(m_previous, heading.size(), heading) != 0) return;
+        std::size_t const entries = m_previous + heading.size();
+        if (entries + 20 * m_size > pdf.size()) return;
+        for (unsigned long n = 0; n < m_size; ++n) m_offsets.push_back(std::strtoul(pdf.c_str() + entries + 20 * n, nullptr, 10));
+    }
+
+    // The dictionary of object `n` without its closing ">>", or empty when it
+    // is not where the table says.
+    std::string dictionary(unsigned long n) const {
+        if (n == 0 || n >= m_offsets.size()) return {};
+        std::size_t const start = m_offsets[n];
+        std::string const opening = std::to_string(n) + " 0 obj";
+        if (m_pdf.compare(start, opening.size(), opening) != 0) return {};
+        std::size_t const open = m_pdf.find("<<", start), close = m_pdf.find("endobj", start);
+        if (open == std::string::npos || close == std::string::npos) return {};
+        std::size_t const last = m_pdf.rfind(">>", close);
+        if (last == std::string::npos || last < open) return {};
+        return m_pdf.substr(open, last - open);
+    }
+    unsigned long root() const { return m_offsets.empty() ? 0 : m_root; }
+
+    // Object `n` as `dictionary` (given without its closing ">>") from now on.
+    void replace(unsigned long n, std::string const& dictionary) { m_objects.emplace_back(n, dictionary + ">>"); }
+
+    // cairo's file and the update after it.
+    std::string finish(std::string pdf) const {
+        if (m_objects.empty()) return pdf;
+        if (pdf.back() != '\n') pdf += '\n';
+        std::vector<std::pair<unsigned long, std::size_t>> written;
+        for (auto const& [n, dictionary] : m_objects) {
+            written.emplace_back(n, pdf.size());
+            pdf += std::to_string(n) + " 0 obj\n" + dictionary + "\nendobj\n";
+        }
+        std::sort(written.begin(), written.end());
+        std::size_t const xref = pdf.size();
+        pdf += "xref\n";
+        for (auto const& [n, at] : written) {
+            char entry[32];
+            std::snprintf(entry, sizeof entry, "%010lu 00000 n \n", static_cast<unsigned long>(at));
+            pdf += std::to_string(n) + " 1\n" + entry;
+        }
+        pdf += "trailer\n<< /Size " + std::to_string(m_size) + " /Root " + std::to_string(m_root) + " 0 R";
+        if (m_info != 0) pdf += " /Info " + std::to_string(m_info) + " 0 R";
+        pdf += " /Prev " + std::to_string(m_previous) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
         return pdf;
-    std::string catalogue = pdf.substr(dictionary, last - dictionary) + "/Lang (" + language + ")\n";
+    }
+
+private:
+    std::string const& m_pdf;
+    unsigned long m_root = 0, m_size = 0, m_info = 0, m_previous = 0;
+    std::vector<std::size_t> m_offsets;
+    std::vector<std::pair<unsigned long, std::string>> m_objects;
+};
+
+// The elements a structure element holds, in order: the objects its /K
+// names ("N 0 R", alone or in an array); the numbers of marked content are
+// not elements.
+std::vector<unsigned long> kidsOf(std::string const& element) {
+    std::vector<unsigned long> kids;
+    std::size_t at = element.find("/K ");
+    if (at == std::string::npos) return kids;
+    at += 3;
+    while (at < element.size() && element[at] == ' ') ++at;
+    bool const array = at < element.size() && element[at] == '[';
+    std::size_t const end = array ? element.find(']', at) : element.find('/', at);
+    std::istringstream words(element.substr(array ? at + 1 : at, end == std::string::npos ? std::string::npos : end - at - array));
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    for (std::size_t i = 0; i < w.size(); ++i)
+        if (i + 2 < w.size() && w[i + 2] == "R") {
+            kids.push_back(std::strtoul(w[i].c_str(), nullptr, 10));
+            i += 2;
+        }
+    return kids;
+}
+
+// `pdf` with its catalogue's /Lang set to `language` (and marked as tagged)
+// and each figure of its structure, in the order of the structure, given the
+// words of `alternatives` as its /Alt, which a screen reader says in place of
+// the picture. A file not laid out as cairo lays it out, or with another
+// number of figures, is left as it is.
+std::string withStructure(std::string pdf, std::string const& language, std::vector<std::string> const& alternatives) {
+    PdfUpdate update(pdf);
+    std::string catalogue = update.dictionary(update.root());
+    if (catalogue.empty()) return pdf;
+    // The figures, in the order a reader meets them: the tree from its root, depth first.
+    std::vector<unsigned long> figures, pending = {numberAfter(catalogue, "/StructTreeRoot ")};
+    std::vector<unsigned long> seen;
+    while (!pending.empty()) {
+        unsigned long const n = pending.back();
+        pending.pop_back();
+        if (std::find(seen.begin(), seen.end(), n) != seen.end()) return pdf;  // not a tree
+        seen.push_back(n);
+        std::string const element = update.dictionary(n);
+        if (element.empty()) return pdf;
+        if (element.find("/S /Figure\n") != std::string::npos) figures.push_back(n);
+        std::vector<unsigned long> const kids = kidsOf(element);
+        pending.insert(pending.end(), kids.rbegin(), kids.rend());
+    }
+    if (figures.size() != alternatives.size()) return pdf;
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        update.replace(figures[i], update.dictionary(figures[i]) + "   /Alt " + pdfText(alternatives[i]) + "\n");
+    catalogue += "   /Lang (" + language + ")\n";
     // A reader takes a file for tagged only where the catalogue says so.
-    if (catalogue.find("/MarkInfo") == std::string::npos) catalogue += "/MarkInfo << /Marked true >>\n";
-    catalogue += ">>";
-    if (pdf.back() != '\n') pdf += '\n';
-    std::size_t const at = pdf.size();
-    char entry[32];
-    std::snprintf(entry, sizeof entry, "%010lu 00000 n \n", static_cast<unsigned long>(at));
-    pdf += std::to_string(root) + " 0 obj\n" + catalogue + "\nendobj\n";
-    std::size_t const xref = pdf.size();
-    pdf += "xref\n" + std::to_string(root) + " 1\n" + entry;
-    pdf += "trailer\n<< /Size " + std::to_string(size) + " /Root " + std::to_string(root) + " 0 R";
-    if (info != 0) pdf += " /Info " + std::to_string(info) + " 0 R";
-    pdf += " /Prev " + std::to_string(previous) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    if (catalogue.find("/MarkInfo") == std::string::npos) catalogue += "   /MarkInfo << /Marked true >>\n";
+    update.replace(update.root(), catalogue);
+    return update.finish(std::move(pdf));
 }
 
 class Sheet {
@@ -139,6 +254,20 @@ public:
     // document's structure: "H1", "P", "Table", "TR", "TH", "TD", "Figure"...
     void begin(char const* element) { cairo_tag_begin(m_cr, element, ""); }
     void end(char const* element) { cairo_tag_end(m_cr, element); }
+    // What `draw` draws is one figure of the structure, which a screen reader
+    // reads as `alternative`: the words that say what the picture shows. cairo
+    // marks a drawing as an element's content only where the element has no
+    // elements inside it, so a figure holds its picture alone and its caption
+    // follows it (the two together in a "Div"). The words are set on the
+    // figures after cairo has written them, in the order they were drawn.
+    template <typename Draw>
+    void figure(std::string alternative, Draw draw) {
+        m_alternatives.push_back(std::move(alternative));
+        begin("Figure");
+        draw();
+        end("Figure");
+    }
+    std::vector<std::string> const& alternatives() const { return m_alternatives; }
     // A whole element of one line, or of words wrapped as paragraph() wraps them.
     void tagged(char const* element, double x, double y, std::string const& line) {
         begin(element);
@@ -239,34 +368,68 @@ public:
         fill(order[0]);
         cairo_rectangle(m_cr, 0, 0, w, h);
         cairo_fill(m_cr);
+        // The page's rows as each pixel's place, read once for every layer.
+        std::vector<std::uint8_t> places(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height));
+        for (int py = 0; py < part.height; ++py)
+            for (int px = 0; px < part.width; ++px)
+                places[static_cast<std::size_t>(py * part.width + px)] =
+                    static_cast<std::uint8_t>(place[static_cast<std::size_t>(page.at(part.x + px, part.y + py) & 15)]);
+        std::vector<std::uint8_t> row(static_cast<std::size_t>((w + 7) / 8));
         for (int layer = 1; layer < 16 && count[static_cast<std::size_t>(order[static_cast<std::size_t>(layer)])] > 0; ++layer) {
-            std::unique_ptr<cairo_surface_t, SurfaceDeleter> mask(cairo_image_surface_create(CAIRO_FORMAT_A1, w, h));
-            if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
-                throw OutputError(pl::fill(tr("cannot make the worksheet's picture: {}"),
-                                           {cairo_status_to_string(cairo_surface_status(mask.get()))}));
-            cairo_surface_flush(mask.get());
-            unsigned char* data = cairo_image_surface_get_data(mask.get());
-            int const stride = cairo_image_surface_get_stride(mask.get());
-            std::vector<std::uint32_t> row(static_cast<std::size_t>(stride / 4));
+            FaxLayer coded(w, h);
             for (int py = 0; py < part.height; ++py) {
-                std::fill(row.begin(), row.end(), 0u);
-                for (int px = 0; px < part.width; ++px)
-                    if (place[page.at(part.x + px, part.y + py) & 15] >= layer)
-                        for (int k = px * scale; k < (px + 1) * scale; ++k)
-                            row[static_cast<std::size_t>(k / 32)] |= a1Bit(k);
-                for (int k = 0; k < scale; ++k)
-                    std::memcpy(data + static_cast<std::ptrdiff_t>(py * scale + k) * stride, row.data(), static_cast<std::size_t>(stride));
+                std::fill(row.begin(), row.end(), std::uint8_t{0});
+                std::uint8_t const* rowPlaces = &places[static_cast<std::size_t>(py * part.width)];
+                for (int px = 0; px < part.width;) {
+                    if (rowPlaces[px] < layer) {
+                        ++px;
+                        continue;
+                    }
+                    int end = px;
+                    while (end < part.width && rowPlaces[end] >= layer) ++end;
+                    setBits(row, px * scale, end * scale);
+                    px = end;
+                }
+                for (int k = 0; k < scale; ++k) coded.row(row.data());
             }
-            cairo_surface_mark_dirty(mask.get());
             fill(order[static_cast<std::size_t>(layer)]);
-            cairo_pattern_t* layerMask = cairo_pattern_create_for_surface(mask.get());
-            cairo_pattern_set_filter(layerMask, CAIRO_FILTER_NEAREST);
-            cairo_mask(m_cr, layerMask);
-            cairo_pattern_destroy(layerMask);
+            paintLayer(coded, w, h);
         }
         cairo_restore(m_cr);
         box(x, y, wide, high, 0.5, 0.5);
         return high;
+    }
+    // `coded`, a layer of w x h image pixels, painted in the current colour
+    // over (0, 0, w, h). cairo embeds the coded rows as they are, an image
+    // mask read through the CCITTFaxDecode filter, so nothing is compressed
+    // twice; the surface they are attached to is one pixel, which cairo does
+    // not read where it has the coded rows.
+    void paintLayer(FaxLayer& coded, int w, int h) {
+        std::unique_ptr<cairo_surface_t, SurfaceDeleter> mask(cairo_image_surface_create(CAIRO_FORMAT_A1, 1, 1));
+        auto rows = std::make_unique<std::string>(coded.finish());
+        auto parameters = std::make_unique<std::string>(coded.parameters());
+        auto attach = [&](char const* type, std::unique_ptr<std::string>& data) {
+            cairo_status_t const status = cairo_surface_set_mime_data(
+                mask.get(), type, reinterpret_cast<unsigned char const*>(data->data()), data->size(),
+                [](void* owned) { delete static_cast<std::string*>(owned); }, data.get());
+            if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+            if (status != CAIRO_STATUS_SUCCESS)
+                throw OutputError(pl::fill(tr("cannot make the worksheet's picture: {}"), {cairo_status_to_string(status)}));
+            data.release();
+        };
+        if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
+            throw OutputError(pl::fill(tr("cannot make the worksheet's picture: {}"),
+                                       {cairo_status_to_string(cairo_surface_status(mask.get()))}));
+        cairo_surface_mark_dirty(mask.get());
+        attach(CAIRO_MIME_TYPE_CCITT_FAX, rows);
+        attach(CAIRO_MIME_TYPE_CCITT_FAX_PARAMS, parameters);
+        cairo_pattern_t* layer = cairo_pattern_create_for_surface(mask.get());
+        cairo_matrix_t toPixel;
+        cairo_matrix_init_scale(&toPixel, 1.0 / w, 1.0 / h);
+        cairo_pattern_set_matrix(layer, &toPixel);
+        cairo_pattern_set_filter(layer, CAIRO_FILTER_NEAREST);
+        cairo_mask(m_cr, layer);
+        cairo_pattern_destroy(layer);
     }
     void footer(int number, int total = kPages, std::string const& name = "рабочий лист") {
         font(9);
@@ -292,6 +455,7 @@ public:
 private:
     cairo_t* m_cr;
     double m_size = 10;
+    std::vector<std::string> m_alternatives;
 };
 
 // The full statement without its Esc prompt: heading, words and picture.
@@ -317,11 +481,12 @@ void studentPage(Sheet& s, WorksheetLesson const& lesson, PagePlace const& place
     double const qrSide = place.address.empty() ? 0 : 62;
     s.tagged("P", kPageWidth - kMargin - qrSide - 6 - s.width(kind), y, kind);
     if (!place.address.empty()) {
-        s.begin("Figure");
-        s.qrCode(kPageWidth - kMargin - qrSide, 22, qrSide, place.address);
+        s.begin("Div");
+        s.figure("QR-код адреса урока этого варианта: " + place.address,
+                 [&] { s.qrCode(kPageWidth - kMargin - qrSide, 22, qrSide, place.address); });
         s.font(6.5);
         s.tagged("Caption", kPageWidth - kMargin - qrSide, 22 + qrSide + 6, "QR: урок этого варианта");
-        s.end("Figure");
+        s.end("Div");
     }
     y += 24;
     s.font(10);
@@ -338,12 +503,13 @@ void studentPage(Sheet& s, WorksheetLesson const& lesson, PagePlace const& place
     double const top = y - 8;
     double const gx = kMargin + wide + 24;
     // The figure with its caption, beside the givens but read before them.
-    s.begin("Figure");
-    double const high = s.picture(kMargin, top, wide, lesson.statementPage, kStatementPart);
+    s.begin("Div");
+    double high = 0;
+    s.figure(lesson.statementPicture, [&] { high = s.picture(kMargin, top, wide, lesson.statementPage, kStatementPart); });
     s.font(8.5);
     s.taggedParagraph(gx, top + high - 34, kPageWidth - kMargin - gx,
                       "Рисунок: экран «ПОЛНОЕ УСЛОВИЕ», траектория снаряда — парабола.", "Caption");
-    s.end("Figure");
+    s.end("Div");
     double gy = top + 16;
     s.font(12, true);
     s.tagged("H3", gx, gy, "Дано:");
@@ -414,11 +580,11 @@ void teacherPage(Sheet& s, WorksheetLesson const& lesson) {
     s.font(12, true);
     s.tagged("H2", kMargin, y, "Математическая модель");
     y += 10;
-    s.begin("Figure");
-    y += s.picture(kMargin, y, kTextWidth, lesson.modelPage, kModelPart) + 8;
+    s.begin("Div");
+    s.figure(lesson.modelPicture, [&] { y += s.picture(kMargin, y, kTextWidth, lesson.modelPage, kModelPart) + 8; });
     s.font(8.5);
     y = s.taggedParagraph(kMargin, y + 4, kTextWidth, "Рисунок: экран «МАТЕМАТИЧЕСКАЯ МОДЕЛЬ» урока.", "Caption") + 12;
-    s.end("Figure");
+    s.end("Div");
     s.font(12, true);
     s.tagged("H2", kMargin, y, "Решение");
     y += 20;
@@ -590,6 +756,7 @@ void writeDocument(OutputFile& file, char const* title, Pages pages) {
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title);
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "projectile-replay");
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, "");
+    std::vector<std::string> alternatives;
     {
         std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
         Sheet sheet(cr.get());
@@ -597,12 +764,13 @@ void writeDocument(OutputFile& file, char const* title, Pages pages) {
         pages(sheet);
         sheet.end("Document");
         sheet.nextPage();
+        alternatives = sheet.alternatives();
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) fail(cairo_status(cr.get()));
     }
     cairo_surface_finish(surface.get());
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || !sink.error.empty() || sink.outOfMemory)
         fail(cairo_surface_status(surface.get()));
-    file.write(withLanguage(std::move(sink.bytes), "ru"));
+    file.write(withStructure(std::move(sink.bytes), "ru", alternatives));
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ struct WorksheetLesson {
     std::vector<MistakeRow> mistakes;    // the typical wrong answers of this version, slowest first
     FrameBuffer statementPage;           // the full statement, its parabola traced
     FrameBuffer modelPage;               // the mathematical model
+    // What each page shows, in words, for a reader who cannot see it.
+    std::string statementPicture;
+    std::string modelPicture;
 };
 
 // The lesson in the version the teacher chose: its words and numbers, and its

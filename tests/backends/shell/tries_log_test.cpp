@@ -1,6 +1,7 @@
 // tries_log_test.cpp -- the window's --log file on every system: what cannot
-// be a log, a file whose last line was cut, and several lessons writing one
-// file at once (tries_log_targets_test.cpp: where writes fail).
+// be a log, a file whose last line was cut, several lessons writing one
+// file at once, and the file's two forms (tries_log_targets_test.cpp: where
+// writes fail).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "classroom/tries_merge.hpp"
 #include "support/tries_log_check.hpp"
 
 namespace pl {
@@ -108,6 +110,71 @@ TEST_F(TriesLog, LessonsSharingALogNeverNumberTwoTriesAlike) {
     std::set<std::string> numbers;
     for (std::size_t i = 1; i < rows.size(); ++i) numbers.insert(rows[i].substr(0, rows[i].find(',')));
     EXPECT_EQ(numbers.size(), rows.size() - 1) << text;
+}
+
+// Two lessons at once on one new log in the spreadsheet form: one header
+// after one byte-order mark, every try a line of its own number, and the file
+// is, byte for byte, what the replay tool's --merge-tries --for-spreadsheet
+// writes of the same tries (the form a spreadsheet opens by a double-click).
+TEST_F(TriesLog, TwoLessonsOnOneSpreadsheetLogNeverNumberTwoTriesAlike) {
+    constexpr int kTries = 6;
+    std::string const log = path("class.csv");
+    std::latch ready(2);
+    std::vector<std::thread> lessons;
+    for (int i = 0; i < 2; ++i)
+        lessons.emplace_back([&] {
+            ready.arrive_and_wait();
+            WindowTries tries(log, false, true);
+            EXPECT_TRUE(tries.log().forSpreadsheet());
+            for (int t = 0; t < kTries; ++t) tries.tryMade(t % 2 == 0 ? TryReport{"020", 20, false, 0} : TryReport{"1.5", 1.5f, false, 7});
+        });
+    for (std::thread& lesson : lessons) lesson.join();
+    std::string const text = contents(log);
+    ASSERT_TRUE(text.starts_with("\xEF\xBB\xBFномер;введено;скорость;итог;")) << text;
+    EXPECT_EQ(text.find("\xEF\xBB\xBF", 1), std::string::npos) << "a second byte-order mark";
+    EXPECT_NE(text.find(";\"=\"\"020\"\"\";\"20\";"), std::string::npos) << "the typed 020 is not kept as text: " << text;
+    EXPECT_NE(text.find(";\"=\"\"1.5\"\"\";\"1,5\";"), std::string::npos) << "1.5 is not a decimal comma: " << text;
+    TriesTable const table = readTriesTable(text);
+    ASSERT_EQ(table.rows.size(), 2u * kTries);
+    for (std::size_t r = 0; r < table.rows.size(); ++r) EXPECT_EQ(table.rows[r][0], std::to_string(r + 1)) << text;
+    EXPECT_EQ(writeTriesTable(inSpreadsheetForm(mergeTriesTables({table}))), text);
+}
+
+// A log that holds tries keeps its own form whichever is asked, with one line
+// that says so; an empty one is begun in the form asked.
+TEST_F(TriesLog, AFileOfTriesKeepsItsFormAndSaysSoWhenAskedTheOther) {
+    struct Case {
+        char const* name;
+        bool beganForSpreadsheet;  // the file as another lesson began it (none: empty)
+        bool empty;
+        bool asked;
+        bool writtenForSpreadsheet;
+        bool notice;
+    };
+    Case const cases[] = {
+        {"plain asked of a plain file", false, false, false, false, false},
+        {"spreadsheet asked of a spreadsheet file", true, false, true, true, false},
+        {"spreadsheet asked of a plain file", false, false, true, false, true},
+        {"plain asked of a spreadsheet file", true, false, false, true, true},
+        {"spreadsheet asked of an empty file", false, true, true, true, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const log = path(std::string(c.name) + ".csv");
+        if (c.empty) std::ofstream{log};
+        else WindowTries(log, false, c.beganForSpreadsheet).tryMade(kHit);
+        WindowTries later(log, false, c.asked);
+        later.tryMade(kMiss);
+        EXPECT_EQ(later.log().forSpreadsheet(), c.writtenForSpreadsheet);
+        EXPECT_EQ(!later.log().formNotice().empty(), c.notice) << later.log().formNotice();
+        std::string const text = contents(log);
+        TriesTable const table = readTriesTable(text);
+        EXPECT_EQ(table.separator, c.writtenForSpreadsheet ? ';' : ',');
+        EXPECT_EQ(table.rows.size(), c.empty ? 1u : 2u);
+        // One form throughout: every line has the header's separator and none of the other's.
+        for (std::string const& row : rowsOf(text))
+            EXPECT_EQ(row.find(c.writtenForSpreadsheet ? "\",\"" : "\";\""), std::string::npos) << row;
+    }
 }
 
 }  // namespace

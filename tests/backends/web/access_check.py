@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The lesson's web page for a student who uses no mouse or does not see it,
-in headless Chromium.
+in headless Chromium, or in headless Firefox ESR.
 
-A whole try by the keyboard alone, to a hit and to a miss; Tab from the
-picture through every button of the bar and back; each panel opened and
+A whole try by the keyboard alone, to a hit (the picture projectile-replay's
+page) and to a miss; Tab from the picture through every button of the bar in
+order and back; each panel opened and
 closed by keys, with the focus inside it and back where it was; the page's
 text region equal, screen by screen (the two explanation pages with their
 hand-drawn symbols too), to the text projectile-replay reports for the same
@@ -12,7 +13,7 @@ and axe-core's WCAG 2.2 A and AA rules on the title, the menu, the speed
 entry, a hit and each panel at 1280x800, 1024x768 and 390x844: no
 violations. With PL_SCREENSHOTS=DIR it leaves what it saw there.
 
-usage: access_check.py PAGE.html PROJECTILE_REPLAY AXE.min.js
+usage: access_check.py PAGE.html PROJECTILE_REPLAY AXE.min.js [chromium|firefox]
 """
 
 import os
@@ -21,8 +22,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_check import Lesson  # noqa: E402
-from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from browser_check import FirefoxLesson, Lesson  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 SIZES = [(1280, 800), (1024, 768), (390, 844)]
@@ -30,8 +30,8 @@ RULES = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22a', 'wcag22aa']
 
 
 class Access:
-    def __init__(self, lesson, replay, axe, work):
-        self.lesson, self.replay, self.work = lesson, replay, work
+    def __init__(self, lesson, replay, axe, work, browser):
+        self.lesson, self.replay, self.work, self.browser = lesson, replay, work, browser
         with open(axe, encoding='utf-8') as f:
             self.axe = f.read()
         self.shots = os.environ.get('PL_SCREENSHOTS')
@@ -44,16 +44,22 @@ class Access:
         return self.js("var a = document.activeElement; return !a ? '' : a === document.body ? 'body' : "
                        "(a.id || a.textContent || a.tagName)")
 
-    def press(self, key):
-        ActionChains(self.lesson.driver).send_keys(key).perform()
+    def press(self, key, held=None):
+        self.lesson.send_key(key, held)
 
     def shown(self, element):
         return self.js("var e = document.getElementById('%s'); return !!e && !e.hidden" % element)
 
+    def dialog(self, element):
+        """Whether the element is a dialog with a name, as a screen reader announces it."""
+        return self.js("var e = document.getElementById('%s'), by = e.getAttribute('aria-labelledby');"
+                       "return e.getAttribute('role') === 'dialog' && !!(e.getAttribute('aria-label') ||"
+                       " (by && document.getElementById(by) && document.getElementById(by).textContent.trim()))" % element)
+
     def screenshot(self, name):
         if self.shots:
             os.makedirs(self.shots, exist_ok=True)
-            self.lesson.driver.save_screenshot(os.path.join(self.shots, name + '.png'))
+            self.lesson.save_screenshot(os.path.join(self.shots, self.browser + '-' + name + '.png'))
 
     def text_matches(self, screen):
         """The page's text region against projectile-replay's --text for the keys typed."""
@@ -83,23 +89,22 @@ class Access:
     def check_axe(self, state):
         """axe-core's WCAG 2.2 A and AA rules at each size; the window is left at the first."""
         for width, height in SIZES:
-            self.lesson.driver.set_window_size(width, height)
+            self.lesson.set_size(width, height)
             self.js('window.dispatchEvent(new Event("resize"))')
             if 'axe' not in self.js('return Object.keys(window)'):
                 self.js(self.axe)
-            result = self.lesson.driver.execute_async_script(
-                'var done = arguments[arguments.length - 1];'
+            result = self.lesson.js_promise(
                 'axe.run(document, {runOnly: {type: "tag", values: %r}}).then(function (r) {'
-                '  done(r.violations.map(function (v) { return v.id + ": " + v.help + " (" +'
-                '    v.nodes.map(function (n) { return n.target.join(" "); }).slice(0, 4).join(", ") + ")"; }));'
-                '}, function (e) { done(["axe failed: " + e]); });' % RULES)
+                '  return r.violations.map(function (v) { return v.id + ": " + v.help + " (" +'
+                '    v.nodes.map(function (n) { return n.target.join(" "); }).slice(0, 4).join(", ") + ")"; });'
+                '}, function (e) { return ["axe failed: " + e]; })' % RULES)
             name = '%s at %dx%d' % (state, width, height)
             self.violations[name] = result
             self.lesson.check(not result, 'axe-core, WCAG 2.2 A and AA: %s: %s'
                               % (name, 'no violations' if not result else '; '.join(result)))
             if width == 390:
                 self.screenshot(state.replace(' ', '-') + '-phone')
-        self.lesson.driver.set_window_size(*SIZES[0])
+        self.lesson.set_size(*SIZES[0])
         self.js('window.dispatchEvent(new Event("resize"))')
 
 
@@ -115,37 +120,44 @@ def run(a):
     a.announced('МЕНЮ. * ПОЛНОЕ УСЛОВИЕ', 'the menu and its marked item')
     a.check_axe('the menu')
 
-    # Tab from the picture goes through every button of the bar, in order, and Esc comes back.
+    # Tab from the picture goes through every button of the bar in order, and
+    # on past the page's end (into the browser's own bar) back to the picture.
     buttons = a.js("return Array.from(document.querySelectorAll('#controls button')).filter(function (b) {"
                    " return !b.hidden && !b.disabled && b.offsetParent !== null; }).map(function (b) { return b.id || b.textContent; })")
     reached = []
-    for _ in range(len(buttons) + 2):
+    while len(reached) < len(buttons) + 3 and reached[-1:] != ['screen']:
         a.press(Keys.TAB)
         reached.append(a.focused())
-    ids = a.js("return Array.from(document.querySelectorAll('#controls button')).filter(function (b) {"
-               " return !b.hidden && !b.disabled && b.offsetParent !== null; }).map(function (b) { return b.id || b.textContent; })")
-    lesson.check(all(b in reached for b in ids if b), 'Tab reaches every button of the bar: %s' % ' '.join(reached))
-    a.screenshot('focus-ring')
+    in_page = [r for r in reached if r != 'body']
+    lesson.check(in_page == buttons + ['screen'], 'Tab goes through every button of the bar in order and back to the '
+                 'picture: %s%s' % (' '.join(reached), '' if in_page == buttons + ['screen'] else ', not %s' % buttons))
+    lesson.page_focus()
+    a.press(Keys.TAB)
+    a.press(Keys.TAB, held=Keys.SHIFT)
+    lesson.check(a.focused() == 'screen', 'Shift+Tab from the first button goes back to the picture (%s)' % a.focused())
+    a.press(Keys.TAB)
     a.press(Keys.ESCAPE)
     lesson.check(a.focused() == 'screen', 'Esc on a button gives the keyboard back to the picture (%s)' % a.focused())
 
     # The help panel by keys: Tab to "?", Enter; the focus inside; Esc closes it and goes back to "?".
-    for _ in range(len(buttons) + 2):
+    for _ in range(len(buttons)):
         a.press(Keys.TAB)
         if a.focused() == 'help-button':
             break
+    a.screenshot('focus-ring')
     a.press(Keys.ENTER)
     lesson.wait_until(lambda: a.shown('help'), 'the help panel', timeout=5)
     inside = a.js("return document.getElementById('help').contains(document.activeElement)")
-    lesson.check(inside, 'the help panel opened by Enter takes the focus (%s)' % a.focused())
+    lesson.check(inside and a.dialog('help'), 'the help panel opened by Enter is a dialog and takes the focus (%s)'
+                 % a.focused())
     a.screenshot('help-by-keys')
     a.check_axe('the help panel')
-    lesson.driver.set_window_size(320, 640)  # 1280 px at 400 %
+    lesson.set_size(320, 640)  # 1280 px at 400 %
     a.js('window.dispatchEvent(new Event("resize"))')
     wide = a.js("return document.getElementById('help').scrollWidth <= document.documentElement.clientWidth")
     lesson.check(wide, 'the help panel fits 320 px without scrolling sideways')
     a.screenshot('help-400-percent')
-    lesson.driver.set_window_size(*SIZES[0])
+    lesson.set_size(*SIZES[0])
     a.press(Keys.ESCAPE)
     lesson.wait_until(lambda: not a.shown('help'), 'the help panel to close', timeout=5)
     lesson.check(a.focused() == 'help-button', 'Esc closes the panel and the focus goes back to "?" (%s)' % a.focused())
@@ -158,6 +170,7 @@ def run(a):
     a.announced('Введите скорость (м/с): 20', 'the typed speed')
     a.check_axe('the speed entry')
     lesson.type('0', 'enter')
+    lesson.compare('hit-by-keys')
     a.text_matches('a hit at 200 m/s')
     a.announced('УPA ПОПАЛ!!!', 'the hit')
     a.check_axe('a hit')
@@ -165,8 +178,8 @@ def run(a):
     # The record of tries by F4 from the picture: a dialog with the focus, closed by Esc.
     a.press(Keys.F4)
     lesson.wait_until(lambda: a.shown('tries'), 'the record of tries', timeout=5)
-    lesson.check(a.js("return document.getElementById('tries').contains(document.activeElement)"),
-                 'the record of tries opened by F4 takes the focus (%s)' % a.focused())
+    lesson.check(a.js("return document.getElementById('tries').contains(document.activeElement)") and a.dialog('tries'),
+                 'the record of tries opened by F4 is a dialog and takes the focus (%s)' % a.focused())
     a.check_axe('the record of tries')
     a.press(Keys.ESCAPE)
     lesson.wait_until(lambda: not a.shown('tries'), 'the record of tries to close', timeout=5)
@@ -202,11 +215,12 @@ def run(a):
 
 def main():
     page, replay, axe = sys.argv[1], sys.argv[2], sys.argv[3]
+    browser = sys.argv[4] if len(sys.argv) > 4 else 'chromium'
     with tempfile.TemporaryDirectory() as work:
-        lesson = Lesson(page, replay, work)
+        lesson = (FirefoxLesson if browser == 'firefox' else Lesson)(page, replay, work)
         try:
-            lesson.driver.set_window_size(*SIZES[0])
-            access = Access(lesson, replay, axe, work)
+            lesson.set_size(*SIZES[0])
+            access = Access(lesson, replay, axe, work, browser)
             try:
                 run(access)
             except AssertionError as error:
@@ -216,7 +230,7 @@ def main():
         if lesson.failures:
             print('%d check(s) failed' % lesson.failures)
             return 1
-        print('the page is usable by the keyboard alone and tells a screen reader what it shows')
+        print('in %s the page is usable by the keyboard alone and tells a screen reader what it shows' % browser)
         return 0
 
 

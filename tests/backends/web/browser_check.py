@@ -36,6 +36,9 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import waiting  # noqa: E402
+
 WIDTH, HEIGHT = 640, 480
 KEYS = {'space': Keys.SPACE, 'enter': Keys.ENTER, 'esc': Keys.ESCAPE, 'up': Keys.ARROW_UP, 'down': Keys.ARROW_DOWN,
         'left': Keys.ARROW_LEFT, 'right': Keys.ARROW_RIGHT}
@@ -138,27 +141,45 @@ class Lesson:
         return self.driver.execute_script(script)
 
     def settled_count(self):
-        return self.js('return lessonPage.test.settledLog.length')
+        return waiting.settled_count(self.js)
 
     def wait_until(self, condition, what, timeout=90):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if condition():
-                return
-            time.sleep(0.05)
-        raise AssertionError('timed out waiting for ' + what)
+        return waiting.wait_until(condition, what, timeout)
 
     def wait_settled(self, after):
         """Until the lesson has come to rest more often than `after` times and waits for a key."""
-        self.wait_until(lambda: self.settled_count() > after and self.js('return lessonPage.test.settled()'),
-                        'the lesson to wait for a key after %s' % ' '.join(self.typed))
+        waiting.wait_settled(self.js, after, 'the lesson to wait for a key after %s' % ' '.join(self.typed))
 
     def type(self, *keys):
         for key in keys:
             before = self.settled_count()
-            ActionChains(self.driver).send_keys(KEYS.get(key, key)).perform()
+            self.send_key(KEYS.get(key, key))
             self.typed.append(key)
             self.wait_settled(before)
+
+    def send_key(self, key, held=None):
+        """One key pressed where the focus is: a character, or one of selenium's Keys; with `held`
+        (Keys.SHIFT, say) held down around it."""
+        if held:
+            ActionChains(self.driver).key_down(held).send_keys(key).key_up(held).perform()
+        else:
+            ActionChains(self.driver).send_keys(key).perform()
+
+    def set_size(self, width, height):
+        self.driver.set_window_size(width, height)
+
+    def save_screenshot(self, path):
+        self.driver.save_screenshot(path)
+
+    def page_focus(self):
+        """The page has the browser window's focus again, where Tab took it into the browser's own bar."""
+
+    def js_promise(self, expression):
+        """The value of a script's expression that may be a promise, once it is settled."""
+        return self.driver.execute_async_script(
+            'var done = arguments[arguments.length - 1];'
+            'Promise.resolve().then(function () { return %s; }).then(done, function (e) { done("failed: " + e); });'
+            % expression)
 
     def processor(self):
         return ProcessorUse(self.service.process.pid)
@@ -187,6 +208,40 @@ class Lesson:
 
     def close(self):
         self.driver.quit()
+
+
+class FirefoxLesson(Lesson):
+    """The same lesson in headless Firefox ESR, through its own remote protocol (firefox_bidi)."""
+
+    def __init__(self, page, replay, work):
+        from firefox_bidi import Firefox
+        self.replay, self.work, self.typed, self.failures, self.replay_options = replay, work, [], 0, []
+        self.browser = Firefox()
+        self.address = 'file://' + os.path.abspath(page)
+        self.browser.get(self.address)
+        self.wait_until(lambda: self.js('return !!(window.lessonPage && lessonPage.test.ready && lessonPage.test.ready())'),
+                        'the lesson in Firefox')
+
+    def js(self, script):
+        return self.browser.js(script)
+
+    def send_key(self, key, held=None):
+        self.browser.press(key, held)
+
+    def set_size(self, width, height):
+        self.browser.set_size(width, height)
+
+    def save_screenshot(self, path):
+        self.browser.screenshot(path)
+
+    def page_focus(self):
+        self.browser.refocus()
+
+    def js_promise(self, expression):
+        return self.browser.js('return %s;' % expression, wait=True)
+
+    def close(self):
+        self.browser.close()
 
 
 def hide_tab(lesson, seconds):
@@ -493,7 +548,7 @@ def versions(page, replay, work):
     try:
         bad.wait_settled(0)
         message = bad.js("var m = document.getElementById('lesson-error'); return m.hidden ? '' : m.textContent")
-        bad.check("variant: нужно целое число от 1 до 16, а не '99'" in message,
+        bad.check("variant: нужно целое число от 1 до 16, а не «99»" in message,
                   'a bad address is told in the page: ' + message)
         bad.type('space', 'enter')
         bad.compare('bad_address_runs_the_lesson_as_written')

@@ -115,8 +115,10 @@ def tries_and_next_try(lesson, shots):
                  'in the speed entry the "Ещё попытка" button is off')
     lesson.js("lessonPage.test.toggleKeys()")  # the on-screen keys, as after a first tap
     lesson.type('.', '.', '5', 'enter')
-    lesson.check(lesson.js("var k = document.querySelector('#keys [data-key=\"100\"]');"
-                           "return !!k && !k.disabled && k.textContent === 'Ещё попытка'"),
+    # Its number is the classroom's own key's, as the program says it.
+    lesson.check(lesson.js("var n = lessonPage.program.numbers;"
+                           "var k = document.querySelector('#keys [data-key=\"' + n.nextTryKey + '\"]');"
+                           "return !!k && !k.disabled && k.textContent === 'Ещё попытка' && n.nextTryKey === n.screenKeys['next-try']"),
                  'at the try\'s end the on-screen keys hold "Ещё попытка"')
     lesson.js("lessonPage.test.toggleKeys()")
     lesson.js("document.getElementById('nexttry').click()")

@@ -21,6 +21,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import waiting  # noqa: E402
+
 SCREEN_W, SCREEN_H = 1280, 1120  # room under the picture at twice its size for the controls
 CONTROLS = 0x111111   # the controls bar's background
 BUTTON = 0x333333     # a button's
@@ -111,9 +114,9 @@ class Lesson:
     def shows(self, keys, name, timeout=60):
         """Until the screen's picture, read at twice the page's size, is projectile-replay's page."""
         expected = replay_rgb(self.replay, keys, self.work)
-        deadline = time.monotonic() + timeout
-        differing, top = None, None
-        while time.monotonic() < deadline:
+        last = {'differing': None, 'top': None}
+
+        def same():
             shot = self.screen.shot()
             stage = controls_top(shot) if shot else None
             # The picture stands in the stage above the bar; in full screen the
@@ -122,13 +125,16 @@ class Lesson:
                 ([(SCREEN_H - 960) // 2] if shot else [])
             for top in tops:
                 seen = picture_at_twice(shot, top)
-                differing = sum(1 for i in range(0, len(seen), 3)
-                                if seen[i:i + 3] != expected[i:i + 3] and not in_badge(i // 3))
-                if differing == 0:
-                    break
-            if differing == 0:
-                break
-            time.sleep(0.3)
+                last['differing'], last['top'] = sum(1 for i in range(0, len(seen), 3)
+                                                     if seen[i:i + 3] != expected[i:i + 3] and not in_badge(i // 3)), top
+                if last['differing'] == 0:
+                    return True
+            return False
+        try:
+            waiting.wait_until(same, name, timeout)
+        except AssertionError:
+            pass
+        differing, top = last['differing'], last['top']
         self.check(differing == 0, '%s: the picture at twice its size is projectile-replay\'s page for "%s"%s'
                    % (name, keys, '' if differing == 0 else ' (%s pixels differ; top %s)' % (differing, top)))
         self.save(name)
@@ -199,9 +205,10 @@ def run(lesson, page):
             break
     lesson.check(button is not None, 'the full-screen button stands at the left of the controls')
     lesson.click(*button)
-    deadline = time.monotonic() + 20
-    while time.monotonic() < deadline and not lesson.full_screen(button):
-        time.sleep(0.3)
+    try:
+        waiting.wait_until(lambda: lesson.full_screen(button), 'full screen', 20)
+    except AssertionError:
+        pass
     lesson.check(lesson.full_screen(button), 'the page\'s button puts it in full screen')
     # A tap on the picture ends the screen (as Esc, which here would leave full screen).
     lesson.click(640, 400)

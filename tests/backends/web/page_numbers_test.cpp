@@ -23,9 +23,9 @@ TEST(PageNumbers, NameEveryScreenKeyAndCommandByItsNumber) {
         if (info.name.empty()) continue;
         EXPECT_NE(numbers.find(entry(info.name, static_cast<int>(info.command))), std::string::npos) << info.name;
     }
-    EXPECT_NE(numbers.find(entry("nextTryKey", kNextTryScreenKey)), std::string::npos);
+    // "Ещё попытка" is the classroom's own key, the one tapScreenKey takes as the teacher's command.
+    EXPECT_NE(numbers.find(entry("nextTryKey", static_cast<int>(ScreenKey::nextTry))), std::string::npos);
     EXPECT_NE(numbers.find(entry("least", kScreenKeyLeast)), std::string::npos);
-    EXPECT_GE(kNextTryScreenKey, kScreenKeyCount);  // past the lesson's keys
 }
 
 TEST(PageNumbers, ThePadIsTheLargestWait) {

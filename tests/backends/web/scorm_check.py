@@ -35,7 +35,6 @@ import shutil
 import subprocess
 import sys
 import threading
-import time
 import xml.etree.ElementTree as ET
 import zipfile
 from urllib.parse import quote
@@ -44,6 +43,9 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import waiting  # noqa: E402
 
 KEYS = {'space': Keys.SPACE, 'enter': Keys.ENTER, 'esc': Keys.ESCAPE, 'down': Keys.ARROW_DOWN}
 CP = '{http://www.imsproject.org/xsd/imscp_rootv1p1p2}'
@@ -159,12 +161,7 @@ def js(script):
 
 
 def wait_until(condition, what, timeout=60):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.05)
-    raise AssertionError('timed out waiting for ' + what)
+    return waiting.wait_until(condition, what, timeout)
 
 
 def open_lesson(launch, student_id='ivanov-7', name='Иванов, Иван', suspend=''):
@@ -179,14 +176,14 @@ def open_lesson(launch, student_id='ivanov-7', name='Иванов, Иван', su
 
 
 def settled_count():
-    return js('return lessonPage.test.settledLog.length')
+    return waiting.settled_count(js)
 
 
 def type_keys(*keys):
     for key in keys:
         before = settled_count()
         ActionChains(driver).send_keys(KEYS.get(key, key)).perform()
-        wait_until(lambda: settled_count() > before and js('return lessonPage.test.settled()'), 'the lesson after ' + key)
+        waiting.wait_settled(js, before, 'the lesson after ' + key, 60)
 
 
 def host(script):
@@ -300,7 +297,7 @@ def as_a_file():
     for key in (Keys.ARROW_DOWN, Keys.ENTER, '1', '5', '0', Keys.ENTER):
         before = settled_count()
         ActionChains(driver).send_keys(key).perform()
-        wait_until(lambda: settled_count() > before and js('return lessonPage.test.settled()'), 'the lesson')
+        waiting.wait_settled(js, before, 'the lesson', 60)
     own = list(csv.reader(io.StringIO(js('return lessonPage.test.csv()'))))[1:]
     # The lab's files are of the page's own day (its try's date), so that time alone orders them.
     day = own[0][8]

@@ -24,6 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_check import read_indexed_png, WIDTH, HEIGHT  # noqa: E402
+import waiting  # noqa: E402
 
 from selenium import webdriver  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402
@@ -59,19 +60,13 @@ class TouchLesson:
         return self.driver.execute_script(script)
 
     def wait_until(self, condition, what, timeout=120):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if condition():
-                return
-            time.sleep(0.05)
-        raise AssertionError('timed out waiting for ' + what)
+        return waiting.wait_until(condition, what, timeout)
 
     def settled(self):
-        return self.js('return lessonPage.test.settledLog.length')
+        return waiting.settled_count(self.js)
 
     def wait_settled(self, after):
-        self.wait_until(lambda: self.settled() > after and self.js('return lessonPage.test.settled()'),
-                        'the lesson to wait after ' + ' '.join(self.taps))
+        waiting.wait_settled(self.js, after, 'the lesson to wait after ' + ' '.join(self.taps), 120)
 
     def touch(self, x, y):
         """A finger down and up at (x, y) CSS px."""

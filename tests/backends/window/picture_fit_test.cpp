@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "platform/machine.hpp"
+#include "backends/window/picture.hpp"
 #include "backends/window/picture_fit.hpp"
 
 namespace pl::sdl {
@@ -146,32 +148,76 @@ TEST(PictureFit, RunsCloseTogetherAreMerged) {
 // The readouts take the bar left of the picture where it holds 36 cells and
 // 10 lines, else the bar above it, else a strip at the bottom edge; never
 // the picture where a bar has room.
-TEST(PictureFit, TheReadoutsStandInTheLeftBarTheTopBarOrAStripAtTheBottom) {
+// The readouts take a bar beside or above the picture where one holds them,
+// else a strip over the picture's bottom edge; wherever the on-screen keys
+// stand (a bar beside the picture, one below it, a strip over its bottom
+// edge) the readouts and the badge stand clear of them.
+TEST(PictureFit, TheReadoutsStandInTheLeftBarTheTopBarOrAStripClearOfTheKeys) {
+    BadgeImage const badge = drawBadge(U"КОНТРОЛЬНАЯ  без звука");
     struct Case {
         int width, height;
+        std::optional<WaitHint> keys;  // the keys shown for this wait, if any
         bool strip;
         int x, y, factor;
     };
-    // A box is 8x16 cells inside 4 pixels of paper, each pixel `factor` wide.
-    for (Case const c : {// bars of 560 beside a 1440x1080 picture: (560 - 8) / 8 = 69 cells at 1, 34 at 2
-                         Case{2560, 1080, false, 0, 0, 1},
-                         // bars of 240, (240 - 8) / 8 = 29 cells: a strip, 119 cells at 2, 10 lines high
-                         Case{1920, 1080, true, 0, 1080 - 2 * 168, 2},
-                         // a bar of 256 above the picture: 7 lines at 2, 15 at 1
-                         Case{1024, 1280, false, 0, 0, 1},
-                         Case{1024, 768, true, 0, 768 - 168, 1}, Case{640, 480, true, 0, 480 - 168, 1}}) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    WaitHint const menu = WaitHint::menu(1), entry = WaitHint::speedEntry(0);
+    // A box is 8x16 cells inside 4 pixels of paper, each pixel `factor` wide: 10 lines are 168 high.
+    Case const cases[] = {
+        // bars of 560 beside a 1440x1080 picture: (560 - 8) / 8 = 69 cells at 1, 34 at 2
+        {2560, 1080, std::nullopt, false, 0, 0, 1},
+        {2560, 1080, entry, false, 0, 0, 1},
+        // bars of 240, (240 - 8) / 8 = 29 cells: a strip the picture's width, 89 cells at 2, clear of the keys' bar
+        {1920, 1080, std::nullopt, true, 240, 1080 - 2 * 168, 2},
+        {1920, 1080, menu, true, 240, 1080 - 2 * 168, 2},
+        {1000, 480, entry, true, 180, 480 - 168, 1},
+        // a bar of 256 above the picture: 7 lines at 2, 15 at 1
+        {1024, 1280, std::nullopt, false, 0, 0, 1},
+        {1024, 1280, entry, false, 0, 0, 1},
+        // bars of 160 above and below: the keys below, the readouts over the picture's bottom edge
+        {640, 800, menu, true, 0, 640 - 168, 1},
+        // no bar: the keys' strip at the bottom, the readouts on top of it
+        {1024, 768, std::nullopt, true, 0, 768 - 168, 1},
+        {1024, 768, menu, true, 0, 768 - 72 - 168, 1},
+        {640, 480, std::nullopt, true, 0, 480 - 168, 1},
+        {640, 480, menu, true, 0, 480 - 72 - 168, 1},    // one row of keys
+        {640, 480, entry, true, 0, 480 - 136 - 168, 1},  // the pad's two
+        // full screen at 1280x1024: bars of 32 hold neither; 79 cells at 2
+        {1280, 1024, std::nullopt, true, 0, 992 - 2 * 168, 2},
+        {1280, 1024, menu, true, 0, 992 - 72 - 2 * 168, 2},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.keys ? " with keys" : ""));
         PictureFit const fit = fitPicture(c.width, c.height, ScaleMode::fill);
-        ReadoutsRoom const room = readoutsRoom(c.width, c.height, fit);
+        std::optional<KeysRoom> keys;
+        if (c.keys) {
+            KeyOffer const offer = withWindowKeys(offerFor(*c.keys), *c.keys, {ScreenKey::tries, ScreenKey::readouts});
+            keys = layoutKeys(c.width, c.height, fit, offer, 1, true).room;
+        }
+        ReadoutsRoom const room = readoutsRoom(c.width, c.height, fit, keys);
         EXPECT_EQ(room.strip, c.strip);
         EXPECT_EQ(room.x, c.x);
         EXPECT_EQ(room.y, c.y);
         EXPECT_EQ(room.factor, c.factor);
-        EXPECT_GE(room.columns(), kReadoutsColumns);
+        EXPECT_GE(room.columns(), room.strip ? kReadoutsStripColumns : kReadoutsColumns);
         EXPECT_GE(room.rows(), kReadoutsRows);
+        EXPECT_TRUE(room.x >= 0 && room.y >= 0 && room.x + room.width <= c.width && room.y + room.height <= c.height);
+        // The badge at the output's top right corner, or the picture's where the keys stand in the first.
+        std::vector<PlacedImage> const placed = placeOverlays(c.width, c.height, fit, {}, badge, keys);
+        ASSERT_EQ(placed.size(), 1u);
+        KeysRoom const badgeBox{placed[0].x, placed[0].y, badge.width * placed[0].scale, badge.height * placed[0].scale};
+        EXPECT_TRUE(badgeBox.x >= 0 && badgeBox.y >= 0 && badgeBox.x + badgeBox.width <= c.width);
+        EXPECT_TRUE(badgeBox.x + badgeBox.width == c.width - 4 * placed[0].scale ||
+                    badgeBox.x + badgeBox.width == fit.x + fit.width - 4 * placed[0].scale);
+        if (keys) {
+            EXPECT_FALSE(keys->overlaps({room.x, room.y, room.width, room.height})) << "the readouts over the keys";
+            EXPECT_FALSE(keys->overlaps(badgeBox)) << "the badge under the keys";
+        }
         if (!room.strip) {  // wholly off the picture
             bool const beside = room.x + room.width <= fit.x, above = room.y + room.height <= fit.y;
             EXPECT_TRUE(beside || above);
+        } else {  // over the picture alone
+            EXPECT_TRUE(room.x >= fit.x && room.x + room.width <= fit.x + fit.width && room.y >= fit.y &&
+                        room.y + room.height <= fit.y + fit.height);
         }
     }
 }

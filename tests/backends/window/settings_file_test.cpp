@@ -41,8 +41,9 @@ TEST(SettingsFile, ASettingALineAndEveryOtherLineNamed) {
 
 TEST(SettingsFile, TheUsersOverTheMachinesAndTheCommandLineOverBoth) {
     testing::TempFolder dir("pl-settings-");
-    std::ofstream(dir.path("machine.conf")) << "story = neutral\nmodel = corrected\nlab = yes\nmute = yes\ntest-mode = yes\n";
-    std::ofstream(dir.path("user.conf")) << "lab = no\nfullscreen = yes\n";
+    std::ofstream(dir.path("machine.conf")) << "story = neutral\nmodel = corrected\nlab = yes\nmute = yes\ntest-mode = yes\n"
+                                               "log-for-spreadsheet = yes\nask-name = always\n";
+    std::ofstream(dir.path("user.conf")) << "lab = no\nfullscreen = yes\nask-name = never\n";
     std::vector<std::string> const paths = {dir.path("machine.conf"), dir.path("missing.conf"), dir.path("user.conf")};
     std::vector<std::string> warnings;
     shell::LessonOptions const o = shell::withSettingsFiles(paths, {"--story", "lesson", "--variant", "3"}, warnings);
@@ -55,6 +56,10 @@ TEST(SettingsFile, TheUsersOverTheMachinesAndTheCommandLineOverBoth) {
     EXPECT_TRUE(o.fullScreen);
     EXPECT_TRUE(o.muted);
     EXPECT_EQ(o.lesson.variant, 3);
+    EXPECT_TRUE(o.logForSpreadsheet);                                         // the machine's
+    EXPECT_EQ(o.askName, shell::LessonOptions::AskName::never);               // the user's
+    EXPECT_EQ(shell::withSettingsFiles(paths, {"--ask-name", "class"}, warnings).askName,
+              shell::LessonOptions::AskName::withClass);                      // the command line's
     // Without any file the lesson is as written.
     EXPECT_TRUE(shell::withSettingsFiles({dir.path("none.conf")}, {}, warnings).lesson.isDefault());
     // A value the lesson refuses leaves the files out, with its line.

@@ -33,6 +33,9 @@ TEST(TeacherState, TitleAndBadgeNameEveryStateAndNothingAtNormalPace) {
          U"вариант 16  ПАУЗА  без звука"},
         // A test is told until the teacher ends it, first of all.
         {{.variant = 3, .test = true}, "Полёт снаряда — контрольная, вариант 3", U"КОНТРОЛЬНАЯ  вариант 3"},
+        // Cleared tries that can come back are the badge's alone, and a question to clear goes first.
+        {{.restorable = true}, "Полёт снаряда", U"Ctrl+Z: вернуть очищенные попытки"},
+        {{.clearAsked = true, .restorable = true}, "Полёт снаряда", U"Shift+F4 ещё раз: очистить попытки"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.title);
@@ -128,6 +131,33 @@ TEST(LessonOptions, TheLessonsVersions) {
         }
     }
     EXPECT_EQ(parseLessonOptions({"--variant", "99", "--help"}).error, "");
+}
+
+// "Ещё попытка" asks the next student's name when the teacher names the tries
+// (a class or a student given), or always, or never, as --ask-name says.
+TEST(LessonOptions, WhenTheNextTryAsksTheName) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool asks;
+        std::string error;
+    };
+    Case const cases[] = {
+        {{}, false, ""},
+        {{"--class", "9А"}, true, ""},
+        {{"--student", "Аня"}, true, ""},
+        {{"--ask-name", "always"}, true, ""},
+        {{"--ask-name=never", "--class", "9А"}, false, ""},
+        {{"--ask-name", "class"}, false, ""},
+        {{"--ask-name", "sometimes"}, false, "--ask-name takes always, class or never, not 'sometimes' (see --help)"},
+        {{"--ask-name"}, false, "--ask-name needs a value (see --help)"},
+    };
+    for (Case const& c : cases) {
+        LessonOptions const o = parseLessonOptions(c.arguments);
+        std::string const first = c.arguments.empty() ? "" : c.arguments.front();
+        EXPECT_EQ(o.error, c.error) << first;
+        EXPECT_EQ(o.asksName(), c.error.empty() && c.asks) << first;
+    }
+    EXPECT_TRUE(parseLessonOptions({"--log", "x.csv", "--log-for-spreadsheet"}).logForSpreadsheet);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "platform/font.hpp"
 #include "platform/cp866.hpp"
 #include "platform/platform.hpp"
+#include "classroom/tries_merge.hpp"
 #include "support/lesson_process.hpp"
 #include "support/window_picture.hpp"
 #include "support/x_server.hpp"
@@ -707,6 +708,85 @@ TEST(LessonUnderXvfb, TheReadoutsInMetresComeWithF3AndTellAMissAt150) {
     EXPECT_TRUE(differsOnlyIn(shot, missPage, 0, 300, 640, 480)) << "the readouts stand at the bottom edge alone";
     lesson.keys("F3");
     EXPECT_TRUE(exactly(lesson.shotWhen("window", exactly))) << "F3 again did not take the readouts away";
+}
+
+// With a class given, "Ещё попытка" (F2) asks the next student's name in an
+// entry over the picture, filled with the name so far: a name typed in
+// Cyrillic names the tries after it in the log (here in the spreadsheet
+// form), a name too long is refused in the entry with one line, and Esc
+// keeps the name before. The entry keeps the lesson's keys while it stands,
+// and the speed typed after it reaches the lesson.
+TEST(LessonUnderXvfb, TheNextTryAsksTheNextStudentsNameAndTheLogNamesHisTries) {
+    Xvfb xvfb;
+    REQUIRE_XVFB(xvfb);
+    std::string const log = "/tmp/pl-names-log-" + std::to_string(getpid()) + ".csv";
+    std::remove(log.c_str());
+    LessonOnScreen lesson(xvfb, {"--log", log, "--log-for-spreadsheet", "--class", "9А", "--student", "Аня"});
+    ASSERT_FALSE(lesson.window().empty()) << lesson.said();
+    std::string const display = "DISPLAY=" + xvfb.display() + " timeout 20 xdotool ";
+    // The entry's lines as the window shows them ("" in `expected`: any line), or
+    // what it shows instead.
+    auto const entry = [&](std::vector<std::string> const& expected) {
+        auto const reads = [&](Shot const& s) {
+            std::vector<std::string> const got = boxText(s, 120);  // below the badge
+            if (got.size() != expected.size()) return false;
+            for (std::size_t i = 0; i < got.size(); ++i)
+                if (!expected[i].empty() && got[i] != expected[i]) return false;
+            return true;
+        };
+        Shot const shot = lesson.shotWhen("window", reads);
+        std::string got;
+        for (std::string const& line : boxText(shot, 120)) got += line + "|";
+        return reads(shot) ? std::string() : got;
+    };
+    // The page exactly as the replay tool draws it after `keys` (at a try's end,
+    // its prompt standing), under the badge of the pace in the top right corner.
+    auto const shows = [&](std::string const& keys) {
+        std::string const page = rgbOf(replayPage(keys));
+        auto const good = [&](Shot const& s) { return differsOnlyIn(s, page, 440, 0, 640, 40); };
+        return good(lesson.shotWhen("window", good));
+    };
+    // The keys' line ("Enter: дальше   Esc: прежнее имя") has Latin letters that read as Cyrillic.
+    std::string const asks = "Ещё попытка. Имя ученика:", typing = "";
+    std::string text;
+    auto const tries = [&](int n) {
+        lesson.report().until([&] { return lines(text = readFile(log)) >= n + 1; }, 60);
+        return lines(text) == n + 1;
+    };
+    lesson.keys("F8 F8 F8 space Down Return 2 0 0 Return");
+    ASSERT_TRUE(tries(1)) << text << lesson.said();
+    std::string const first = "space down enter 2 0 0 enter";
+    ASSERT_TRUE(shows(first));
+    lesson.keys("F2");
+    EXPECT_EQ(entry({asks, "Аня_", typing}), "") << "the entry with the name so far";
+    lesson.keys("BackSpace BackSpace BackSpace");
+    run(display + "type --delay 50 'Борис Ли'");
+    // A digit and Home are the entry's while it stands, not the lesson's.
+    lesson.keys("2 Home");
+    EXPECT_EQ(entry({asks, "Борис Ли2_", typing}), "");
+    lesson.keys("BackSpace Return");
+    EXPECT_TRUE(shows(first + " esc down enter")) << "Enter did not bring the speed entry alone";
+    lesson.keys("1 6 5 Return");
+    ASSERT_TRUE(tries(2)) << text << lesson.said();
+    ASSERT_TRUE(shows(first + " esc down enter 1 6 5 enter"));
+    lesson.keys("F2");
+    run(display + "type --delay 20 " + std::string(33, 'a'));
+    lesson.keys("Return");
+    EXPECT_EQ(entry({asks, "", "Не больше 40 знаков: сократите имя"}), "") << "a name of 41 characters";
+    lesson.keys("Escape 1 period 5 Return");
+    ASSERT_TRUE(tries(3)) << text << lesson.said();
+    kill(lesson.pid(), SIGTERM);
+    EXPECT_EQ(lesson.endsWith(), 0);
+    std::remove(log.c_str());
+    TriesTable const table = readTriesTable(text);
+    ASSERT_EQ(table.rows.size(), 3u) << text;
+    EXPECT_EQ(table.separator, ';');
+    std::size_t const name = static_cast<std::size_t>(
+        std::find(table.columns.begin(), table.columns.end(), "имя") - table.columns.begin());
+    ASSERT_LT(name, table.columns.size());
+    std::vector<std::string> names;
+    for (auto const& row : table.rows) names.push_back(row[1] + " " + row[name]);
+    EXPECT_EQ(names, (std::vector<std::string>{"200 Аня", "165 Борис Ли", "1.5 Борис Ли"})) << text;
 }
 
 // Without a sound device the badge says "нет звука" from the start, and so
