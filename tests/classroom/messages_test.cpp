@@ -2,6 +2,10 @@
 // variables choose, as gettext chooses, and the embedded Russian catalogue.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
 #include "classroom/lesson_choice.hpp"
 #include "classroom/messages.hpp"
 
@@ -39,6 +43,28 @@ TEST(Messages, RussianComesFromTheEmbeddedCatalogueAndEnglishStaysAsWritten) {
     EXPECT_EQ(chooseSetting(settings, "variant", "17", "--variant"), "--variant takes a whole number from 1 to 16, not '17'");
     EXPECT_EQ(fill("{} and {}", {"one", "two"}), "one and two");
     EXPECT_EQ(fill("{} and {}", {"one"}), "one and {}");
+}
+
+TEST(Messages, TheSystemsReasonsForTheCommonFailuresAreRussianTheRestTheCLibrarys) {
+    struct Case {
+        std::error_code error;
+        char const* russian;
+    };
+    Case const cases[] = {
+        {{ENOENT, std::generic_category()}, "нет такого файла или папки"},
+        {{ENOSPC, std::generic_category()}, "на диске нет места"},
+        {std::make_error_code(std::errc::permission_denied), "нет прав доступа"},
+        {{EDOM, std::generic_category()}, nullptr},  // no file's failure: the C library's words
+    };
+    for (Case const& c : cases) {
+        useLanguage("ru");
+        std::string const russian = systemReason(c.error);
+        EXPECT_EQ(systemReason(c.error.value()), russian) << c.error.value();
+        useLanguage("en");
+        EXPECT_EQ(systemReason(c.error.value()), std::strerror(c.error.value()));
+        EXPECT_EQ(systemReason(c.error), c.error.message());
+        EXPECT_EQ(russian, c.russian ? std::string(c.russian) : c.error.message()) << c.error.value();
+    }
 }
 
 }  // namespace

@@ -261,7 +261,7 @@ TEST_F(Worksheet, FollowsTheLessonsVersion) {
         {{"--model", "corrected"},
          {"Ответ: 200 м/с"},
          true,
-         {"v = S / t", "v = 2 · v₀² · sin α · cos α / (2 · v₀ · sin α) = v₀ · cos α = 400 · 0.5 = 200 (м/с)"}},
+         {"v = S / t", "v = (2 · v₀² · sin α · cos α) / (2 · v₀ · sin α) = v₀ · cos α = 400 · 0.5 = 200 (м/с)"}},
     };
     for (Case const& c : cases) {
         std::string const pdf = write(c.options);

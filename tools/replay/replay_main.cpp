@@ -5,6 +5,7 @@
 #include <csignal>
 #include <iostream>
 #include <new>
+#include <string_view>
 
 #include "classroom/messages.hpp"
 #include "tools/output/output_file.hpp"
@@ -32,8 +33,9 @@ int main(int argc, char** argv) {
         std::vector<std::string> args(argv + 1, argv + argc);
         return pl::replayMain(args, std::cout, std::cerr);
     } catch (std::bad_alloc const&) {
-        static char const line[] = "projectile-replay: out of memory\n";
-        [[maybe_unused]] auto const n = ::write(2, line, sizeof line - 1);
+        // Written without taking memory: there is none.
+        for (std::string_view const part : {std::string_view("projectile-replay: "), pl::tr("out of memory"), std::string_view("\n")})
+            [[maybe_unused]] auto const n = ::write(2, part.data(), static_cast<unsigned>(part.size()));
         return 1;
     }
 }

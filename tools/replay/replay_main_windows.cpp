@@ -6,6 +6,7 @@
 
 #include <iostream>
 #include <new>
+#include <string_view>
 
 #include "classroom/messages.hpp"
 #include "platform/windows_text.hpp"
@@ -21,8 +22,9 @@ int main() {
     try {
         return pl::replayMain(pl::windows::commandLineArguments(), std::cout, std::cerr);
     } catch (std::bad_alloc const&) {
-        static char const line[] = "projectile-replay: out of memory\n";
-        [[maybe_unused]] auto const n = ::_write(2, line, sizeof line - 1);
+        // Written without taking memory: there is none.
+        for (std::string_view const part : {std::string_view("projectile-replay: "), pl::tr("out of memory"), std::string_view("\n")})
+            [[maybe_unused]] auto const n = ::_write(2, part.data(), static_cast<unsigned>(part.size()));
         return 1;
     }
 }

@@ -213,32 +213,36 @@ std::vector<unsigned long> kidsOf(std::string const& element) {
     return kids;
 }
 
-// `pdf` with its catalogue's /Lang set to `language` (and marked as tagged)
-// and each figure of its structure, in the order of the structure, given the
-// words of `alternatives` as its /Alt, which a screen reader says in place of
-// the picture. A file not laid out as cairo lays it out, or with another
-// number of figures, is left as it is.
-std::string withStructure(std::string pdf, std::string const& language, std::vector<std::string> const& alternatives) {
-    PdfUpdate update(pdf);
-    std::string catalogue = update.dictionary(update.root());
-    if (catalogue.empty()) return pdf;
-    // The figures, in the order a reader meets them: the tree from its root, depth first.
-    std::vector<unsigned long> figures, pending = {numberAfter(catalogue, "/StructTreeRoot ")};
-    std::vector<unsigned long> seen;
+// The figures of the structure whose root is object `root`, in the order a
+// reader meets them (the tree depth first); empty where it is not a tree.
+std::vector<unsigned long> figuresOf(PdfUpdate const& file, unsigned long root) {
+    std::vector<unsigned long> figures, pending = {root}, seen;
     while (!pending.empty()) {
         unsigned long const n = pending.back();
         pending.pop_back();
-        if (std::find(seen.begin(), seen.end(), n) != seen.end()) return pdf;  // not a tree
+        std::string const element = file.dictionary(n);
+        if (element.empty() || std::find(seen.begin(), seen.end(), n) != seen.end()) return {};
         seen.push_back(n);
-        std::string const element = update.dictionary(n);
-        if (element.empty()) return pdf;
         if (element.find("/S /Figure\n") != std::string::npos) figures.push_back(n);
         std::vector<unsigned long> const kids = kidsOf(element);
         pending.insert(pending.end(), kids.rbegin(), kids.rend());
     }
-    if (figures.size() != alternatives.size()) return pdf;
-    for (std::size_t i = 0; i < figures.size(); ++i)
-        update.replace(figures[i], update.dictionary(figures[i]) + "   /Alt " + pdfText(alternatives[i]) + "\n");
+    return figures;
+}
+
+// `pdf` with its catalogue's /Lang set to `language` (and marked as tagged)
+// and each figure of its structure, in the order of the structure, given the
+// words of `alternatives` as its /Alt, which a screen reader says in place of
+// the picture. A file not laid out as cairo lays it out is left as it is; one
+// with another number of figures gets its language alone.
+std::string withStructure(std::string pdf, std::string const& language, std::vector<std::string> const& alternatives) {
+    PdfUpdate update(pdf);
+    std::string catalogue = update.dictionary(update.root());
+    if (catalogue.empty()) return pdf;
+    std::vector<unsigned long> const figures = figuresOf(update, numberAfter(catalogue, "/StructTreeRoot "));
+    if (figures.size() == alternatives.size())
+        for (std::size_t i = 0; i < figures.size(); ++i)
+            update.replace(figures[i], update.dictionary(figures[i]) + "   /Alt " + pdfText(alternatives[i]) + "\n");
     catalogue += "   /Lang (" + language + ")\n";
     // A reader takes a file for tagged only where the catalogue says so.
     if (catalogue.find("/MarkInfo") == std::string::npos) catalogue += "   /MarkInfo << /Marked true >>\n";
@@ -339,9 +343,12 @@ public:
     // A page has at most 16 colours, so the picture is embedded as what it is:
     // its most common colour as a filled rectangle, then one 1-bit layer a
     // further colour (a stencil mask painted in that colour), from the most
-    // common to the least. Each layer also covers the colours painted after
-    // it, so where a viewer smooths a layer's edge it blends two neighbouring
-    // colours of the picture, never a colour that is not there.
+    // common to the least. Each layer also covers the pixels of colours
+    // painted after it that stand beside its own (within one pixel), and no
+    // others: where a viewer smooths a layer's edge (Poppler's cairo back end
+    // and MuPDF do, at most sizes) it blends the two colours that meet there,
+    // with no seam of paper between them and no rim of a colour from elsewhere
+    // around a line.
     double picture(double x, double y, double wide, FrameBuffer const& page, PixelRect part) {
         Palette const& colours = paletteFor(Colours::print, page);
         int const scale = std::max(1, static_cast<int>(std::ceil(kWorksheetDpi * wide / 72.0 / part.width)));
@@ -368,27 +375,46 @@ public:
         fill(order[0]);
         cairo_rectangle(m_cr, 0, 0, w, h);
         cairo_fill(m_cr);
-        // The page's rows as each pixel's place, read once for every layer.
-        std::vector<std::uint8_t> places(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height));
+        // Each pixel's place, and the places within one pixel of it (a bit a
+        // place: the row's three neighbours, then the three rows').
+        std::size_t const pixels = static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height);
+        std::vector<std::uint16_t> places(pixels), across(pixels), near(pixels);
         for (int py = 0; py < part.height; ++py)
             for (int px = 0; px < part.width; ++px)
                 places[static_cast<std::size_t>(py * part.width + px)] =
-                    static_cast<std::uint8_t>(place[static_cast<std::size_t>(page.at(part.x + px, part.y + py) & 15)]);
+                    static_cast<std::uint16_t>(place[static_cast<std::size_t>(page.at(part.x + px, part.y + py) & 15)]);
+        for (std::size_t i = 0; i < pixels; ++i) {
+            int const px = static_cast<int>(i % static_cast<std::size_t>(part.width));
+            across[i] = static_cast<std::uint16_t>((1u << places[i]) | (px > 0 ? 1u << places[i - 1] : 0u) |
+                                                   (px + 1 < part.width ? 1u << places[i + 1] : 0u));
+        }
+        std::size_t const stride = static_cast<std::size_t>(part.width);
+        for (std::size_t i = 0; i < pixels; ++i)
+            near[i] = static_cast<std::uint16_t>(across[i] | (i >= stride ? across[i - stride] : 0) |
+                                                 (i + stride < pixels ? across[i + stride] : 0));
+        // Each page row as runs of pixels alike for every layer: of one place
+        // with the same places near, found once.
+        struct Run {
+            int place, near, end;
+        };
+        std::vector<std::vector<Run>> runs(static_cast<std::size_t>(part.height));
+        for (int py = 0; py < part.height; ++py) {
+            std::vector<Run>& row = runs[static_cast<std::size_t>(py)];
+            for (int px = 0; px < part.width; ++px) {
+                std::size_t const i = static_cast<std::size_t>(py * part.width + px);
+                if (!row.empty() && row.back().place == places[i] && row.back().near == near[i]) ++row.back().end;
+                else row.push_back({places[i], near[i], px + 1});
+            }
+        }
         std::vector<std::uint8_t> row(static_cast<std::size_t>((w + 7) / 8));
         for (int layer = 1; layer < 16 && count[static_cast<std::size_t>(order[static_cast<std::size_t>(layer)])] > 0; ++layer) {
             FaxLayer coded(w, h);
-            for (int py = 0; py < part.height; ++py) {
+            for (std::vector<Run> const& rowRuns : runs) {
                 std::fill(row.begin(), row.end(), std::uint8_t{0});
-                std::uint8_t const* rowPlaces = &places[static_cast<std::size_t>(py * part.width)];
-                for (int px = 0; px < part.width;) {
-                    if (rowPlaces[px] < layer) {
-                        ++px;
-                        continue;
-                    }
-                    int end = px;
-                    while (end < part.width && rowPlaces[end] >= layer) ++end;
-                    setBits(row, px * scale, end * scale);
-                    px = end;
+                int start = 0;
+                for (Run const& run : rowRuns) {
+                    if (run.place == layer || (run.place > layer && (run.near >> layer & 1))) setBits(row, start * scale, run.end * scale);
+                    start = run.end;
                 }
                 for (int k = 0; k < scale; ++k) coded.row(row.data());
             }

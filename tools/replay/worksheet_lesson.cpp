@@ -66,12 +66,12 @@ std::vector<WorksheetLesson::MistakeRow> mistakeRows(ShotNumbers const& numbers)
 // What the full statement's page shows, for a reader who cannot see it: the
 // drawing is the same in every version, the words carry its angle and speed.
 std::string statementPicture(std::string const& alpha, std::string const& v0) {
-    return "Экран урока «ПОЛНОЕ УСЛОВИЕ». В рамке текст условия: снаряд вылетает под углом " + alpha +
+    return "Экран урока «ПОЛНОЕ УСЛОВИЕ». В рамке — текст условия, как выше: снаряд вылетает под углом " + alpha +
            " со скоростью " + v0 + " м/с. Под ним чертёж: ось Y вверх и ось X вправо из начала координат O. "
            "В начале координат пушка, её ствол поднят над осью X на угол α, отмеченный дугой. Синяя парабола — "
-           "траектория снаряда: от пушки вверх, через вершину и вниз до оси X. Красный самолёт стоит на параболе "
-           "немного левее её вершины, на высоте H над осью X, которую показывает вертикальная стрелка H; "
-           "стрелка v над самолётом показывает, что он летит вправо.";
+           "траектория снаряда: от пушки вверх, через вершину и вниз до оси X. Красный самолёт находится на "
+           "параболе немного левее её вершины, на высоте H над осью X: её показывает вертикальная стрелка H. "
+           "Стрелка v над самолётом показывает, что он летит вправо.";
 }
 
 // What the model's page shows, as it writes its formulas in this version.
@@ -79,10 +79,10 @@ std::string modelPicture(ShotNumbers const& numbers, Formulas formulas) {
     bool const corrected = formulas == Formulas::corrected;
     std::string const v0 = std::to_string(numbers.shellSpeed), answer = std::to_string(numbers.answer);
     return std::string("Экран урока «МАТЕМАТИЧЕСКАЯ МОДЕЛЬ»: формулы решения, записанные дробями. "
-                       "Дальность: S = 2 · v₀² · sin α · cos α / g. Справа: ") +
+                       "Дальность полёта S = 2 · v₀² · sin α · cos α / g. Справа: ") +
            (corrected ? "v = S / t" : "S = v / t") +
-           " и время полёта t = 2 · v₀ · sin α / g. Ниже: v = " + (corrected ? "2 · v₀² · sin α · cos α" : "2 · v₀ · sin α · cos α") +
-           " / (2 · v₀ · sin α) = v₀ · cos α = " + v0 + " · " + std::string(cosineOnPage(numbers.angle)) + " = " + answer +
+           " и время полёта t = 2 · v₀ · sin α / g. Ниже: v = (" + (corrected ? "2 · v₀² · sin α · cos α" : "2 · v₀ · sin α · cos α") +
+           ") / (2 · v₀ · sin α) = v₀ · cos α = " + v0 + " · " + std::string(cosineOnPage(numbers.angle)) + " = " + answer +
            " (м/с). Внизу: «Ответ: " + answer + " м/с».";
 }
 

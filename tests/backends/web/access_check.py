@@ -4,14 +4,14 @@ in headless Chromium, or in headless Firefox ESR.
 
 A whole try by the keyboard alone, to a hit (the picture projectile-replay's
 page) and to a miss; Tab from the picture through every button of the bar in
-order and back; each panel opened and
-closed by keys, with the focus inside it and back where it was; the page's
-text region equal, screen by screen (the two explanation pages with their
-hand-drawn symbols too), to the text projectile-replay reports for the same
-keys; the live region telling the menu, the hit and the miss;
-and axe-core's WCAG 2.2 A and AA rules on the title, the menu, the speed
-entry, a hit and each panel at 1280x800, 1024x768 and 390x844: no
-violations. With PL_SCREENSHOTS=DIR it leaves what it saw there.
+order, each with the page's focus ring, and back, Shift+Tab back too; each
+panel opened and closed by keys, a named dialog with the focus inside it, and
+the focus back where it was; the page's text region equal, screen by screen
+(the two explanation pages with their hand-drawn symbols too), to the text
+projectile-replay reports for the same keys; the live region telling the
+menu, the hit and the miss; and axe-core's WCAG 2.2 A and AA rules on the
+title, the menu, the speed entry, a hit and each panel at 1280x800, 1024x768
+and 390x844: no violations. With PL_SCREENSHOTS=DIR it leaves what it saw there.
 
 usage: access_check.py PAGE.html PROJECTILE_REPLAY AXE.min.js [chromium|firefox]
 """
@@ -49,6 +49,11 @@ class Access:
 
     def shown(self, element):
         return self.js("var e = document.getElementById('%s'); return !!e && !e.hidden" % element)
+
+    def ringed(self):
+        """Whether the focused element shows a focus ring: an outline at least 2 px wide."""
+        return self.js("var s = getComputedStyle(document.activeElement);"
+                       "return s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) >= 2")
 
     def dialog(self, element):
         """Whether the element is a dialog with a name, as a screen reader announces it."""
@@ -124,13 +129,17 @@ def run(a):
     # on past the page's end (into the browser's own bar) back to the picture.
     buttons = a.js("return Array.from(document.querySelectorAll('#controls button')).filter(function (b) {"
                    " return !b.hidden && !b.disabled && b.offsetParent !== null; }).map(function (b) { return b.id || b.textContent; })")
-    reached = []
+    reached, unringed = [], []
     while len(reached) < len(buttons) + 3 and reached[-1:] != ['screen']:
         a.press(Keys.TAB)
         reached.append(a.focused())
+        if reached[-1] in buttons and not a.ringed():
+            unringed.append(reached[-1])
     in_page = [r for r in reached if r != 'body']
     lesson.check(in_page == buttons + ['screen'], 'Tab goes through every button of the bar in order and back to the '
                  'picture: %s%s' % (' '.join(reached), '' if in_page == buttons + ['screen'] else ', not %s' % buttons))
+    lesson.check(not unringed, 'each button reached by Tab shows the page\'s focus ring, an outline of 2 px or more%s'
+                 % ('' if not unringed else ': not ' + ' '.join(unringed)))
     lesson.page_focus()
     a.press(Keys.TAB)
     a.press(Keys.TAB, held=Keys.SHIFT)

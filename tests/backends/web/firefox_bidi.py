@@ -33,14 +33,18 @@ class BiDiError(AssertionError):
 
 
 class Firefox:
-    def __init__(self, binary='firefox-esr', timeout=60):
+    def __init__(self, binary='firefox-esr', timeout=60, headless=True, arguments=(), env=None, prefs=()):
+        """Firefox headless, or (headless=False) on the X server of env's DISPLAY; with more
+        command-line arguments (--kiosk, say) and preferences (name, value as JavaScript)."""
         self.profile = tempfile.mkdtemp(prefix='pl-firefox-bidi-')
-        with open(os.path.join(self.profile, 'user.js'), 'w') as prefs:
-            for name, value in PREFS:
-                prefs.write('user_pref("%s", %s);\n' % (name, value))
+        with open(os.path.join(self.profile, 'user.js'), 'w') as user:
+            for name, value in PREFS + tuple(prefs):
+                user.write('user_pref("%s", %s);\n' % (name, value))
         self.process = subprocess.Popen(
-            [binary, '--headless', '--no-remote', '--profile', self.profile, '--remote-debugging-port=0', 'about:blank'],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=dict(os.environ, MOZ_CRASHREPORTER_DISABLE='1'))
+            [binary] + (['--headless'] if headless else []) + list(arguments) +
+            ['--no-remote', '--profile', self.profile, '--remote-debugging-port=0', 'about:blank'],
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            env=dict(env if env is not None else os.environ, MOZ_CRASHREPORTER_DISABLE='1'))
         self.address, self.said = None, []
         # Firefox says where it listens on its standard error; the rest of what it says is kept for a failure.
         listening = threading.Event()

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""The lesson's web page in Firefox ESR under Xvfb, driven by xdotool alone.
+"""The lesson's web page in Firefox ESR under Xvfb, its keys and clicks xdotool's.
 
-Debian has no driver for Firefox, so the test does what a person does: types
-keys and clicks with the mouse (xdotool), and reads the picture back from a
-screenshot of the screen. Firefox runs in kiosk mode on a 1280x1120 screen,
+The test does what a person does: types keys and clicks with the mouse on
+the X server (xdotool), and reads the picture back from a screenshot of the
+screen; it waits for what each brings (the lesson waiting for a key again,
+full screen, the on-screen keys) through Firefox's own remote protocol
+(firefox_bidi). Firefox runs in kiosk mode on a 1280x1120 screen,
 where the page shows the picture at exactly twice its size while the
 on-screen keys are hidden; each page pixel is then a 2x2 block of the
 screenshot, compared with projectile-replay's page for the same keys: the
@@ -23,6 +25,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import waiting  # noqa: E402
+from firefox_bidi import Firefox  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1280, 1120  # room under the picture at twice its size for the controls
 CONTROLS = 0x111111   # the controls bar's background
@@ -103,8 +106,12 @@ def picture_at_twice(shot, top):
 
 
 class Lesson:
-    def __init__(self, screen, replay, work, shots):
-        self.screen, self.replay, self.work, self.shots, self.failures = screen, replay, work, shots, 0
+    def __init__(self, screen, browser, replay, work, shots):
+        self.screen, self.browser, self.replay, self.work, self.shots, self.failures = \
+            screen, browser, replay, work, shots, 0
+
+    def js(self, script):
+        return self.browser.js(script)
 
     def check(self, ok, message):
         print(('ok   ' if ok else 'FAIL ') + message)
@@ -145,13 +152,27 @@ class Lesson:
         self.screen.tool('import', '-window', 'root', os.path.join(self.shots, 'firefox-' + name + '.png'))
 
     def keys(self, *names):
+        """Each key typed on the X server once the lesson waits for one, as a person types."""
         for name in names:
+            before = waiting.settled_count(self.js)
             self.screen.tool('xdotool', 'key', name)
-            time.sleep(0.5)
+            waiting.wait_settled(self.js, before, 'the lesson after the key ' + name)
 
-    def click(self, x, y):
+    def click(self, x, y, then=None, what=''):
+        """A click on the X server; with `then`, until then() holds."""
         self.screen.tool('xdotool', 'mousemove', str(x), str(y), 'click', '1')
-        time.sleep(0.5)
+        if then:
+            waiting.wait_until(then, what, 20)
+
+    def click_settles(self, x, y, what):
+        """A click that ends a screen: until the lesson waits for a key again."""
+        before = waiting.settled_count(self.js)
+        self.click(x, y)
+        waiting.wait_settled(self.js, before, what)
+
+    def keys_shown(self):
+        return self.js("var k = document.getElementById('keys'); return !k.hidden && k.offsetParent !== null && "
+                       "k.querySelectorAll('.key').length > 0")
 
     def find(self, colour, x_from=0, x_to=SCREEN_W, y_from=0, y_to=SCREEN_H, step=4):
         shot = self.screen.shot()
@@ -161,29 +182,29 @@ class Lesson:
                     return x, y
         return None
 
-    def full_screen(self, at):
-        """Whether the full-screen button shows full screen on. In full screen the
-        controls go a few seconds after the mouse last moved: it moves first."""
-        self.screen.tool('xdotool', 'mousemove_relative', '--', '1', '0')
-        time.sleep(0.5)
-        shot = self.screen.shot()
-        return shot is not None and pixel(shot, at[0], at[1]) == PRESSED
+    def full_screen(self, at, on=True):
+        """Whether the page is in full screen (or, with on=False, out of it), as the
+        browser says and the full-screen button shows, within a few seconds. In full
+        screen the controls go a few seconds after the mouse last moved: it moves first."""
+        def shown():
+            self.screen.tool('xdotool', 'mousemove_relative', '--', '1', '0')
+            shot = self.screen.shot()
+            return (self.js('return !!document.fullscreenElement') == on and shot is not None
+                    and (pixel(shot, at[0], at[1]) == PRESSED) == on)
+        try:
+            return waiting.wait_until(shown, 'full screen ' + ('on' if on else 'off'), 20)
+        except AssertionError:
+            return False
 
 
-def place_window(screen, browser):
-    """Firefox's window over the whole screen, with the keyboard: there is no window manager to do it.
-    None when Firefox ended first (an X server starved of the processor may refuse it)."""
-    deadline = time.monotonic() + 90
-    while time.monotonic() < deadline and browser.poll() is None:
-        found = screen.tool('xdotool', 'search', '--onlyvisible', '--class', 'firefox').split()
-        if found:
-            window = found[-1].decode()
-            screen.tool('xdotool', 'windowmove', '--sync', window, '0', '0')
-            screen.tool('xdotool', 'windowsize', '--sync', window, str(SCREEN_W), str(SCREEN_H))
-            screen.tool('xdotool', 'windowfocus', '--sync', window)
-            return window
-        time.sleep(0.5)
-    return None
+def place_window(screen):
+    """Firefox's window over the whole screen, with the keyboard: there is no window manager to do it."""
+    found = waiting.wait_until(lambda: screen.tool('xdotool', 'search', '--onlyvisible', '--class', 'firefox').split(),
+                               'Firefox\'s window', 90)
+    window = found[-1].decode()
+    screen.tool('xdotool', 'windowmove', '--sync', window, '0', '0')
+    screen.tool('xdotool', 'windowsize', '--sync', window, str(SCREEN_W), str(SCREEN_H))
+    screen.tool('xdotool', 'windowfocus', '--sync', window)
 
 
 def run(lesson, page):
@@ -205,39 +226,32 @@ def run(lesson, page):
             break
     lesson.check(button is not None, 'the full-screen button stands at the left of the controls')
     lesson.click(*button)
-    try:
-        waiting.wait_until(lambda: lesson.full_screen(button), 'full screen', 20)
-    except AssertionError:
-        pass
     lesson.check(lesson.full_screen(button), 'the page\'s button puts it in full screen')
     # A tap on the picture ends the screen (as Esc, which here would leave full screen).
-    lesson.click(640, 400)
-    time.sleep(1.0)
+    lesson.click_settles(640, 400, 'the tap on the picture to end the screen')
     lesson.check(lesson.full_screen(button), 'a tap on the picture ends the screen and full screen stays')
     # The keys came up with the tap; "Кнопки" (pressed while they show) hides them again.
+    waiting.wait_until(lesson.keys_shown, 'the on-screen keys after the first click', 20)
     shot = screen.shot()
     bar = controls_top(shot)
     toggle = lesson.find(PRESSED, x_from=200, y_from=bar, step=2)
     lesson.check(toggle is not None, 'the first use of the mouse brought up the on-screen keys ("Кнопки" pressed)')
-    lesson.click(*toggle)
+    lesson.click(*toggle, then=lambda: not lesson.keys_shown(), what='the on-screen keys to go')
     lesson.shows(hit + ' esc', 'menu in full screen')
     lesson.keys('Down', 'Return', '2', '0', '0', 'Return')
     lesson.shows(hit + ' esc down enter 2 0 0 enter', 'hit in full screen')
-    lesson.click(*toggle)  # the keys again
-    time.sleep(1.0)
+    lesson.click(*toggle, then=lesson.keys_shown, what='the on-screen keys again')
     lesson.save('keys-in-full-screen')
     key = lesson.find(KEY, step=3)
     lesson.check(key is not None, 'at the screen\'s end the on-screen key "В меню" stands')
-    lesson.click(key[0] + 10, key[1] + 10)
-    time.sleep(1.0)
+    lesson.click_settles(key[0] + 10, key[1] + 10, '"В меню" to end the screen')
     lesson.check(lesson.full_screen(button), '"В меню" ends the screen and full screen stays')
-    lesson.click(*toggle)
+    lesson.click(*toggle, then=lambda: not lesson.keys_shown(), what='the on-screen keys to go')
     lesson.shows(hit + ' esc down enter 2 0 0 enter esc', 'menu after "В меню" in full screen')
     lesson.check(lesson.full_screen(button), 'full screen is still on')
     # Esc, as the page's help says, is Firefox's own key in full screen.
-    lesson.keys('Escape')
-    time.sleep(1.0)
-    lesson.check(not lesson.full_screen(button), 'Esc leaves full screen in Firefox, as the page says')
+    screen.tool('xdotool', 'key', 'Escape')
+    lesson.check(lesson.full_screen(button, on=False), 'Esc leaves full screen in Firefox, as the page says')
 
 
 def main():
@@ -249,35 +263,25 @@ def main():
     screen = Screen(work)
     browser = None
     try:
-        profile = os.path.join(work, 'profile')
-        os.makedirs(profile)
-        with open(os.path.join(profile, 'user.js'), 'w') as prefs:
-            for name, value in (('browser.shell.checkDefaultBrowser', 'false'),
-                                ('browser.startup.homepage_override.mstone', '"ignore"'),
-                                ('datareporting.policy.dataSubmissionEnabled', 'false'),
-                                ('toolkit.telemetry.reportingpolicy.firstRun', 'false'),
-                                ('browser.aboutwelcome.enabled', 'false'),
-                                ('full-screen-api.warning.timeout', '0'),
-                                ('full-screen-api.transition-duration.enter', '"0 0"'),
-                                ('full-screen-api.transition-duration.leave', '"0 0"'),
-                                ('media.autoplay.default', '0')):
-                prefs.write('user_pref("%s", %s);\n' % (name, value))
-        log = open(os.path.join(work, 'firefox.log'), 'w')
-        window = None
-        for _ in range(3):
-            browser = subprocess.Popen(['firefox-esr', '--no-remote', '--profile', profile, '--kiosk',
-                                        'file://' + os.path.abspath(page)],
-                                       env=dict(screen.env, MOZ_CRASHREPORTER_DISABLE='1'), stdout=log, stderr=log)
-            window = place_window(screen, browser)
-            if window:
+        # Observed through Firefox's own remote protocol; the keys and clicks are the X server's.
+        prefs = (('full-screen-api.warning.timeout', '0'),
+                 ('full-screen-api.transition-duration.enter', '"0 0"'),
+                 ('full-screen-api.transition-duration.leave', '"0 0"'))
+        for attempt in range(3):
+            try:
+                browser = Firefox(headless=False, arguments=['--kiosk'], env=screen.env, prefs=prefs)
+                place_window(screen)
+                browser.get('file://' + os.path.abspath(page))
                 break
-            if browser.poll() is None:
-                break
-            time.sleep(1)
-        if not window:
+            except AssertionError as error:  # an X server starved of the processor may refuse Firefox
+                print('Firefox did not start (%s)%s' % (error, ', again' if attempt < 2 else ''))
+                if browser:
+                    browser.close()
+                browser = None
+        if not browser:
             print('FAIL no Firefox window appeared')
             return 1
-        lesson = Lesson(screen, replay, work, shots)
+        lesson = Lesson(screen, browser, replay, work, shots)
         try:
             run(lesson, page)
         except (AssertionError, TypeError, subprocess.TimeoutExpired) as error:
@@ -289,11 +293,7 @@ def main():
         return 0
     finally:
         if browser:
-            browser.terminate()
-            try:
-                browser.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                browser.kill()
+            browser.close()
         screen.close()
         shutil.rmtree(work, ignore_errors=True)
 
