@@ -1,17 +1,19 @@
 #!/usr/bin/python3
 """What the web page costs against its floors, in headless Chromium.
 
-For each phase (the full statement's trace, the demonstration, a miss at 165 m/s)
+For each phase (the full statement's trace, the first time and again, the
+demonstration, a miss at 165 m/s)
 the lesson's page is opened, typed at up to the phase's last key, and the
 browser's processor time measured while the phase runs; then the floors
-(bench/web/floor.html) put the same rows on their canvases for as long, through
+(bench/web/floor.html) put the same changed boxes on their canvases for as long, through
 two canvases (#two) and through one enlarged by the browser (#one). Prints
 milliseconds of processor time per second (all of the browser's processes) and
-the ratios, min/median/max over the rounds, with the load average; and the
+the ratios, min/median/max over the rounds, with the load average; the
 ratios again without the browser's audio service, which plays the lesson's
-sound (the floors play none).
+sound (the floors play none); and the wake-ups per second of the browser's
+threads.
 
-usage: web_cpu.py PAGE.html BUILD [ROUNDS] [WIDTHxHEIGHT]
+usage: web_cpu.py PAGE.html BUILD [ROUNDS] [WIDTHxHEIGHT] [PHASE,...]
 (BUILD holds bench/web_floor_frames; the window is 1000x800 by default, where
 the fit is not whole; 1280x1200 gives a whole factor of 2: the browser's own
 bars and the page's take some 240 pixels of the height, so that 1280x1100
@@ -31,22 +33,33 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
-KEYS = {'space': Keys.SPACE, 'enter': Keys.ENTER, 'down': Keys.ARROW_DOWN}
+KEYS = {'space': Keys.SPACE, 'enter': Keys.ENTER, 'down': Keys.ARROW_DOWN, 'esc': Keys.ESCAPE}
 # Keys of each phase, and the moments after its last key that are measured.
+# The first time the page runs the trace the browser also optimises the
+# program's busiest code on a thread of its own; `trace-again`, the trace
+# run a second time in the same page, shows the cost once that is done.
 PHASES = [('trace', 'space enter', 0.4, 2.6),
+          ('trace-again', 'space enter esc enter', 0.4, 2.6),
           ('demonstration', 'space down down down enter', 0.4, 4.6),
           ('miss', 'space down enter 1 6 5 enter', 0.4, 3.2)]
 
 
-def is_audio_service(pid):
-    """Whether the process is the browser's audio service (the floors play no sound)."""
+def process_kind(pid):
+    """The browser process's part: browser, renderer, gpu, audio, network, storage, zygote or utility."""
     try:
-        return b'AudioService' in open('/proc/%d/cmdline' % pid, 'rb').read()
+        line = open('/proc/%d/cmdline' % pid, 'rb').read().replace(b'\0', b' ').split()  # (or its title)
     except OSError:
-        return False
+        return 'gone'
+    kind = next((a[7:].decode() for a in line if a.startswith(b'--type=')), 'browser')
+    if kind == 'utility':
+        for name, service in (('audio', b'AudioService'), ('network', b'NetworkService'),
+                              ('storage', b'StorageService')):
+            if any(service in a for a in line):
+                return name
+    return {'gpu-process': 'gpu'}.get(kind, kind)
 
 
-def processor_ticks(root_pid):
+def descendants(root_pid):
     children = {}
     for entry in os.listdir('/proc'):
         if not entry.isdigit():
@@ -55,13 +68,68 @@ def processor_ticks(root_pid):
             fields = open('/proc/%s/stat' % entry).read().rsplit(')', 1)[1].split()
         except OSError:
             continue
-        children.setdefault(int(fields[1]), []).append((int(entry), int(fields[11]) + int(fields[12])))
-    ticks, stack = {}, [root_pid]
+        children.setdefault(int(fields[1]), []).append(int(entry))
+    found, stack = [], [root_pid]
     while stack:
-        for pid, used in children.get(stack.pop(), []):
-            ticks[pid] = used
+        for pid in children.get(stack.pop(), []):
+            found.append(pid)
             stack.append(pid)
-    return ticks
+    return found
+
+
+def threads_of(pid):
+    """{thread id: (its name, wake-ups so far, processor time so far in ns)} of one process."""
+    threads = {}
+    try:
+        tids = os.listdir('/proc/%d/task' % pid)
+    except OSError:
+        return threads
+    for tid in tids:
+        task = '/proc/%d/task/%s/' % (pid, tid)
+        try:
+            name = open(task + 'comm').read().strip()
+            status = open(task + 'status').read().split('\n')
+            ran = int(open(task + 'schedstat').read().split()[0])
+        except (OSError, IndexError, ValueError):
+            continue
+        # A wake-up is a sleep ended: the voluntary switches (the others are preemptions).
+        switches = sum(int(line.split()[1]) for line in status if line.startswith('voluntary_ctxt_switches:'))
+        threads[int(tid)] = (name, switches, ran)
+    return threads
+
+
+class Snapshot:
+    """The browser's processes at one moment: each thread's wake-ups and processor time."""
+
+    def __init__(self, root_pid):
+        self.wall = time.monotonic()
+        pids = descendants(root_pid)
+        self.threads = {pid: threads_of(pid) for pid in pids}
+        self.kinds = {pid: process_kind(pid) for pid in pids}
+
+
+def usage(before, after, kind=None):
+    """ms of processor time per s of wall time between two snapshots (of the
+    processes of one kind, if given; a thread that ended meanwhile is not
+    counted, one that began is whole), and the wake-ups per s of each thread, as {'kind/thread': rate}, threads of one name in
+    one kind of process added together."""
+    seconds = after.wall - before.wall
+    used, wakes = 0, {}
+    for pid, threads in after.threads.items():
+        earlier = before.threads.get(pid, {})
+        for tid, (name, switches, ran) in threads.items():
+            was = earlier.get(tid, (name, 0, 0))
+            if kind is None or after.kinds[pid] == kind:
+                used += max(0, ran - was[2])
+            key = '%s/%s' % (after.kinds[pid], name)
+            wakes[key] = wakes.get(key, 0.0) + max(0, switches - was[1]) / seconds
+    return used / 1e6 / seconds, wakes
+
+
+def wake_line(wakes, top=6):
+    """The whole browser's wake-ups per s and the busiest threads'."""
+    busiest = sorted(wakes.items(), key=lambda kv: -kv[1])[:top]
+    return '%.0f/s: %s' % (sum(wakes.values()), ', '.join('%s %.0f' % kv for kv in busiest if kv[1] >= 0.5))
 
 
 def browser(size):
@@ -75,21 +143,39 @@ def browser(size):
     service = Service('/usr/bin/chromedriver')
     driver = webdriver.Chrome(service=service, options=options)
     driver.set_script_timeout(30)
+    driver.launched = time.monotonic()
     return driver, service
 
 
-def measure(service, length, sound=None):
+# A new browser is busy for a few seconds with its new profile (fonts, its
+# own services): every measure begins at least this long after the launch,
+# the lesson's and the floors' alike.
+BROWSER_STARTUP = 5.0
+
+
+def after_startup(driver):
+    time.sleep(max(0.0, driver.launched + BROWSER_STARTUP - time.monotonic()))
+
+
+def measure(service, length, sound=None, wakes=None):
     """ms of processor time per s of wall time of the browser's processes over `length` seconds;
-    that of its audio service alone is appended to `sound`, when given."""
-    before, wall = processor_ticks(service.process.pid), time.monotonic()
+    that of its audio service alone is appended to `sound`, and the wake-ups
+    per s of each thread to `wakes`, when given."""
+    before = Snapshot(service.process.pid)
     time.sleep(length)
-    after = processor_ticks(service.process.pid)
-    seconds = time.monotonic() - wall
-    rate = lambda used: 1000.0 * used / os.sysconf('SC_CLK_TCK') / seconds
-    used = {pid: max(0, t - before.get(pid, 0)) for pid, t in after.items()}
+    after = Snapshot(service.process.pid)
+    rate, woke = usage(before, after)
     if sound is not None:
-        sound.append(rate(sum(u for pid, u in used.items() if is_audio_service(pid))))
-    return rate(sum(used.values()))
+        sound.append(usage(before, after, 'audio')[0])
+    if wakes is not None:
+        wakes.append(woke)
+    return rate
+
+
+def median_wakes(rounds):
+    """Each thread's median wake-ups per s over the rounds' {'kind/thread': rate}."""
+    keys = set(k for r in rounds for k in r)
+    return {k: statistics.median(r.get(k, 0.0) for r in rounds) for k in keys}
 
 
 def wait_for(driver, condition, timeout=60):
@@ -101,7 +187,7 @@ def wait_for(driver, condition, timeout=60):
     raise AssertionError('timed out: ' + condition)
 
 
-def lesson(page, size, keys, offset, length, sound, fits):
+def lesson(page, size, keys, offset, length, sound, fits, wakes):
     driver, service = browser(size)
     try:
         driver.get('file://' + os.path.abspath(page))
@@ -115,19 +201,21 @@ def lesson(page, size, keys, offset, length, sound, fits):
             before = driver.execute_script('return lessonPage.test.settledLog.length')
             ActionChains(driver).send_keys(KEYS.get(key, key)).perform()
             wait_for(driver, 'return lessonPage.test.settledLog.length > %d && lessonPage.test.settled()' % before)
+        after_startup(driver)
         ActionChains(driver).send_keys(KEYS.get(typed[-1], typed[-1])).perform()
         time.sleep(offset)
-        return measure(service, length, sound)
+        return measure(service, length, sound, wakes)
     finally:
         driver.quit()
 
 
-def floor(folder, size, way, length):
+def floor(folder, size, way, length, wakes):
     driver, service = browser(size)
     try:
         driver.get('file://' + os.path.join(folder, 'floor.html') + '#' + way)
         wait_for(driver, 'return window.floorFrames > 10')
-        return measure(service, length)
+        after_startup(driver)
+        return measure(service, length, wakes=wakes)
     finally:
         driver.quit()
 
@@ -136,23 +224,26 @@ def main():
     page, build = sys.argv[1], sys.argv[2]
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     size = sys.argv[4] if len(sys.argv) > 4 else '1000x800'
+    if len(sys.argv) > 5:
+        PHASES[:] = [p for p in PHASES if p[0] in sys.argv[5].split(',')]
     here = os.path.dirname(os.path.abspath(__file__))
-    results, sounds, fits = {}, {}, []
+    results, sounds, fits, wakes = {}, {}, [], {}
     with tempfile.TemporaryDirectory() as work:
         for name, keys, offset, length in PHASES:
             folder = os.path.join(work, name)
             os.mkdir(folder)
             shutil.copy(os.path.join(here, 'web', 'floor.html'), folder)
             with open(os.path.join(folder, 'frames.js'), 'w') as out:
-                subprocess.run([os.path.join(build, 'bench', 'web_floor_frames'), '--phase', name], stdout=out,
+                subprocess.run([os.path.join(build, 'bench', 'web_floor_frames'), '--phase', name.split('-')[0]], stdout=out,
                                stderr=subprocess.DEVNULL, check=True)
         for r in range(rounds):
             load = open('/proc/loadavg').read().split()[:3]
             for name, keys, offset, length in PHASES:
                 folder = os.path.join(work, name)
                 sound = sounds.setdefault(name, [])
-                got = (lesson(page, size, keys, offset, length, sound, fits), floor(folder, size, 'two', length),
-                       floor(folder, size, 'one', length))
+                woke = wakes.setdefault(name, ([], [], []))
+                got = (lesson(page, size, keys, offset, length, sound, fits, woke[0]),
+                       floor(folder, size, 'two', length, woke[1]), floor(folder, size, 'one', length, woke[2]))
                 results.setdefault(name, []).append(got)
                 print('round %d %-13s lesson %6.1f (its audio service %5.1f)  two canvases %6.1f  one canvas %6.1f'
                       '  (ms/s; load %s)' % (r + 1, name, got[0], sound[-1], got[1], got[2], ' '.join(load)),
@@ -169,6 +260,10 @@ def main():
         print('%-13s %s; %.2fx two canvases, %.2fx one canvas; without the audio service %.2fx, %.2fx'
               % (name, ', '.join(parts), medians[0] / medians[1], medians[0] / medians[2],
                  silent / medians[1], silent / medians[2]))
+    print('wake-ups per s of the whole browser and its busiest threads (process/thread), medians:')
+    for name, _, _, _ in PHASES:
+        for i, what in enumerate(('lesson', 'two canvases', 'one canvas')):
+            print('  %-13s %-12s %s' % (name, what, wake_line(median_wakes(wakes[name][i]))))
     print('load average at the end: %s' % ' '.join(open('/proc/loadavg').read().split()[:3]))
     return 0
 

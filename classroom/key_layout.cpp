@@ -87,6 +87,7 @@ TeacherCommand screenKeyCommand(ScreenKey key) {
     switch (key) {
     case ScreenKey::tries: return TeacherCommand::toggleTries;
     case ScreenKey::readouts: return TeacherCommand::toggleReadouts;
+    case ScreenKey::restoreTries: return TeacherCommand::restoreTries;
     default: return TeacherCommand::none;
     }
 }

@@ -37,6 +37,7 @@ constexpr std::array<KeyText, kScreenKeyCount> kTexts = {{
     {"◄", "left"}, {"►", "right"}, {"Стереть", "erase"}, {"Пуск", "fire"}, {"Графики", "graphs"},
     {"Очистить", "clear"}, {"К опыту", "back"}, {"Темп", "pace"},
     {"Ещё попытка", "next-try"}, {"Попытки", "tries"}, {"В метрах", "readouts"},
+    {"Вернуть", "restore-tries"},
 }};
 
 bool onPage(PageTap tap) { return tap.x >= 0 && tap.x < kScreenWidth && tap.y >= 0 && tap.y < kScreenHeight; }

@@ -40,8 +40,9 @@ enum class ScreenKey : std::uint8_t {
     // The window's own, for the teacher's commands (key_layout.hpp: screenKeyCommand).
     tries,     // "Попытки": the record of tries shown and hidden, as F4
     readouts,  // "В метрах": the readouts in metres shown and hidden, as F3
+    restoreTries,  // "Вернуть": the tries cleared from the record brought back, as Ctrl+Z
 };
-inline constexpr int kScreenKeyCount = static_cast<int>(ScreenKey::readouts) + 1;
+inline constexpr int kScreenKeyCount = static_cast<int>(ScreenKey::restoreTries) + 1;
 // The keys past the lesson's own, from "Ещё попытка" on: the classroom's and
 // the window's, which give the lesson no key of their own.
 constexpr bool lessonsScreenKey(ScreenKey key) { return key < ScreenKey::nextTry; }

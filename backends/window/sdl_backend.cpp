@@ -84,11 +84,14 @@ void SdlBackend::attach(Machine& machine) {
     if (machine.testRunning()) m_video.setTitle(windowTitle(teacherState()));  // "контрольная" from the start
 }
 
-// The record's and the readouts' keys beside the lesson's, for a pen; not
+// The record's and the readouts' keys beside the lesson's, for a pen, and
+// "Вернуть" while the record is shown with cleared tries to bring back; not
 // while a test runs, when the record and the readouts would show a student
 // the others' speeds and the one needed (the teacher still has F4 and F3).
 void SdlBackend::offerOwnKeys() {
     if (m_machine != nullptr && m_machine->testRunning()) m_screenKeys.setOwnKeys({});
+    else if (m_triesShown && m_classroom.canRestoreCleared())  // "Вернуть" after clearing, as Ctrl+Z
+        m_screenKeys.setOwnKeys({ScreenKey::tries, ScreenKey::readouts, ScreenKey::restoreTries});
     else m_screenKeys.setOwnKeys({ScreenKey::tries, ScreenKey::readouts});
 }
 
@@ -234,9 +237,13 @@ int SdlBackend::pixelsPerPoint() const {
 void SdlBackend::pointer(Machine& machine, int x, int y) {
     PictureFit const& fit = m_video.fit();
     if (fit.width <= 0) return;  // nothing shown yet
-    // While the name is asked a press takes it as it stands (a pen has no other
-    // way on), and reaches no key of the lesson.
-    if (m_nameEntry.shown()) return nameDone(m_nameEntry.take());
+    // While the name is asked a press takes it as it stands, or keeps the one
+    // before where it is refused (a pen has no Esc), and reaches no key of the lesson.
+    if (m_nameEntry.shown()) {
+        std::optional<std::string> const name = m_nameEntry.take();
+        m_nameEntry.cancel();
+        return nameDone(name);
+    }
     bool const atTryEnd = m_classroom.nextTryAvailable();
     KeysPress press = m_screenKeys.pressed(x, y, fit, m_video.outputWidth(), m_video.outputHeight(),
                                            machine.waitHint(), pixelsPerPoint(), machine.keys().empty());
@@ -375,6 +382,7 @@ void SdlBackend::tryMade(TryReport const& report) {
 // The panel stands over the picture, never in the page.
 void SdlBackend::showTries(bool shown) {
     m_triesShown = shown;
+    offerOwnKeys();
     if (shown) {
         BadgeImage const panel = drawTextBox(m_classroom.panel(20));
         m_video.setPanel(&panel);

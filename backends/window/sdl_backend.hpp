@@ -74,6 +74,7 @@ public:
     // try's line from now on.
     void setStamp(TryStamp stamp) { m_classroom.setStamp(std::move(stamp)); }
     bool triesShown() const { return m_triesShown; }
+    ScreenKeys const& screenKeys() const { return m_screenKeys; }
     // Whether the next student's name is being asked (every key goes to the entry).
     bool nameAsked() const { return m_nameEntry.shown(); }
     // The readouts in metres beside the picture: off until the teacher asks (F3).

@@ -72,14 +72,17 @@ lessonPage.picture = {
   frameTaken: function () { this.frameDue = false; },
 
   // The box of the page from column `left` and row `top`, `width` by `rows`
-  // pixels, already expanded to RGBA in the page-wide rows at `rgba`.
+  // pixels, already expanded to RGBA in the page-sized buffer at `rgba`. The
+  // buffer is seen through one ImageData, made once, of which each box is put.
+  image: null,
   present: function (rgba, left, top, width, rows) {
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + top * 640 * 4, rows * 640 * 4);
-    var image = new ImageData(bytes, 640, rows);
+    var image = this.image;
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba)
+      image = this.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640, 480);
     if (this.direct) {
-      this.screen.putImageData(image, 0, top, left, 0, width, rows);
+      this.screen.putImageData(image, 0, 0, left, top, width, rows);
     } else {
-      this.context.putImageData(image, 0, top, left, 0, width, rows);
+      this.context.putImageData(image, 0, 0, left, top, width, rows);
       this.enlarge(left, top, width, rows);
     }
     lessonPage.test.rowsPresented += rows;

@@ -122,6 +122,18 @@
     layout();  // the keys' room, now that the program has said how many keys its pad has
     page.started = true;
   };
+  // The module the head compiled while the page was read (shell.html): the
+  // program starts as soon as it is instantiated.
+  Module['instantiateWasm'] = function (imports, receive) {
+    if (!page.module) {
+      page.cannotRun();
+      return {};
+    }
+    page.module.then(function (module) {
+      return WebAssembly.instantiate(module, imports).then(function (instance) { return [instance, module]; });
+    }).then(function (made) { receive(made[0], made[1]); }, function () { page.cannotRun(); });
+    return {};  // the exports come through `receive`
+  };
   Module['onAbort'] = function () { page.cannotRun(); };
   Module['print'] = function () {};
   Module['printErr'] = function (text) { console.warn(text); };

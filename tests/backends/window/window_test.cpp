@@ -123,8 +123,15 @@ TEST_F(DummyWindow, ShiftF4ClearsTheRecordOnlyWhenPressedTwice) {
     pressed(KMOD_LSHIFT);
     EXPECT_FALSE(backend.teacherState().clearAsked);
     EXPECT_TRUE(backend.classroom().record().entries().empty()) << "the second press did not clear";
-    // Until the window closes Ctrl+Z brings the cleared tries back, and the badge says so.
+    // Until the window closes Ctrl+Z (or the on-screen "Вернуть" beside the
+    // record) brings the cleared tries back, and the badge says so.
     EXPECT_NE(badgeText(backend.teacherState()).find(U"Ctrl+Z: вернуть"), std::u32string::npos);
+    auto const offersRestoring = [&] {
+        for (OfferedKey const& key : backend.screenKeys().offer(WaitHint::screenEnd()).keys)
+            if (key.key == ScreenKey::restoreTries) return screenKeyCommand(key.key) == TeacherCommand::restoreTries;
+        return false;
+    };
+    EXPECT_TRUE(offersRestoring());
     backend.tryMade(TryReport{"1.5", 1.5f, false, 0});
     pushEvent(keyDown(SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL));
     for (int i = 0; i < 200000 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0; ++i)
@@ -134,6 +141,7 @@ TEST_F(DummyWindow, ShiftF4ClearsTheRecordOnlyWhenPressedTwice) {
         typed.push_back(std::to_string(e.number) + ":" + e.report.typed);
     EXPECT_EQ(typed, (std::vector<std::string>{"1:200", "2:165", "3:1.5"}));
     EXPECT_FALSE(backend.teacherState().restorable) << "the badge still offers to bring them back";
+    EXPECT_FALSE(offersRestoring()) << "\"Вернуть\" still stands";
 }
 
 TEST_F(DummyWindow, PauseHoldsProgramTimeAndF6StepsItBy1_30s) {
