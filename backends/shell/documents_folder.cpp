@@ -2,10 +2,9 @@
 // the XDG user folders.
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "backends/shell/documents_folder.hpp"
+#include "backends/shell/settings_file.hpp"
 
 namespace pl::shell {
 
@@ -22,10 +21,7 @@ std::string documentsFolder() {
     char const* config = std::getenv("XDG_CONFIG_HOME");
     std::string const dirsFile = (config != nullptr && *config == '/' ? std::string(config) : std::string(home) + "/.config") +
                                  "/user-dirs.dirs";
-    std::ifstream in(dirsFile);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    return documentsFromUserDirs(home, text.str());
+    return documentsFromUserDirs(home, readFileStart(dirsFile, 1u << 16).value_or(std::string()));
 }
 
 }  // namespace pl::shell

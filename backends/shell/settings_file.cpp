@@ -2,9 +2,7 @@
 // command line.
 #include "backends/shell/settings_file.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "classroom/messages.hpp"
 #include "platform/printable.hpp"
@@ -30,14 +28,25 @@ int yesOrNo(std::string const& value) {
 }
 
 std::string readText(std::string const& path, bool& found) {
-    std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
-    found = static_cast<bool>(in);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    return text.str().substr(0, 1u << 16);  // a settings file is a few lines; more is not read
+    std::optional<std::string> text = readFileStart(path, 1u << 16);  // a settings file is a few lines; more is not read
+    found = text.has_value();
+    return text ? std::move(*text) : std::string();
 }
 
 }  // namespace
+
+std::optional<std::string> readAndClose(std::FILE* file, std::size_t limit) {
+    if (file == nullptr) return std::nullopt;
+    std::string text;
+    char chunk[4096];
+    while (text.size() < limit) {
+        std::size_t const got = std::fread(chunk, 1, std::min(sizeof chunk, limit - text.size()), file);
+        if (got == 0) break;
+        text.append(chunk, got);
+    }
+    std::fclose(file);
+    return text;
+}
 
 SettingsFile readSettingsFile(std::string_view text, std::string const& name) {
     SettingsFile file;

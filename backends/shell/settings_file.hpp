@@ -16,6 +16,9 @@
 // log-for-spreadsheet (yes or no; on, off, true, false, 1, 0, да, нет).
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +33,14 @@ namespace pl::shell {
 // Windows settings.conf beside the program, then ProgramData's and the user's
 // AppData's projectile-lesson\settings.conf.
 std::vector<std::string> settingsPaths();
+
+// The first `limit` bytes of the file at `path` (UTF-8), or nothing where it
+// cannot be opened; by the system's own calls (settings_places*.cpp), not by a
+// C++ file stream, whose locale alone keeps half a megabyte of the C++
+// library's pages in the lesson's memory.
+std::optional<std::string> readFileStart(std::string const& path, std::size_t limit);
+// The same of a file opened for reading, which is closed; nothing for none.
+std::optional<std::string> readAndClose(std::FILE* file, std::size_t limit);
 
 struct SettingsFile {
     std::vector<std::string> arguments;  // what it says, as the command line would say it

@@ -1,5 +1,6 @@
 // settings_places.cpp -- where the settings files are on a desktop that follows
 // the XDG base folders: the system's configuration folders, then the user's.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ std::vector<std::string> settingsPaths() {
     if (config != nullptr && *config == '/') paths.push_back(config + name);
     else if (home != nullptr && *home == '/') paths.push_back(std::string(home) + "/.config" + name);
     return paths;
+}
+
+std::optional<std::string> readFileStart(std::string const& path, std::size_t limit) {
+    return readAndClose(std::fopen(path.c_str(), "rb"), limit);
 }
 
 }  // namespace pl::shell

@@ -6,6 +6,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ std::vector<std::string> settingsPaths() {
         if (!folder.empty()) paths.push_back(folder + "\\projectile-lesson\\settings.conf");
     }
     return paths;
+}
+
+std::optional<std::string> readFileStart(std::string const& path, std::size_t limit) {
+    std::wstring wide;
+    if (!windows::toWide(path, wide)) return std::nullopt;
+    return readAndClose(_wfopen(wide.c_str(), L"rb"), limit);
 }
 
 }  // namespace pl::shell

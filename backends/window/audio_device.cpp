@@ -16,7 +16,9 @@
 namespace pl::sdl {
 namespace {
 
-constexpr Uint16 kDeviceBuffer = 1024;  // samples; smaller buffers crackle on some sound servers
+// Samples: SDL's sound thread wakes once a buffer while the device plays
+// (about 23 times a second); smaller buffers crackle on some sound servers.
+constexpr Uint16 kDeviceBuffer = 2048;
 
 // alsa-lib reports every failure of its own on stderr (eight lines when the
 // machine has no sound card), before SDL reports the same failure once. It
@@ -96,10 +98,10 @@ std::unique_ptr<SdlAudioSink> openAudioDevice(Speaker& speaker) {
         return nullptr;
     }
     auto sink = std::make_unique<SdlAudioSink>(device, want);
-    // Three buffers of lead: the window feeds the device every 20 ms while a
+    // Three buffers of lead: the window feeds the device every 40 ms while a
     // tune sounds (see sdl_backend.hpp), so a feed a whole interval late still
     // finds a buffer queued.
-    speaker.setSink(sink.get(), std::max<std::size_t>(3072, 3 * std::size_t{have.samples}));
+    speaker.setSink(sink.get(), std::max<std::size_t>(3 * kDeviceBuffer, 3 * std::size_t{have.samples}));
     SDL_PauseAudioDevice(device, 0);
     return sink;
 }

@@ -136,9 +136,10 @@ private:
     static constexpr WallTime kSoundRestDelay = 1'000'000'000;
     WallTime m_silentSince = 0;  // when it last fell silent (0: it sounds, or rests)
     int m_variant;  // shown in the title and the badge
-    // The tune is fed in pieces of 20 ms, against a lead of three device
-    // buffers (audio_device.cpp): half the wake-ups of feeding every 10 ms.
-    LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 20, .holdWhileHidden = true}};
+    // While the program waits for a key, the tune is fed in pieces of 40 ms,
+    // against a lead of three device buffers of 43 ms (audio_device.cpp): a
+    // feed late by a whole piece still finds a buffer queued.
+    LivePacer m_pacer{*this, LiveTiming{.soundFeedMs = 40, .holdWhileHidden = true}};
     Machine* m_machine = nullptr;
     bool m_closed = false;
 

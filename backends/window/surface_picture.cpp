@@ -191,8 +191,11 @@ std::uint32_t const* SurfacePicture::mixedAcross(FrameBuffer const& page, int pa
     std::uint8_t const* in = page.row(pageRow).data();
     for (int x = across.first; x < across.end(); ++x) {
         ReductionTap const tap = m_across[static_cast<std::size_t>(x)];
-        std::uint32_t const colour = m_palette[in[tap.first] & 15];
-        out[static_cast<std::size_t>(x)] = tap.weight == 0 ? colour : mix(colour, m_palette[in[tap.first + 1] & 15], tap.weight);
+        std::uint8_t const index = in[tap.first] & 15;
+        std::uint32_t const colour = m_palette[index];
+        // Most mixes are of a colour with itself.
+        bool const plain = tap.weight == 0 || (in[tap.first + 1] & 15) == index;
+        out[static_cast<std::size_t>(x)] = plain ? colour : mix(colour, m_palette[in[tap.first + 1] & 15], tap.weight);
     }
     return out.data();
 }
@@ -211,7 +214,7 @@ void SurfacePicture::drawReducedBox(SDL_Surface* surface, FrameBuffer const& pag
         }
         std::uint32_t const* lower = mixedAcross(page, tap.first + 1, across) + across.first;
         upper = mixedAcross(page, tap.first, across) + across.first;  // still there: the two are kept
-        for (int x = 0; x < across.count; ++x) out[x] = mix(upper[x], lower[x], tap.weight);
+        for (int x = 0; x < across.count; ++x) out[x] = upper[x] == lower[x] ? upper[x] : mix(upper[x], lower[x], tap.weight);
     }
 }
 

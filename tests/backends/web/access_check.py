@@ -4,14 +4,14 @@ in headless Chromium, or in headless Firefox ESR.
 
 A whole try by the keyboard alone, to a hit (the picture projectile-replay's
 page) and to a miss; Tab from the picture through every button of the bar in
-order and back; each panel opened and
-closed by keys, with the focus inside it and back where it was; the page's
-text region equal, screen by screen (the two explanation pages with their
-hand-drawn symbols too), to the text projectile-replay reports for the same
-keys; the live region telling the menu, the hit and the miss;
-and axe-core's WCAG 2.2 A and AA rules on the title, the menu, the speed
-entry, a hit and each panel at 1280x800, 1024x768 and 390x844: no
-violations. With PL_SCREENSHOTS=DIR it leaves what it saw there.
+order, each with the page's focus ring, and back, Shift+Tab back too; each
+panel opened and closed by keys, a named dialog with the focus inside it, and
+the focus back where it was; the page's text region equal, screen by screen
+(the two explanation pages with their hand-drawn symbols too), to the text
+projectile-replay reports for the same keys; the live region telling the
+menu, the hit and the miss; and axe-core's WCAG 2.2 A and AA rules on the
+title, the menu, the speed entry, a hit and each panel at 1280x800, 1024x768
+and 390x844: no violations. With PL_SCREENSHOTS=DIR it leaves what it saw there.
 
 usage: access_check.py PAGE.html PROJECTILE_REPLAY AXE.min.js [chromium|firefox]
 """
@@ -42,13 +42,26 @@ class Access:
 
     def focused(self):
         return self.js("var a = document.activeElement; return !a ? '' : a === document.body ? 'body' : "
-                       "(a.id || a.textContent || a.tagName)")
+                       "(a.id || a.name || a.textContent.slice(0, 40) || a.tagName)")
 
     def press(self, key, held=None):
         self.lesson.send_key(key, held)
 
     def shown(self, element):
         return self.js("var e = document.getElementById('%s'); return !!e && !e.hidden" % element)
+
+    def tab_to(self, element):
+        """Tab from the picture on until the element has the focus (as far as the bar goes)."""
+        for _ in range(self.js("return document.querySelectorAll('#controls button').length")):
+            self.press(Keys.TAB)
+            if self.focused() == element:
+                return
+        raise AssertionError('Tab from the picture never reached ' + element)
+
+    def ringed(self):
+        """Whether the focused element shows a focus ring: an outline at least 2 px wide."""
+        return self.js("var s = getComputedStyle(document.activeElement);"
+                       "return s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) >= 2")
 
     def dialog(self, element):
         """Whether the element is a dialog with a name, as a screen reader announces it."""
@@ -124,13 +137,17 @@ def run(a):
     # on past the page's end (into the browser's own bar) back to the picture.
     buttons = a.js("return Array.from(document.querySelectorAll('#controls button')).filter(function (b) {"
                    " return !b.hidden && !b.disabled && b.offsetParent !== null; }).map(function (b) { return b.id || b.textContent; })")
-    reached = []
+    reached, unringed = [], []
     while len(reached) < len(buttons) + 3 and reached[-1:] != ['screen']:
         a.press(Keys.TAB)
         reached.append(a.focused())
+        if reached[-1] in buttons and not a.ringed():
+            unringed.append(reached[-1])
     in_page = [r for r in reached if r != 'body']
     lesson.check(in_page == buttons + ['screen'], 'Tab goes through every button of the bar in order and back to the '
                  'picture: %s%s' % (' '.join(reached), '' if in_page == buttons + ['screen'] else ', not %s' % buttons))
+    lesson.check(not unringed, 'each button reached by Tab shows the page\'s focus ring, an outline of 2 px or more%s'
+                 % ('' if not unringed else ': not ' + ' '.join(unringed)))
     lesson.page_focus()
     a.press(Keys.TAB)
     a.press(Keys.TAB, held=Keys.SHIFT)
@@ -140,10 +157,7 @@ def run(a):
     lesson.check(a.focused() == 'screen', 'Esc on a button gives the keyboard back to the picture (%s)' % a.focused())
 
     # The help panel by keys: Tab to "?", Enter; the focus inside; Esc closes it and goes back to "?".
-    for _ in range(len(buttons)):
-        a.press(Keys.TAB)
-        if a.focused() == 'help-button':
-            break
+    a.tab_to('help-button')
     a.screenshot('focus-ring')
     a.press(Keys.ENTER)
     lesson.wait_until(lambda: a.shown('help'), 'the help panel', timeout=5)
@@ -184,6 +198,35 @@ def run(a):
     a.press(Keys.ESCAPE)
     lesson.wait_until(lambda: not a.shown('tries'), 'the record of tries to close', timeout=5)
     lesson.check(a.focused() == 'screen', 'Esc closes it and the picture has the keyboard again (%s)' % a.focused())
+
+    # The flight in metres by F3 beside the picture (shown at first where there is room), which
+    # keeps the keyboard; F3 again brings it back as it was.
+    first = a.shown('readouts')
+    for shown in (not first, first):
+        a.press(Keys.F3)
+        lesson.wait_until(lambda: a.shown('readouts') == shown, 'the flight in metres to ' + ('show' if shown else 'go'),
+                          timeout=5)
+        lesson.check(a.focused() == 'screen', 'F3 %s the flight in metres and the picture keeps the keyboard (%s)'
+                     % ('shows' if shown else 'hides', a.focused()))
+
+    # The teacher's versions by keys: Enter on "Учителю" opens them, Tab goes in, Esc back to the picture.
+    a.tab_to('teacher-toggle')
+    a.press(Keys.ENTER)
+    lesson.wait_until(lambda: a.shown('teacher'), 'the teacher\'s versions', timeout=5)
+    a.press(Keys.TAB)
+    inside = a.js("return document.getElementById('teacher').contains(document.activeElement) && "
+                  "document.getElementById('teacher-toggle').getAttribute('aria-expanded') === 'true'")
+    lesson.check(inside, 'Enter on "Учителю" opens the teacher\'s versions, told as expanded, and Tab goes into them (%s)'
+                 % a.focused())
+    a.press(Keys.ESCAPE)
+    lesson.check(a.focused() == 'screen', 'Esc in them gives the keyboard back to the picture (%s)' % a.focused())
+    a.check_axe('the teacher\'s versions')
+    a.tab_to('teacher-toggle')
+    a.press(Keys.ENTER)
+    lesson.wait_until(lambda: not a.shown('teacher'), 'the teacher\'s versions to close', timeout=5)
+    a.press(Keys.ESCAPE)
+    lesson.check(a.focused() == 'screen', 'Enter on "Учителю" again closes them, Esc back to the picture (%s)'
+                 % a.focused())
 
     lesson.type('esc', 'down', 'enter', '1', '6', '5', 'enter')
     a.text_matches('a miss at 165 m/s')

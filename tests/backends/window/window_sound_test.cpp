@@ -73,10 +73,10 @@ TEST(WindowSound, TheSpeakerPlaysTheSamplesOfTheReplaysWav) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", recorded.c_str(), 1);
-    // A buffer of 1024 samples every 30 ms, slower than they play: the
+    // A buffer of 2048 samples every 60 ms, slower than they play: the
     // driver's own timing (whole milliseconds) never runs the queue dry, and
     // the queue grows, so a loaded machine holding the program up does not either.
-    setenv("SDL_DISKAUDIODELAY", "30", 1);
+    setenv("SDL_DISKAUDIODELAY", "60", 1);
     {
         SdlBackend backend;
         Platform p(backend);
