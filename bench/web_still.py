@@ -75,7 +75,7 @@ FIRST_FRAME = '''
 })();
 '''
 WAIT = 3.0  # seconds after the page settled (still) or the audio rested (silent), before measuring
-LENGTH = 4.0  # seconds measured
+LENGTH = 8.0  # seconds measured (a quiet page needs long enough to be told from its floor)
 
 
 def opened(url, size, first=False):
