@@ -8,6 +8,9 @@ each in a browser of its own:
 - the first frame: from the page's navigation to the end of the rendering
   that shows the first picture put on a canvas (a script the browser runs
   before the page's own watches putImageData and the animation frames);
+- the whole title: when the lesson's program has drawn it and waits for the
+  space bar (the program draws it in its own time; its first frame may show
+  part of it), against the floor's first frame;
 - still: the title, no key pressed: processor time and wake-ups while nothing
   happens;
 - silent: after a key (the menu): the lesson's audio context, made by the key,
@@ -85,11 +88,17 @@ def opened(url, size, first=False):
     return driver, service
 
 
-def first_frame(url, size):
+def first_frame(url, size, lesson):
+    """The first frame painted, and when the whole title stands (for the lesson, once its
+    program has drawn it and waits for the space bar; the floor shows it whole at once)."""
     driver, _ = opened(url, size, first=True)
     try:
         wait_for(driver, 'return window.benchFirst !== null && window.benchFirst !== undefined')
-        return driver.execute_script('return window.benchFirst')
+        if not lesson:
+            first = driver.execute_script('return window.benchFirst')
+            return first, first
+        wait_for(driver, 'return lessonPage.test.settledLog.length > 0')
+        return driver.execute_script('return [window.benchFirst, lessonPage.test.settledLog[0].wall]')
     finally:
         driver.quit()
 
@@ -150,7 +159,9 @@ def main():
             loads.append(load)
             got = {}
             if 'first' in chosen:
-                got['first frame'] = (first_frame(lesson_url, size), first_frame('file://' + first_floor, size))
+                lesson, floor_ = first_frame(lesson_url, size, True), first_frame('file://' + first_floor, size, False)
+                got['first frame'] = (lesson[0], floor_[0])
+                got['whole title'] = (lesson[1], floor_[1])
             for name, key in [(n, k) for n, k in (('still', False), ('silent', True)) if n in chosen]:
                 woke = wakes.setdefault(name, ([], []))
                 got[name] = (lesson_rest(page, size, key, woke[0]), floor_rest(floor, size, key, woke[1]))

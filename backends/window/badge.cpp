@@ -16,10 +16,16 @@ constexpr int kPadding = 4;  // paper around the text, in page pixels
 constexpr Glyph kTimesGlyph = {0, 0, 0, 0, 0, 0x66, 0x3C, 0x18, 0x3C, 0x66, 0, 0, 0, 0, 0, 0};
 // The superscript two of m/s², which it lacks too.
 constexpr Glyph kSquaredGlyph = {0, 0x38, 0x44, 0x04, 0x08, 0x10, 0x20, 0x7C, 0, 0, 0, 0, 0, 0, 0, 0};
+// The pointers of the experiment's keys "◄" and "►": the console font leaves
+// their cells of code page 866 blank.
+constexpr Glyph kLeftGlyph = {0, 0, 0, 0x02, 0x06, 0x0E, 0x1E, 0x3E, 0x7E, 0x3E, 0x1E, 0x0E, 0x06, 0x02, 0, 0};
+constexpr Glyph kRightGlyph = {0, 0, 0, 0x40, 0x60, 0x70, 0x78, 0x7C, 0x7E, 0x7C, 0x78, 0x70, 0x60, 0x40, 0, 0};
 
 Glyph const& glyphOf(char32_t c) {
     if (c == U'×') return kTimesGlyph;
     if (c == U'²') return kSquaredGlyph;
+    if (c == U'◄') return kLeftGlyph;
+    if (c == U'►') return kRightGlyph;
     int const code = unicodeToCp866(c);
     return kGlyphs[static_cast<std::size_t>(code < 0 ? '?' : code)];
 }

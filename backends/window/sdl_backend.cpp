@@ -88,6 +88,8 @@ void SdlBackend::attach(Machine& machine) {
 // "Вернуть" while the record is shown with cleared tries to bring back; not
 // while a test runs, when the record and the readouts would show a student
 // the others' speeds and the one needed (the teacher still has F4 and F3).
+// Asked again after every batch of events and before every press, so that
+// the keys follow the window's state as it stands.
 void SdlBackend::offerOwnKeys() {
     if (m_machine != nullptr && m_machine->testRunning()) m_screenKeys.setOwnKeys({});
     else if (m_triesShown && m_classroom.canRestoreCleared())  // "Вернуть" after clearing, as Ctrl+Z
@@ -148,6 +150,7 @@ void SdlBackend::soundTended() {
 void SdlBackend::eventsTaken() {
     soundTended();
     stopIfClosed();
+    offerOwnKeys();
     if (m_screenKeys.needsFrame(m_machine->waitHint())) m_pacer.redrawAll();
 }
 
@@ -244,6 +247,7 @@ void SdlBackend::pointer(Machine& machine, int x, int y) {
         m_nameEntry.cancel();
         return nameDone(name);
     }
+    offerOwnKeys();
     bool const atTryEnd = m_classroom.nextTryAvailable();
     KeysPress press = m_screenKeys.pressed(x, y, fit, m_video.outputWidth(), m_video.outputHeight(),
                                            machine.waitHint(), pixelsPerPoint(), machine.keys().empty());
@@ -366,7 +370,6 @@ void SdlBackend::hostCommand(TeacherCommand command) {
 
 // The badge over the picture and the title tell the teacher's state.
 void SdlBackend::stateChanged() {
-    offerOwnKeys();
     m_speaker.setPaceShift(m_pacer.paceShift());
     m_pacer.redrawAll();
     m_video.setTitle(windowTitle(teacherState()));

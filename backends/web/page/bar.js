@@ -26,6 +26,12 @@ lessonPage.bar = {
     var controls = document.getElementById('controls');
     return controls && !this.projector ? controls.offsetHeight : 0;
   },
+  // In full screen the band at the stage's bottom the bar lies over, shown or
+  // faded (it takes a press either way), CSS px; none outside full screen.
+  over: function () {
+    var controls = document.getElementById('controls');
+    return controls && this.projector ? controls.offsetHeight : 0;
+  },
 
   // The state line: the variant, running or paused or ended, the pace, the sound.
   showState: function (state) {
@@ -113,7 +119,8 @@ lessonPage.bar = {
       var show = function (shown) { help.hidden = !shown; state.hidden = shown; };
       show(on);
       clearTimeout(this.helpTimer);
-      if (on) this.helpTimer = setTimeout(function () { show(false); }, this.kHelpMs);
+      var relayout = this.wires.relayout;
+      if (on) this.helpTimer = setTimeout(function () { show(false); relayout(); }, this.kHelpMs);
     }
     // In full screen a browser takes Esc to leave it; where it lets a page
     // keep Esc (a long press still leaves), Esc stays the lesson's key.

@@ -82,8 +82,12 @@ lessonPage.keys = {
   // Where the picture goes in the stage of `width` x `height` CSS px: where
   // the on-screen keys stand, it leaves them room beside it on a wide stage,
   // else a band below it that holds the speed pad, the most keys a wait has.
+  // The keys leave free the band of `under` CSS px at the stage's bottom (the
+  // teacher's bar in full screen), so that no key stands under the bar; the
+  // picture beside them keeps the full height, the one above them makes room.
   // The answer: {picture, room}, the room for the keys null where they do not stand.
-  place: function (width, height) {
+  place: function (width, height, under) {
+    under = under || 0;
     var picture;
     var room = null;
     var keysBand = 0;  // below the picture: the height the whole pad needs
@@ -101,15 +105,15 @@ lessonPage.keys = {
         // centred when both bars have room for them, else to the left.
         var left = bars >= 2 * side ? bars / 2 : 0;
         picture = { left: left, top: (height - 480 * full) / 2, width: 640 * full, height: 480 * full };
-        room = { left: left + picture.width, top: 0, width: width - left - picture.width, height: height };
+        room = { left: left + picture.width, top: 0, width: width - left - picture.width, height: height - under };
       } else {
         // 4:3 or narrow: the keys below, in a band that holds the whole pad.
         var columns = Math.max(1, Math.floor((width - 2 * margin + gap) / (key + gap)));
         var rows = Math.ceil(numbers.padKeys / columns);
         var band = rows * key + (rows - 1) * gap + 2 * margin;
-        var scale = Math.max(0.05, Math.min(width / 640, (height - band) / 480));
+        var scale = Math.max(0.05, Math.min(width / 640, (height - band - under) / 480));
         picture = { left: (width - 640 * scale) / 2, top: 0, width: 640 * scale, height: 480 * scale };
-        room = { left: 0, top: picture.height, width: width, height: height - picture.height };
+        room = { left: 0, top: picture.height, width: width, height: height - picture.height - under };
         keysBand = band;
       }
     }

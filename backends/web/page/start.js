@@ -14,7 +14,7 @@
     var height = Math.max(48, window.innerHeight - bar.room());
     var stage = document.getElementById('stage');
     if (stage) stage.style.height = height + 'px';
-    var place = keys.place(width, height);
+    var place = keys.place(width, height, bar.over());
     // Readouts asked for on a tall stage without keys: the picture at the top, the room below it theirs.
     if (!keys.visible() && readouts.wanted === true && height - place.picture.height >= readouts.kBelow)
       place.picture.top = 0;
@@ -99,6 +99,11 @@
     readouts.setUp();
     bar.setUp();
     window.addEventListener('resize', layout);
+    // In full screen the keys stand clear of the bar, however tall its lines
+    // make it: the state's line, the way out of full screen, a warning.
+    var controls = document.getElementById('controls');
+    if (controls && window.ResizeObserver)
+      new ResizeObserver(function () { if (bar.projector) layout(); }).observe(controls);
     document.addEventListener('visibilitychange', function () {
       if (!program.ready) return;
       program.visibility(document.hidden);

@@ -42,13 +42,21 @@ class Access:
 
     def focused(self):
         return self.js("var a = document.activeElement; return !a ? '' : a === document.body ? 'body' : "
-                       "(a.id || a.textContent || a.tagName)")
+                       "(a.id || a.name || a.textContent.slice(0, 40) || a.tagName)")
 
     def press(self, key, held=None):
         self.lesson.send_key(key, held)
 
     def shown(self, element):
         return self.js("var e = document.getElementById('%s'); return !!e && !e.hidden" % element)
+
+    def tab_to(self, element):
+        """Tab from the picture on until the element has the focus (as far as the bar goes)."""
+        for _ in range(self.js("return document.querySelectorAll('#controls button').length")):
+            self.press(Keys.TAB)
+            if self.focused() == element:
+                return
+        raise AssertionError('Tab from the picture never reached ' + element)
 
     def ringed(self):
         """Whether the focused element shows a focus ring: an outline at least 2 px wide."""
@@ -149,10 +157,7 @@ def run(a):
     lesson.check(a.focused() == 'screen', 'Esc on a button gives the keyboard back to the picture (%s)' % a.focused())
 
     # The help panel by keys: Tab to "?", Enter; the focus inside; Esc closes it and goes back to "?".
-    for _ in range(len(buttons)):
-        a.press(Keys.TAB)
-        if a.focused() == 'help-button':
-            break
+    a.tab_to('help-button')
     a.screenshot('focus-ring')
     a.press(Keys.ENTER)
     lesson.wait_until(lambda: a.shown('help'), 'the help panel', timeout=5)
@@ -193,6 +198,35 @@ def run(a):
     a.press(Keys.ESCAPE)
     lesson.wait_until(lambda: not a.shown('tries'), 'the record of tries to close', timeout=5)
     lesson.check(a.focused() == 'screen', 'Esc closes it and the picture has the keyboard again (%s)' % a.focused())
+
+    # The flight in metres by F3 beside the picture (shown at first where there is room), which
+    # keeps the keyboard; F3 again brings it back as it was.
+    first = a.shown('readouts')
+    for shown in (not first, first):
+        a.press(Keys.F3)
+        lesson.wait_until(lambda: a.shown('readouts') == shown, 'the flight in metres to ' + ('show' if shown else 'go'),
+                          timeout=5)
+        lesson.check(a.focused() == 'screen', 'F3 %s the flight in metres and the picture keeps the keyboard (%s)'
+                     % ('shows' if shown else 'hides', a.focused()))
+
+    # The teacher's versions by keys: Enter on "Учителю" opens them, Tab goes in, Esc back to the picture.
+    a.tab_to('teacher-toggle')
+    a.press(Keys.ENTER)
+    lesson.wait_until(lambda: a.shown('teacher'), 'the teacher\'s versions', timeout=5)
+    a.press(Keys.TAB)
+    inside = a.js("return document.getElementById('teacher').contains(document.activeElement) && "
+                  "document.getElementById('teacher-toggle').getAttribute('aria-expanded') === 'true'")
+    lesson.check(inside, 'Enter on "Учителю" opens the teacher\'s versions, told as expanded, and Tab goes into them (%s)'
+                 % a.focused())
+    a.press(Keys.ESCAPE)
+    lesson.check(a.focused() == 'screen', 'Esc in them gives the keyboard back to the picture (%s)' % a.focused())
+    a.check_axe('the teacher\'s versions')
+    a.tab_to('teacher-toggle')
+    a.press(Keys.ENTER)
+    lesson.wait_until(lambda: not a.shown('teacher'), 'the teacher\'s versions to close', timeout=5)
+    a.press(Keys.ESCAPE)
+    lesson.check(a.focused() == 'screen', 'Enter on "Учителю" again closes them, Esc back to the picture (%s)'
+                 % a.focused())
 
     lesson.type('esc', 'down', 'enter', '1', '6', '5', 'enter')
     a.text_matches('a miss at 165 m/s')

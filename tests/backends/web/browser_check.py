@@ -593,19 +593,24 @@ def experiment(page, replay, work):
 
 
 def cannot_run(page, replay, work):
-    """Without WebAssembly the page says in one sentence, in Russian and English, that it cannot run."""
-    browser = Lesson(page, replay, work, before_page='delete window.WebAssembly;')
-    try:
-        browser.wait_until(lambda: browser.js("return !document.getElementById('cannot').hidden"),
-                           'the page to say it cannot run', timeout=20)
-        text = browser.js("return document.getElementById('cannot').innerText")
-        browser.check('не может работать' in text and 'cannot run' in text,
-                      'without WebAssembly the page says so: ' + ' '.join(text.split()))
-    except AssertionError as error:
-        browser.check(False, 'without WebAssembly: %s' % error)
-    finally:
-        browser.close()
-    return browser.failures
+    """Without WebAssembly, or in a browser too old to unpack the page's program, the page says in one
+    sentence, in Russian and English, that it cannot run."""
+    failures = 0
+    for lacking, before_page in (('WebAssembly', 'delete window.WebAssembly;'),
+                                 ('a way to unpack the program', 'delete window.DecompressionStream;')):
+        browser = Lesson(page, replay, work, before_page=before_page)
+        try:
+            browser.wait_until(lambda: browser.js("return !document.getElementById('cannot').hidden"),
+                               'the page to say it cannot run', timeout=20)
+            text = browser.js("return document.getElementById('cannot').innerText")
+            browser.check('не может работать' in text and 'cannot run' in text,
+                          'without %s the page says so: %s' % (lacking, ' '.join(text.split())))
+        except AssertionError as error:
+            browser.check(False, 'without %s: %s' % (lacking, error))
+        finally:
+            browser.close()
+        failures += browser.failures
+    return failures
 
 
 if __name__ == '__main__':

@@ -15,6 +15,10 @@
 - full screen at 1024x768: the picture fills the screen's height once the bar
   has hidden itself; the badge stands over the picture when paused, at least
   as tall as the lesson's text, and is gone at normal pace;
+- full screen with the on-screen keys on a 16:9, a 4:3, a 5:4 screen and an
+  upright phone: no key stands under the teacher's bar, up or faded, and a
+  press on any part of a key is the key's; with the keys hidden the picture
+  is as large and where it always was;
 - the record in the browser's storage: two tabs keep each other's tries (on
   saving and on the storage event), a full storage keeps the try and says so
   on the page, in the panel and in the badge until a save succeeds, and a
@@ -29,12 +33,13 @@
 - with JavaScript off the page shows its message and no button.
 Screenshots go to SHOTS (the record panel with names, the question before
 clearing, full screen with the bar hidden,
-the badge over the picture, the record not saved).
+the badge over the picture, the record not saved, full screen with the keys and the bar up).
 
 usage: class_check.py PAGE.html PROJECTILE_REPLAY SHOTS [PART...]
 The parts (all when none is named), each in a browser of its own: tries (the
-record and the next try), projector (full screen and the badge), storage,
-test, no-javascript.
+record and the next try), projector (full screen and the badge),
+projector-keys (full screen with the on-screen keys), storage, readouts,
+readouts-projector, test, no-javascript.
 """
 
 import base64
@@ -291,6 +296,117 @@ def projector(lesson, shots):
                  'moving the pointer brings the bar up')
 
 
+# The screens a projector shows: a 16:9 and a 4:3 one, a 5:4 monitor and a phone held upright.
+PROJECTOR_SIZES = ((1920, 1080), (1024, 768), (1280, 1024), (390, 844))
+
+
+def stage_size(lesson, width, height):
+    """The screen (and so the full screen's stage) at width x height CSS px, laid out for it."""
+    lesson.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+        'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': False,
+        'screenWidth': width, 'screenHeight': height})
+    lesson.wait_until(lambda: lesson.js("return [window.innerWidth, window.innerHeight]") == [width, height],
+                      'the stage at %dx%d' % (width, height))
+    frames(lesson)
+
+
+def frames(lesson):
+    """Two frames later: what a resize or the bar's new height lays out again has been laid out."""
+    lesson.driver.execute_async_script("var done = arguments[arguments.length - 1];"
+                                       "requestAnimationFrame(function () { requestAnimationFrame(done); })")
+
+
+def bar_faded(lesson):
+    return lesson.js("return document.body.classList.contains('bar-hidden') &&"
+                     " getComputedStyle(document.getElementById('controls')).opacity === '0'")
+
+
+def wake_bar(lesson):
+    """The pointer moves, as a teacher's hand on the mouse does: the bar comes up."""
+    for x in (10, 20):
+        lesson.driver.execute_cdp_cmd('Input.dispatchMouseEvent', {'type': 'mouseMoved', 'x': x, 'y': 10})
+    lesson.wait_until(lambda: lesson.js("return !document.body.classList.contains('bar-hidden') &&"
+                                        " getComputedStyle(document.getElementById('controls')).opacity === '1'"),
+                      'the bar to come up')
+    frames(lesson)
+
+
+def keys_and_bar(lesson):
+    """The bar's box, whether it is faded, and each key standing with its box and
+    what a press at its centre and just above its bottom edge lands on."""
+    return lesson.js("""
+        function box(e) { var r = e.getBoundingClientRect(); return {l: r.left, t: r.top, r: r.right, b: r.bottom}; }
+        var controls = document.getElementById('controls');
+        var out = {bar: box(controls), faded: document.body.classList.contains('bar-hidden'),
+                   full: !!document.fullscreenElement, picture: box(lessonPage.test.canvas()), keys: []};
+        document.querySelectorAll('#keys .key').forEach(function (key) {
+          if (key.offsetParent === null) return;
+          var b = box(key), x = (b.l + b.r) / 2;
+          b.label = key.textContent;
+          b.lands = [[x, (b.t + b.b) / 2], [x, b.b - 2]].map(function (p) {
+            var at = document.elementFromPoint(p[0], p[1]);
+            return at === key ? 'key' : at ? (at.id || at.tagName) + (controls.contains(at) ? ' (bar)' : '') : 'nothing';
+          });
+          out.keys.push(b);
+        });
+        return out;""")
+
+
+def check_keys_clear_of_bar(lesson, what):
+    seen = keys_and_bar(lesson)
+    bar, keys = seen['bar'], seen['keys']
+    state = 'faded' if seen['faded'] else 'up'
+    lesson.check(seen['full'] and len(keys) >= 2, '%s, bar %s: in full screen, %d keys stand (%s)'
+                 % (what, state, len(keys), ', '.join(k['label'] for k in keys)))
+    under = [k['label'] for k in keys if overlaps(k, bar)]
+    lesson.check(not under, '%s, bar %s: no key under the bar (bar %.0f-%.0f px from the top%s)'
+                 % (what, state, bar['t'], bar['b'], '; under it: %s' % under if under else ''))
+    astray = ['%s: %s' % (k['label'], k['lands']) for k in keys if k['lands'] != ['key', 'key']]
+    lesson.check(not astray, '%s, bar %s: a press at each key\'s centre and at its bottom edge is the key\'s%s'
+                 % (what, state, ' (not: %s)' % astray if astray else ''))
+    clash = [k['label'] for k in keys if overlaps(k, seen['picture'])]
+    lesson.check(not clash, '%s, bar %s: no key over the picture%s' % (what, state, ' (%s)' % clash if clash else ''))
+
+
+def overlaps(a, b):
+    return a['l'] < b['r'] - 0.5 and b['l'] < a['r'] - 0.5 and a['t'] < b['b'] - 0.5 and b['t'] < a['b'] - 0.5
+
+
+def projector_keys(lesson, shots):
+    """Full screen with the on-screen keys, on each screen of PROJECTOR_SIZES: no
+    key under the teacher's bar, up or faded, on the speed pad (the most keys)
+    and at a try's end ("В меню", "Ещё попытка"); with the keys hidden the
+    picture is the largest that fits, centred, as it always was."""
+    lesson.js("document.getElementById('touchkeys').click()")
+    press(lesson, F11, settle=False)
+    lesson.wait_until(lambda: lesson.js("return !!document.fullscreenElement"), 'full screen', timeout=20)
+    for screen, keys in (('speed pad', ('space', 'down', 'enter')), ('end of a hit', ('2', '0', '0', 'enter'))):
+        lesson.type(*keys)
+        for width, height in PROJECTOR_SIZES:
+            stage_size(lesson, width, height)
+            what = '%dx%d %s' % (width, height, screen)
+            # Both states, in the order the bar's own timer makes them.
+            for state in ('faded', 'up') if bar_faded(lesson) else ('up', 'faded'):
+                if state == 'up':
+                    wake_bar(lesson)
+                else:
+                    lesson.wait_until(lambda: bar_faded(lesson), 'the bar to fade', timeout=bar_seconds(lesson) + 10)
+                check_keys_clear_of_bar(lesson, what)
+                if state == 'up':
+                    path = os.path.join(shots, 'full-screen-keys-bar-up-%s-%dx%d.png'
+                                        % (screen.replace(' ', '-'), width, height))
+                    lesson.driver.save_screenshot(path)
+                    print('screenshot: ' + path)
+    lesson.js("document.getElementById('touchkeys').click()")
+    for width, height in PROJECTOR_SIZES:
+        stage_size(lesson, width, height)
+        pic = keys_and_bar(lesson)['picture']
+        s = min(width / 640, height / 480)
+        want = {'l': (width - 640 * s) / 2, 't': (height - 480 * s) / 2, 'r': (width + 640 * s) / 2, 'b': (height + 480 * s) / 2}
+        lesson.check(all(abs(pic[k] - want[k]) < 1 for k in want),
+                     '%dx%d, keys hidden: the picture the largest that fits, centred (%s)' % (width, height, pic))
+
+
 def bar_seconds(lesson):
     return lesson.js("return lessonPage.test.barMs()") / 1000.0
 
@@ -418,7 +534,7 @@ def without_javascript(page):
 def main():
     page, replay, shots = sys.argv[1], sys.argv[2], sys.argv[3]
     parts = {'tries': tries_and_next_try, 'projector': projector, 'storage': storage, 'test': a_test,
-             'readouts': readouts, 'readouts-projector': readouts_projector,
+             'readouts': readouts, 'readouts-projector': readouts_projector, 'projector-keys': projector_keys,
              'no-javascript': None}
     chosen = sys.argv[4:] or list(parts)
     unknown = [name for name in chosen if name not in parts]
@@ -434,7 +550,7 @@ def main():
                             replay_options=['--test-mode'] if test else ())
             if run is readouts:
                 lesson.driver.set_window_size(1600, 800)
-            if run in (projector, readouts_projector):  # a projector's screen of 1024x768
+            if run in (projector, readouts_projector, projector_keys):  # a projector's screen of 1024x768
                 lesson.driver.set_window_size(1024, 768)
                 lesson.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
                     'width': 1024, 'height': 768, 'deviceScaleFactor': 1, 'mobile': False,

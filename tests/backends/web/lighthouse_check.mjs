@@ -61,7 +61,8 @@ const STATES = [
     await tab.keyboard.press('Escape');
     await shown(tab, 'help', false);
     await tab.focus('#screen');
-    await tab.keyboard.press('F3');
+    // Where there is room it may stand beside the picture already.
+    if (await tab.evaluate(() => document.getElementById('readouts').hidden)) await tab.keyboard.press('F3');
     await shown(tab, 'readouts', true);
   }],
   ['the teacher\'s versions', async (tab) => {

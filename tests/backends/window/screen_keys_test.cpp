@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "backends/headless/key_script.hpp"
+#include "backends/window/badge.hpp"
 #include "backends/window/screen_keys.hpp"
+#include "platform/utf8.hpp"
 #include "support/spelled.hpp"
 
 namespace pl::sdl {
@@ -81,6 +83,26 @@ TEST(ScreenKeys, InTheBarsApartFromThePictureElseAStripOverItsBottom) {
             }
         }
         EXPECT_TRUE(layoutKeys(s.width, s.height, fit, WaitHint::busy(), s.unit, true).boxes.empty());
+    }
+}
+
+// Every key's label drawn for the window has ink in each of its characters'
+// cells (a character the font leaves blank would leave a key without a name).
+TEST(ScreenKeys, EveryLabelIsDrawnInkInEveryCell) {
+    for (int k = 0; k < kScreenKeyCount; ++k) {
+        std::string_view const label = screenKeyLabel(static_cast<ScreenKey>(k));
+        std::u32string text;
+        for (std::size_t at = 0; at < label.size();) text += decodeUtf8(label, at).value_or(U'?');
+        BadgeImage const image = drawBadge(text, 15, 1, 1);
+        ASSERT_EQ(image.width, static_cast<int>(text.size()) * 8 + 8) << label;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == U' ') continue;
+            int ink = 0;
+            for (int y = 0; y < image.height; ++y)
+                for (int x = 4 + static_cast<int>(i) * 8; x < 12 + static_cast<int>(i) * 8; ++x)
+                    ink += image.pixels[static_cast<std::size_t>(y * image.width + x)] == 15;
+            EXPECT_GT(ink, 0) << "the " << i << "th character of \"" << label << "\" is blank";
+        }
     }
 }
 
