@@ -593,11 +593,22 @@ def experiment(page, replay, work):
 
 
 def cannot_run(page, replay, work):
-    """Without WebAssembly, or in a browser too old to unpack the page's program, the page says in one
-    sentence, in Russian and English, that it cannot run."""
-    failures = 0
-    for lacking, before_page in (('WebAssembly', 'delete window.WebAssembly;'),
-                                 ('a way to unpack the program', 'delete window.DecompressionStream;')):
+    """Without WebAssembly the page says in one sentence, in Russian and English, that it cannot run;
+    a browser without DecompressionStream (an older tablet's) still runs the lesson, its program
+    unpacked by the page's own inflater."""
+    older = Lesson(page, replay, work, before_page='delete window.DecompressionStream;')
+    try:
+        older.wait_until(lambda: older.js("return lessonPage.test.ready()"), 'the page without DecompressionStream')
+        older.wait_settled(0)
+        older.compare('title_without_decompression_stream')
+        older.type('space', 'down', 'enter', '2', '0', '0', 'enter')
+        older.compare('hit_without_decompression_stream')
+    except AssertionError as error:
+        older.check(False, 'without DecompressionStream: %s' % error)
+    finally:
+        older.close()
+    failures = older.failures
+    for lacking, before_page in (('WebAssembly', 'delete window.WebAssembly;'),):
         browser = Lesson(page, replay, work, before_page=before_page)
         try:
             browser.wait_until(lambda: browser.js("return !document.getElementById('cannot').hidden"),
