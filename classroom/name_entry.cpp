@@ -27,18 +27,25 @@ std::string encoded(std::u32string const& text) {
 void NameEntry::open(std::string const& current) {
     m_shown = true;
     m_text = decoded(current);
+    m_untouched = !m_text.empty();
     m_refusal.clear();
 }
 
 void NameEntry::type(std::string_view utf8) {
     if (!m_shown) return;
-    for (char32_t u : decoded(utf8))
-        if (m_text.size() < kLongestTyped && (u == U' ' || detail::showsAsItself(u))) m_text += u;
+    for (char32_t u : decoded(utf8)) {
+        if (u != U' ' && !detail::showsAsItself(u)) continue;
+        if (m_untouched) m_text.clear();
+        m_untouched = false;
+        if (m_text.size() < kLongestTyped) m_text += u;
+    }
     m_refusal.clear();
 }
 
 void NameEntry::erase() {
-    if (!m_text.empty()) m_text.pop_back();
+    if (m_untouched) m_text.clear();
+    else if (!m_text.empty()) m_text.pop_back();
+    m_untouched = false;
     m_refusal.clear();
 }
 
@@ -62,7 +69,7 @@ std::vector<std::u32string> NameEntry::lines() const {
     std::u32string shownText = m_text + U"_";
     // The end of a long name, where the typing goes on.
     if (shownText.size() > kColumns) shownText = shownText.substr(shownText.size() - kColumns);
-    std::u32string const keys = U"Enter: дальше   Esc: прежнее имя";
+    std::u32string const keys = m_untouched ? U"Enter: то же имя, или наберите новое" : U"Enter: дальше   Esc: прежнее имя";
     return {U"Ещё попытка. Имя ученика:", shownText, m_refusal.empty() ? keys : m_refusal};
 }
 

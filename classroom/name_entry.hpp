@@ -2,7 +2,11 @@
 // the next speed entry: a line the back end shows over the picture (never in
 // the lesson's page), filled with the name the tries had so far.
 //
-// Typed characters go in at the end and Backspace takes the last off; Enter
+// The name so far stands as if selected: the first character typed puts a
+// new name in its place and the first Backspace takes it whole, so the next
+// student at a machine types a name without erasing the last one letter by
+// letter. After that, typed characters go in at the end and Backspace takes
+// the last off; Enter
 // takes the name through the one check of the record (cleanName in
 // tries_record.hpp): a name it refuses keeps the entry open with one line
 // that says why, in the entry itself. Esc keeps the name the tries had. The
@@ -43,6 +47,7 @@ public:
 
 private:
     bool m_shown = false;
+    bool m_untouched = false;  // the name so far, not yet typed over
     std::u32string m_text;
     std::u32string m_refusal;
 };

@@ -25,6 +25,10 @@ TEST(NameEntry, TakesWhatTheRecordKeepsOrSaysWhyNot) {
     Case const cases[] = {
         {"the name so far, Enter at once", "Аня Петрова", {}, "Аня Петрова"},
         {"erased and typed anew, Cyrillic", "Аня", {"\b", "\b", "\b", "Бо", "рис"}, "Борис"},
+        {"the next student's name typed over the last one's", "Аня Петрова", {"Бо", "рис"}, "Борис"},
+        {"the first Backspace takes the name so far whole", "Аня Петрова", {"\b", "Вера"}, "Вера"},
+        {"then one character at a time", "", {"Веран", "\b", " Ли"}, "Вера Ли"},
+        {"a control character does not take the name so far", "Аня", {"\x1b"}, "Аня"},
         {"blanks folded as the record folds them", "", {"  Вера ", "  Ли  "}, "Вера Ли"},
         {"control characters dropped where typed", "", {"Гл\x1b" "еб\t"}, "Глеб"},
         {"forty characters are a name", "", {forty.c_str()}, forty},
@@ -54,6 +58,9 @@ TEST(NameEntry, ShowsTheNameWithItsCursorAndTheEndOfALongOne) {
     NameEntry entry;
     entry.open("Аня");
     EXPECT_EQ(entry.lines(), (std::vector<std::u32string>{U"Ещё попытка. Имя ученика:", U"Аня_",
+                                                          U"Enter: то же имя, или наберите новое"}));
+    entry.type("Б");
+    EXPECT_EQ(entry.lines(), (std::vector<std::u32string>{U"Ещё попытка. Имя ученика:", U"Б_",
                                                           U"Enter: дальше   Esc: прежнее имя"}));
     entry.type(std::string(70, 'z'));  // more than a name is kept only to its limit
     EXPECT_EQ(entry.lines()[1], std::u32string(NameEntry::kColumns - 1, U'z') + U"_");

@@ -759,8 +759,7 @@ TEST(LessonUnderXvfb, TheNextTryAsksTheNextStudentsNameAndTheLogNamesHisTries) {
     ASSERT_TRUE(shows(first));
     lesson.keys("F2");
     EXPECT_EQ(entry({asks, "Аня_", typing}), "") << "the entry with the name so far";
-    lesson.keys("BackSpace BackSpace BackSpace");
-    run(display + "type --delay 50 'Борис Ли'");
+    run(display + "type --delay 50 'Борис Ли'");  // over the name so far
     // A digit and Home are the entry's while it stands, not the lesson's.
     lesson.keys("2 Home");
     EXPECT_EQ(entry({asks, "Борис Ли2_", typing}), "");
@@ -770,7 +769,7 @@ TEST(LessonUnderXvfb, TheNextTryAsksTheNextStudentsNameAndTheLogNamesHisTries) {
     ASSERT_TRUE(tries(2)) << text << lesson.said();
     ASSERT_TRUE(shows(first + " esc down enter 1 6 5 enter"));
     lesson.keys("F2");
-    run(display + "type --delay 20 " + std::string(33, 'a'));
+    run(display + "type --delay 20 " + std::string(41, 'a'));
     lesson.keys("Return");
     EXPECT_EQ(entry({asks, "", "Не больше 40 знаков: сократите имя"}), "") << "a name of 41 characters";
     lesson.keys("Escape 1 period 5 Return");
