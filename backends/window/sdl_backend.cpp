@@ -102,6 +102,10 @@ void SdlBackend::keyboardPolled(Machine& machine) {
     m_readouts.waitChanged(machine.waitHint());
     // The flight's outcome may change the readouts and nothing on the page.
     if (m_readoutsShown && m_readouts.version() != m_readoutsDrawn) m_pacer.redrawAll();
+    // The on-screen keys come with the wait as it begins: the wait may sleep
+    // until an event, and none need come before the student looks for them.
+    offerOwnKeys();
+    if (m_screenKeys.needsFrame(machine.waitHint())) m_pacer.redrawAll();
     if (m_clearAskedAt && wallNow() - *m_clearAskedAt > kClearConfirmWindow) {
         m_clearAskedAt.reset();  // the question lapses, and the badge with it
         stateChanged();
